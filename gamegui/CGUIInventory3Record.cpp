@@ -54,7 +54,8 @@ bool CGUIInventory3::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndMa
     if (t.From(5) && !TransferPSRect(t, renderer, sound)) return false;
     if (t.From(6) && !GUIParts_Messages(t, m_pOnChangeCmdMsgArray)) return false;
     if (t.From(7) && !GUIParts_Geometry(t, m_pItemSilBackGeometry, renderer)) return false;
-    if (t.From(8) && !(GUIParts_Messages(t, m_pOnAddElemCmdMsgArray) && GUIParts_Messages(t, m_pOnDelElemCmdMsgArray))) {
+    if (t.From(8) &&
+        !(GUIParts_Messages(t, m_pOnAddElemCmdMsgArray) && GUIParts_Messages(t, m_pOnDelElemCmdMsgArray))) {
         return false;
     }
     if (t.From(9) && !(GUIParts_Messages(t, m_pOnScrollLeft_Enable_CmdMsgArray) &&

@@ -242,8 +242,9 @@ const CPropertyRowTable& CGUIAnim3::GetPropertyRows() {
         R::Access<nEPT_Color, Color::Get, Color::Set>(u"m_dwColor", u"Color"),
         R::Access<nEPT_Bool, Rows::Looping, Rows::SetLooping>(u"m_blPlayLooping", u"Play looping"),
         R::Field<nEPT_Bool, &CGUIAnim3::m_blDrawFiltered>(u"m_blDrawFiltered", u"Draw Filtered"),
-        EditRow_ShownAs(R::Field<nEPT_Int, &CGUIAnim3::m_nGUIMsgEventsMask>(u"m_nGUIMsgEventsMask", u"GUIMsg Events Mask"),
-                        nEPT_Flags),
+        EditRow_ShownAs(
+            R::Field<nEPT_Int, &CGUIAnim3::m_nGUIMsgEventsMask>(u"m_nGUIMsgEventsMask", u"GUIMsg Events Mask"),
+            nEPT_Flags),
         R::Custom<nEPT_Object, List::Get>(u"m_pOnEndCycleMsgArray", u"OnEndCycleMsgArray"),
         R::Field<nEPT_Float, &CGUIAnim3::m_fTimeFactor>(u"m_fTimeFactor", u"Time Factor"),
         R::End(u"__Anim properties"),

@@ -240,7 +240,8 @@ bool CGUIButton3::GetRect(CGRect& out, bool world) {
         if (geometry && geometry->GetBoundsTransformed(part, transform)) unite(part);
     }
     CGRect caption;
-    if (m_pStaticText && m_pStaticText->GetRect(caption, false)) unite(CGRect::TransformBoundsKeepZ(part, caption, transform));
+    if (m_pStaticText && m_pStaticText->GetRect(caption, false))
+        unite(CGRect::TransformBoundsKeepZ(part, caption, transform));
     if (m_blActiveAreaEnable) unite(CGRect::TransformBoundsKeepZ(part, m_rcActiveArea, transform));
     if (found) out = united;
     return found;

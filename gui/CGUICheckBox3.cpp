@@ -210,7 +210,8 @@ void CGUICheckBox3::SetPart(int32_t part, CEditParams* object) {
             if (geometry) geometry->GetBounds(m_rcActiveArea);
             break;
         case 9:
-            if (geometry && geometry->GetBounds(bounds)) GUIParts_EnsureCaption(m_pStaticText, this)->SetTextArea(bounds);
+            if (geometry && geometry->GetBounds(bounds))
+                GUIParts_EnsureCaption(m_pStaticText, this)->SetTextArea(bounds);
             break;
         default: break;
     }

@@ -24,7 +24,8 @@ CGUIControlDataBlock* CGUIControlDataBlock::ReadNew(CGFile* file) {
     if (!file || !file->IsOpen()) return nullptr;
     SUIControlDataBlockReadScope scope;
     if (scope.Deeper(kMaxNesting)) {
-        SUIControlDataBlockReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: blocks nested deeper than %d", kMaxNesting);
+        SUIControlDataBlockReadScope::Refuse(u"CGUIControlDataBlock::ReadNew: blocks nested deeper than %d",
+                                             kMaxNesting);
         return nullptr;
     }
     int32_t type = -1;

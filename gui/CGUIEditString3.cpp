@@ -160,7 +160,8 @@ int32_t CGUIEditString3::DrawTextAndMeasure(CGERenderer* renderer, float x, floa
             static constexpr float kSides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
             for (const auto& d : kCorners) m_pFont->DrawText(renderer, text, -1, x + d[0], y + d[1], z, stroke, flags);
             if (flags & kStroke8) {
-                for (const auto& d : kSides) m_pFont->DrawText(renderer, text, -1, x + d[0], y + d[1], z, stroke, flags);
+                for (const auto& d : kSides)
+                    m_pFont->DrawText(renderer, text, -1, x + d[0], y + d[1], z, stroke, flags);
             }
         }
     }

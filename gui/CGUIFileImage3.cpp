@@ -99,8 +99,9 @@ bool CGUIFileImage3::Render(CGERenderer* renderer) {
     renderer->MultiplyWorldMatrix(local);
     renderer->ApplyTransforms();
     if (m_pTexture) {
-        renderer->DrawTexturedRect(m_pTexture.Peek(), m_rcImgRect, ColorARGB_ScaleAlpha(0xFFFFFFFFu, GetEffectiveAlpha()),
-                                   0.0f, 0.0f, m_fTexScaleU, m_fTexScaleV);
+        renderer->DrawTexturedRect(m_pTexture.Peek(), m_rcImgRect,
+                                   ColorARGB_ScaleAlpha(0xFFFFFFFFu, GetEffectiveAlpha()), 0.0f, 0.0f, m_fTexScaleU,
+                                   m_fTexScaleV);
     }
     renderer->PopWorldMatrix();
     return true;

@@ -229,7 +229,8 @@ int32_t CGUIFillButton3::GetObjectKindCount(const char16_t* name) {
 }
 
 int32_t CGUIFillButton3::GetObjectKindByIndex(const char16_t* name, int32_t index) {
-    return Str_IsName(name, kChanel) ? CGChanelData::KindFromIndex(index) : CGUIControl3::GetObjectKindByIndex(name, index);
+    return Str_IsName(name, kChanel) ? CGChanelData::KindFromIndex(index)
+                                     : CGUIControl3::GetObjectKindByIndex(name, index);
 }
 
 const char16_t* CGUIFillButton3::GetObjectKindName(const char16_t* name, int32_t kind) {

@@ -90,7 +90,8 @@ const CPropertyRowTable& CGUILeverState::GetPropertyRows() {
 }
 
 int32_t CGUILeverState::GetPropertyClassID(const char16_t* name) {
-    if (Str_IsName(name, u"m_pNormGeometry") || Str_IsName(name, u"m_pOverGeometry")) return CGExpSimpleGeometryR::kClassID;
+    if (Str_IsName(name, u"m_pNormGeometry") || Str_IsName(name, u"m_pOverGeometry"))
+        return CGExpSimpleGeometryR::kClassID;
     return CEditParams::GetPropertyClassID(name);
 }
 

@@ -111,7 +111,8 @@ void CGUIManager3::UpdateScreenRect(CGERenderer* renderer) {
         CGERDeviceSettings settings;
         renderer->GetDeviceSettings(&settings);
         if (m_blWideScreen) {
-            const int32_t half = static_cast<int32_t>(static_cast<float>(settings.nDesignWidth - settings.n4x3Width) * 0.5f);
+            const int32_t half =
+                static_cast<int32_t>(static_cast<float>(settings.nDesignWidth - settings.n4x3Width) * 0.5f);
             m_rcScreen.left = static_cast<float>(-half);
             m_rcScreen.top = 0.0f;
             m_rcScreen.right = static_cast<float>(-half + settings.nDesignWidth);

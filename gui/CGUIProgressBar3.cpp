@@ -292,7 +292,8 @@ const CPropertyRowTable& CGUIProgressBar3::GetPropertyRows() {
         R::Field<nEPT_Bool, &C::m_blShowBorder>(u"m_blShowBorder", u"Show Border"),
         R::Access<nEPT_Color, Border::Get, Border::Set>(u"m_dwBorderColor", u"Border Color"),
         R::Access<nEPT_Color, Fill::Get, Fill::Set>(u"m_dwColor", u"Fill Color"),
-        EditRow_AnyTag(R::Custom<nEPT_FileName, Rows::TextureName, Rows::SetTextureName>(u"m_strTexFilename", u"Texture")),
+        EditRow_AnyTag(
+            R::Custom<nEPT_FileName, Rows::TextureName, Rows::SetTextureName>(u"m_strTexFilename", u"Texture")),
         R::Custom<nEPT_PixelRect, Rows::GetPixels, Rows::SetPixels>(u"m_rcTexCoordInPixels", u"Image rect"),
         R::End(u"__ProgressBar properties"),
     };

@@ -368,7 +368,8 @@ const CPropertyRowTable& CGUIRangeCtrl3::GetPropertyRows() {
 
 int32_t CGUIRangeCtrl3::GetPropertyClassID(const char16_t* name) {
     if (Str_IsName(name, u"m_pStaticText")) return CGUIStaticText3::kClassID;
-    if (Str_IsName(name, u"m_pNormalGeometry") || Str_IsName(name, u"m_pOverGeometry") || Str_IsName(name, u"m_pSliderGeometry")) {
+    if (Str_IsName(name, u"m_pNormalGeometry") || Str_IsName(name, u"m_pOverGeometry") ||
+        Str_IsName(name, u"m_pSliderGeometry")) {
         return CGExpSimpleGeometryR::kClassID;
     }
     return CGUIControl3::GetPropertyClassID(name);

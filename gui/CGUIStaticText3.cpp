@@ -108,7 +108,8 @@ CGRect CGUIStaticText3::BackBox() const {
     CGRect box = m_rcTextArea;
     // A block without lines keeps the width of its last lines: only lines
     // shown narrow the box.
-    if (m_TextBlock.GetLineCount() > 0 && m_TextBlock.GetWidestLine() > 0) box.right = box.left + static_cast<float>(m_TextBlock.GetWidestLine());
+    if (m_TextBlock.GetLineCount() > 0 && m_TextBlock.GetWidestLine() > 0)
+        box.right = box.left + static_cast<float>(m_TextBlock.GetWidestLine());
     box.left -= static_cast<float>(m_nBackMarginH);
     box.right += static_cast<float>(m_nBackMarginH);
     box.top -= static_cast<float>(m_nBackMarginV);

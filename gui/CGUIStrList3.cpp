@@ -215,8 +215,8 @@ bool CGUIStrList3::Render(CGERenderer* renderer) {
 // ---- Record ----
 
 bool CGUIStrList3::Transfer(CRecordTransfer& t) {
-    if (!(TransferListHead(t) && t.Int32(m_nSelection) && t.Int32(m_nMaxStrCount) && t.Int32(m_nBorderLinesCount) && t.UInt32(m_dwSelBorderColors_0) &&
-          t.UInt32(m_dwSelBorderColors_1) && t.UInt32(m_dwSelBorderColors_2))) {
+    if (!(TransferListHead(t) && t.Int32(m_nSelection) && t.Int32(m_nMaxStrCount) && t.Int32(m_nBorderLinesCount) &&
+          t.UInt32(m_dwSelBorderColors_0) && t.UInt32(m_dwSelBorderColors_1) && t.UInt32(m_dwSelBorderColors_2))) {
         return false;
     }
     if (t.From(2) && !(t.UInt32(m_dwSelStringColor) && t.UInt32(m_dwSelStringShadowColor) && t.UInt32(m_nFlags))) {

@@ -112,7 +112,8 @@ bool CGUITabControl3::OnChanelData(CGChanelData* channel) {
     } else if (Equal(word, u"blink")) {
         ForEachChild([&](CGUIControl3& child) {
             CGUIButton3* button = TabButton(child);
-            if (button && Equal(button->m_strUserCmdID.GetText(), sheet.GetText())) button->SetBlinkMode(true, kBlinkSpeed);
+            if (button && Equal(button->m_strUserCmdID.GetText(), sheet.GetText()))
+                button->SetBlinkMode(true, kBlinkSpeed);
         });
     }
     return true;

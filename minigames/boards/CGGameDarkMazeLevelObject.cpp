@@ -31,7 +31,8 @@ constexpr SPuzzleCommand kCommandTexts[] = {
     {u"btn_reset", CGPuzzleGameLevelObject::kActionInit},
 };
 
-constexpr char16_t kShadeFilter[] = u"Image file *.jpg,*.bmp,*.png,*.tga\0*.jpg;*.bmp;*.png;*.tga\0All files *.*\0*.*\0";
+constexpr char16_t kShadeFilter[] =
+    u"Image file *.jpg,*.bmp,*.png,*.tga\0*.jpg;*.bmp;*.png;*.tga\0All files *.*\0*.*\0";
 static_assert(sizeof(kShadeFilter) == 156);
 
 constexpr const char16_t* kHelpKey = u"CGGameDarkMazeLevelObject::str_object_help";

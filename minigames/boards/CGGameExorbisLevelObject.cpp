@@ -542,7 +542,8 @@ bool CGGameExorbisLevelObject::Render(CGERenderer* renderer) {
     for (int32_t row = 0; row < m_nRows; ++row) {
         for (int32_t col = 0; col < m_nCols; ++col) {
             const int32_t cell = Cell(row, col);
-            if (cell >= 0 && m_Board[cell].target) RenderAt(m_pGeomTarget.Peek(), renderer, CellCentre(row, col), alpha);
+            if (cell >= 0 && m_Board[cell].target)
+                RenderAt(m_pGeomTarget.Peek(), renderer, CellCentre(row, col), alpha);
         }
     }
     PopOrigin(renderer);

@@ -585,7 +585,8 @@ bool CGGameTwistrixLevelObject::Render(CGERenderer* renderer) {
         if (i / m_nCols >= m_nRows || along > last || cell.m_nBall == 0) continue;
         BallType* entry = Entry(cell.m_nBall);
         if (!entry || cell.m_nHover < 0 || cell.m_nHover > kPress) continue;
-        if (CGExpSimpleGeometryR* look = entry->m_Geometry[cell.m_nHover].Peek()) RenderAt(*look, renderer, cell.m_vPos);
+        if (CGExpSimpleGeometryR* look = entry->m_Geometry[cell.m_nHover].Peek())
+            RenderAt(*look, renderer, cell.m_vPos);
     }
     renderer->PushWorldMatrix();
     renderer->SetWorldMatrix(CGMatrix::Identity());
@@ -847,7 +848,8 @@ const CPropertyRowTable& CGGameTwistrixLevelObject::GetPropertyRows() {
         R::Field<nEPT_Float, &O::m_fBendValue>(u"m_fBendValue", u"Bend value"),
         R::CheckedInt<&O::GetRows, &O::SetRows>(u"m_nRows", u"Rows amount"),
         R::CheckedInt<&O::GetColumns, &O::SetColumns>(u"m_nCols", u"Cols amount"),
-        R::Field<nEPT_Int, &O::m_nLastVisibleTile>(u"m_nLastVisibleTile", u"Last visible tile").Then(R::Run<&PlaceFirst>),
+        R::Field<nEPT_Int, &O::m_nLastVisibleTile>(u"m_nLastVisibleTile", u"Last visible tile")
+            .Then(R::Run<&PlaceFirst>),
         R::Field<nEPT_Vector2, &O::m_vTileSize>(u"m_vTileSize", u"Tile size"),
         ButtonRow<kLeft>(u"Button Left"),
         ButtonRow<kRight>(u"Button Right"),

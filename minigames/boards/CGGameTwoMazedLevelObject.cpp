@@ -487,7 +487,8 @@ bool CGGameTwoMazedLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     for (auto& button : read.m_pBtn) button.Release();
     read.m_Figures = m_Figures;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    bool ok = t.Version() && read.TransferSettings(t) && TransferGeometries(t, read.m_pGeomHero, renderer, loadResources);
+    bool ok =
+        t.Version() && read.TransferSettings(t) && TransferGeometries(t, read.m_pGeomHero, renderer, loadResources);
     for (int32_t i = 0; i < 4 && ok; ++i) {
         bool present = false;
         ok = t.Optional(present, [&] {

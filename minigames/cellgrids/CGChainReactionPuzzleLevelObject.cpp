@@ -513,7 +513,8 @@ const CPropertyRowTable& CGChainReactionPuzzleLevelObject::GetPropertyRows() {
     using R = TCellGridRows<O>;
     static constexpr SPropertyRow kGroup[] = {R::Group(u"Chain Reaction Puzzle Level Object")};
     static constexpr SPropertyRow kMatrix[] = {
-        R::Field<nEPT_Rect, &O::m_rcCellMatrix>(u"m_rcCellMatrix", u"Cell Matrix Rect").Then(R::template Run<&O::Layout>),
+        R::Field<nEPT_Rect, &O::m_rcCellMatrix>(u"m_rcCellMatrix", u"Cell Matrix Rect")
+            .Then(R::template Run<&O::Layout>),
     };
     static constexpr SPropertyRow kPlay[] = {
         R::Field<nEPT_Bool, &O::m_blDrawRect>(u"m_blDrawRect", u"Draw Rect"),
@@ -526,9 +527,10 @@ const CPropertyRowTable& CGChainReactionPuzzleLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kTail[] = {
         R::End(u"__Chain Reaction Puzzle Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(
-        kGroup, R::Place(), kMatrix, R::template Sides<&O::SetColumns, &O::SetRows>(), R::template Margins<&O::Layout>(),
-        R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks, R::template PlayButtons<&O::InitGame>(), kTail);
+    static constexpr auto kRows =
+        PropertyRows_Join(kGroup, R::Place(), kMatrix, R::template Sides<&O::SetColumns, &O::SetRows>(),
+                          R::template Margins<&O::Layout>(), R::CellSizes(), kPlay, R::EffectsAndSounds(), kLooks,
+                          R::template PlayButtons<&O::InitGame>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -451,7 +451,8 @@ void CGGameNumberPipesLevelObject::DrawJoints(CGERenderer* renderer, int32_t ind
     if (s[PipeCell::kLeft] && s[PipeCell::kUp]) DrawPiece(renderer, kTurnLeftUp, {c.x - hx, c.y - hy, c.z}, alpha);
     if (s[PipeCell::kRight] && s[PipeCell::kUp]) DrawPiece(renderer, kTurnRightUp, {c.x + hx, c.y - hy, c.z}, alpha);
     if (s[PipeCell::kLeft] && s[PipeCell::kDown]) DrawPiece(renderer, kTurnLeftDown, {c.x - hx, c.y + hy, c.z}, alpha);
-    if (s[PipeCell::kRight] && s[PipeCell::kDown]) DrawPiece(renderer, kTurnRightDown, {c.x + hx, c.y + hy, c.z}, alpha);
+    if (s[PipeCell::kRight] && s[PipeCell::kDown])
+        DrawPiece(renderer, kTurnRightDown, {c.x + hx, c.y + hy, c.z}, alpha);
 }
 
 bool CGGameNumberPipesLevelObject::Render(CGERenderer* renderer) {

@@ -237,9 +237,9 @@ const CPropertyRowTable& CGGameRollingCubesLevelObject::GetPropertyRows() {
     static constexpr SPropertyRow kTail[] = {
         R::End(u"__Rolling Cubes Puzzle Level Object"),
     };
-    static constexpr auto kRows =
-        PropertyRows_Join(kGroup, R::Place(), kSides, R::template Margins<&O::ComputeCellSize>(), R::CellSizes(), kSpeed,
-                          R::DrawAndEdit(), R::EffectsAndSounds(), kLooks, R::template PlayButtons<&O::Init>(), kTail);
+    static constexpr auto kRows = PropertyRows_Join(
+        kGroup, R::Place(), kSides, R::template Margins<&O::ComputeCellSize>(), R::CellSizes(), kSpeed,
+        R::DrawAndEdit(), R::EffectsAndSounds(), kLooks, R::template PlayButtons<&O::Init>(), kTail);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

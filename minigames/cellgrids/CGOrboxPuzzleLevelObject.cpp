@@ -178,8 +178,8 @@ void CGOrboxPuzzleLevelObject::Layout() {
             OrboxCell* cell = ElementOf(int64_t{c} + int64_t{r} * m_dwNumColumns);
             if (!cell) continue;
             cell->UpdateMask();
-            cell->m_vPos = {(static_cast<float>(c) + 0.5f) * m_fCellSizeX, (static_cast<float>(r) + 0.5f) * m_fCellSizeY,
-                            0.0f};
+            cell->m_vPos = {(static_cast<float>(c) + 0.5f) * m_fCellSizeX,
+                            (static_cast<float>(r) + 0.5f) * m_fCellSizeY, 0.0f};
         }
     }
 }

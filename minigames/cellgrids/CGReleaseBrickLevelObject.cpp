@@ -551,8 +551,9 @@ const CPropertyRowTable& CGReleaseBrickLevelObject::GetPropertyRows() {
         R::Custom<nEPT_HelpText, &GetInfo>(u"m_btnHelp", u"Info"),
         R::End(u"__Release Brick Level Object"),
     };
-    static constexpr auto kRows = PropertyRows_Join(kGroup, R::Place(), R::template Sides<&O::SetColumns, &O::SetRows>(),
-                                                    R::CellSizes(), kFinish, R::DrawAndEdit(), kRest);
+    static constexpr auto kRows =
+        PropertyRows_Join(kGroup, R::Place(), R::template Sides<&O::SetColumns, &O::SetRows>(), R::CellSizes(), kFinish,
+                          R::DrawAndEdit(), kRest);
     static constexpr CPropertyRowTable kTable(kRows);
     return kTable;
 }

@@ -15,8 +15,8 @@ bool GridSideFits(int32_t side) { return side >= 0 && side <= kLargestGridSide; 
 
 }  // namespace
 
-CGPuzzleGameLevelObject::CGPuzzleGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags, uint32_t available,
-                                         EOrigin origin)
+CGPuzzleGameLevelObject::CGPuzzleGameLevelObject(int32_t clsid, const char16_t* name, uint32_t flags,
+                                                 uint32_t available, EOrigin origin)
     : CGMiniGameLevelObject(clsid, name, flags, available, {}), m_eOrigin(origin) {}
 
 const SPuzzleCommands& CGPuzzleGameLevelObject::Commands() const {

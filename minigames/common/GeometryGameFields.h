@@ -83,7 +83,8 @@ struct TGameObjectRows {
     // The whole row of a geometry (particle-system) field.
     template <auto Field>
     static constexpr SPropertyRow Geometry(const char16_t* name, const char16_t* caption) {
-        return TPropertyRows<Owner>::template Custom<nEPT_Object, &GetObject<Field>, &SetGeometry<Field>>(name, caption);
+        return TPropertyRows<Owner>::template Custom<nEPT_Object, &GetObject<Field>, &SetGeometry<Field>>(name,
+                                                                                                          caption);
     }
     template <auto Field>
     static constexpr SPropertyRow Particles(const char16_t* name, const char16_t* caption) {

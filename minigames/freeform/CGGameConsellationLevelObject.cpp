@@ -398,8 +398,8 @@ void CGGameConsellationLevelObject::RenderBackground(CGERenderer* renderer, floa
         if (m_fSkyTime < 1.0f && type->m_pTexWave) {
             CGRect square;
             CGRect::FromCenterSquare(square, {0.0f, 0.0f}, m_rcGame.right - m_rcGame.left, 0.0f);
-            renderer->DrawTexturedRect(type->m_pTexWave.Peek(), square, WithAlpha(type->m_oWaveColor, 1.0f - m_fSkyTime),
-                                       0.0f, 0.0f, 1.0f, 1.0f);
+            renderer->DrawTexturedRect(type->m_pTexWave.Peek(), square,
+                                       WithAlpha(type->m_oWaveColor, 1.0f - m_fSkyTime), 0.0f, 0.0f, 1.0f, 1.0f);
         }
         if (m_fSkyTime < 1.0f) spread = m_fSkyTime;
         // Each star is its look and then its twinkle, the square about it.

@@ -401,7 +401,8 @@ bool CGGameFillHEXLevelObject::Render(CGERenderer* renderer) {
     if (m_Geometry[kArrow] && markerShown) {
         for (int32_t dir = 0; dir < kDirections; ++dir) {
             const int32_t cell = Neighbour(m_nHead, dir);
-            if (cell < 0 || static_cast<size_t>(cell) >= shown.size() || !IsFreeValue(shown[static_cast<size_t>(cell)])) {
+            if (cell < 0 || static_cast<size_t>(cell) >= shown.size() ||
+                !IsFreeValue(shown[static_cast<size_t>(cell)])) {
                 continue;
             }
             enter(cell, kArrowAngles[dir], m_fArrowOffset);

@@ -144,7 +144,8 @@ private:
     Play CurrentPlay() const;
     void RestorePlay(Play played);
     // The level record and saved state.
-    using Records = TBoardLookRecords<CGGameFillHEXLevelObject, &CGGameFillHEXLevelObject::m_arrLayout, &CGGameFillHEXLevelObject::TransferLayout, false>;
+    using Records = TBoardLookRecords<CGGameFillHEXLevelObject, &CGGameFillHEXLevelObject::m_arrLayout,
+                                      &CGGameFillHEXLevelObject::TransferLayout, false>;
     friend Records;
 
     int32_t m_nColumns = 5;

@@ -195,7 +195,8 @@ bool CGGameNeedleworkLevelObject::Render(CGERenderer* renderer) {
         for (int32_t i = 0; i < count; ++i) {
             const bool cross = static_cast<size_t>(i) < shown.size() && shown[i] != 0;
             const bool over = i == m_nHover;
-            CGExpSimpleGeometryR* look = m_Geometry[over ? (cross ? kXOver : kOver) : (cross ? kXNormal : kNormal)].Peek();
+            CGExpSimpleGeometryR* look =
+                m_Geometry[over ? (cross ? kXOver : kOver) : (cross ? kXNormal : kNormal)].Peek();
             if (!look) continue;
             const CGVector2 centre = CellCentre(i);
             CGMatrix move;

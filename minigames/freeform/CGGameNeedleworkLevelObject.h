@@ -114,7 +114,8 @@ private:
     Play CurrentPlay() const;
     void RestorePlay(Play played);
     // The level record and saved state.
-    using Records = TBoardLookRecords<CGGameNeedleworkLevelObject, &CGGameNeedleworkLevelObject::m_arrPattern, &CGGameNeedleworkLevelObject::TransferPattern, true>;
+    using Records = TBoardLookRecords<CGGameNeedleworkLevelObject, &CGGameNeedleworkLevelObject::m_arrPattern,
+                                      &CGGameNeedleworkLevelObject::TransferPattern, true>;
     friend Records;
 
     int32_t m_nRowsCnt = 10;

@@ -391,7 +391,8 @@ bool CGGamePolygonLeversLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferSettings(t, m_arrElements);
     t.String(m_strSndMovingID);
     std::vector<SLeverPlay> play;
-    for (const Lever* lever : m_arrElements) play.push_back({lever->m_nState, lever->m_fMovingTime, lever->m_fRemaining});
+    for (const Lever* lever : m_arrElements)
+        play.push_back({lever->m_nState, lever->m_fMovingTime, lever->m_fRemaining});
     int32_t gameState = m_nGameState;
     TransferPlay(t, gameState, play);
     if (!t.Ok() || !IsOpen(second)) return t.Ok();

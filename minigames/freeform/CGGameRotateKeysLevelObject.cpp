@@ -304,7 +304,9 @@ void CGGameRotateKeysLevelObject::Shuffle() {
                    turns, kMaxShuffle);
         turns = kMaxShuffle;
     }
-    auto turn = [&] { TurnHole(static_cast<int32_t>(plat::Random::Next() % static_cast<uint32_t>(holes - 1)), -kTurnStep); };
+    auto turn = [&] {
+        TurnHole(static_cast<int32_t>(plat::Random::Next() % static_cast<uint32_t>(holes - 1)), -kTurnStep);
+    };
     for (int32_t i = 0; i < turns; ++i) turn();
     if (turns == 0) return;
     for (int32_t extra = 0; extra < kMaxExtraTurns && IsAligned(false); ++extra) turn();
@@ -455,7 +457,8 @@ bool CGGameRotateKeysLevelObject::Update(int32_t frameId, float seconds) {
         m_fTurnTimer += seconds;
         if (m_fTurnTimer < m_fRotateTime) {
             const float t = m_fTurnTimer / m_fRotateTime;
-            for (CKeyHole* hole : m_arrHoles) hole->m_fShown = hole->m_fTurnStart + (hole->m_fAngle - hole->m_fTurnStart) * t;
+            for (CKeyHole* hole : m_arrHoles)
+                hole->m_fShown = hole->m_fTurnStart + (hole->m_fAngle - hole->m_fTurnStart) * t;
         } else {
             for (CKeyHole* hole : m_arrHoles) hole->Settle();
             m_nPhase = IsAligned(true) ? kSolved : kRotating;
@@ -513,7 +516,8 @@ bool CGGameRotateKeysLevelObject::Save(CGFile* file) {
     CGRefArray<CKeys> noKeys;
     TransferList(t, m_arrHoles, noHoles, [&](CKeyHole& hole) { return hole.Transfer(t, nullptr, false); });
     TransferList(t, m_arrKeys, noKeys, [&](CKeys& key) { return key.Transfer(t, nullptr, false); });
-    for (CGString* name : {&m_strSndTakeKey, &m_strSndReturnKey, &m_strSndEnterKey, &m_strSndRotateKey}) t.String(*name);
+    for (CGString* name : {&m_strSndTakeKey, &m_strSndReturnKey, &m_strSndEnterKey, &m_strSndRotateKey})
+        t.String(*name);
     t.Int32(m_nPhase);
     t.Bool(m_blStartFromRotate);
     return t.Ok();
@@ -575,7 +579,8 @@ bool CGGameRotateKeysLevelObject::SaveState(CGFile* state, CGFile* second) {
             t.Bool32(present);
         }
     }
-    for (CGString* name : {&m_strSndTakeKey, &m_strSndReturnKey, &m_strSndEnterKey, &m_strSndRotateKey}) t.String(*name);
+    for (CGString* name : {&m_strSndTakeKey, &m_strSndReturnKey, &m_strSndEnterKey, &m_strSndRotateKey})
+        t.String(*name);
     t.Int32(m_nPhase);
     t.Bool(m_blStartFromRotate);
     if (!t.Ok()) return false;

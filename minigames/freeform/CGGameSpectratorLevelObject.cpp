@@ -118,9 +118,9 @@ bool CGGameSpectratorLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     CGGameSpectratorLevelObject read;
     CGCountedRef<CGExpSimpleGeometryR> pupil;
-    const bool ok = t.Version() && read.TransferPlacement(t) && GameFields_Geometry(t, pupil, renderer, loadResources) &&
-                    t.Float(read.m_fEyeRadius) && t.Float(read.m_v2EyeCenterPos.x) &&
-                    t.Float(read.m_v2EyeCenterPos.y);
+    const bool ok = t.Version() && read.TransferPlacement(t) &&
+                    GameFields_Geometry(t, pupil, renderer, loadResources) && t.Float(read.m_fEyeRadius) &&
+                    t.Float(read.m_v2EyeCenterPos.x) && t.Float(read.m_v2EyeCenterPos.y);
     if (!ReadIntactOrCleanUp(ok)) return false;
     TakePlacement(read);
     m_fEyeRadius = read.m_fEyeRadius;

@@ -127,7 +127,8 @@ const CPropertyRowTable& CGGameGraphLevelObject::CGGraphNode::GetPropertyRows() 
 
 // ---- Game ----
 
-CGGameGraphLevelObject::CGGameGraphLevelObject() : CGMiniGameLevelObject(kKind, u"graph_", kFlags, kAvailableFlags, {}) {}
+CGGameGraphLevelObject::CGGameGraphLevelObject()
+    : CGMiniGameLevelObject(kKind, u"graph_", kFlags, kAvailableFlags, {}) {}
 
 CGGameGraphLevelObject::~CGGameGraphLevelObject() { CGGameGraphLevelObject::CleanUp(); }
 

@@ -72,7 +72,8 @@ void CGGameLabyrinthLevelObject::ExecuteEvent(CGEvent* event) {
     const SGameCommand command = Placement_ReadCommand(event, kLabyrinthCommands);
     if (command.kind == SGameCommand::kNotCommand) {
         CGLevelObject::ExecuteEvent(event);
-    } else if (command.kind == SGameCommand::kSkip || (command.kind == SGameCommand::kText && command.text == kSkipIndex)) {
+    } else if (command.kind == SGameCommand::kSkip ||
+               (command.kind == SGameCommand::kText && command.text == kSkipIndex)) {
         Skip();
     } else if (command.kind == SGameCommand::kText) {
         Move(kSteps[command.text][0], kSteps[command.text][1]);

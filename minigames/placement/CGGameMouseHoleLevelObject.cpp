@@ -282,7 +282,8 @@ void CGGameMouseHoleLevelObject::ExecuteEvent(CGEvent* event) {
     const SGameCommand command = Placement_ReadCommand(event, kMouseHoleCommands);
     if (command.kind == SGameCommand::kNotCommand) {
         CGLevelObject::ExecuteEvent(event);
-    } else if (command.kind == SGameCommand::kSkip || (command.kind == SGameCommand::kText && command.text == kMouseHoleSkipIndex)) {
+    } else if (command.kind == SGameCommand::kSkip ||
+               (command.kind == SGameCommand::kText && command.text == kMouseHoleSkipIndex)) {
         Skip();
     } else if (command.kind == SGameCommand::kText && command.text == kResetIndex) {
         Reset();

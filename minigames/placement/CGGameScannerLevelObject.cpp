@@ -45,8 +45,8 @@ void LogRefused(ScannerGame& game, const char16_t* what) {
 }
 
 bool StateKnown(int32_t state) {
-    return state == ScannerGame::kIdle || state == ScannerGame::kScanning || state == ScannerGame::kDelay || state == ScannerGame::kFlight ||
-           state == ScannerGame::kFinishing;
+    return state == ScannerGame::kIdle || state == ScannerGame::kScanning || state == ScannerGame::kDelay ||
+           state == ScannerGame::kFlight || state == ScannerGame::kFinishing;
 }
 
 // The matrix flattened onto the plane z = 0 of its own space.
@@ -334,8 +334,9 @@ void CGGameScannerLevelObject::StartFlight() {
         if (!target.IsShown() || !IsFound(target)) return;
         target.SetFlags(0, EGLevObjFlags_Visible & target.m_nAvailableFlags);
         const CGVector3 at = target.GetPosition();
-        for (auto [system, name] : {std::pair{m_pCompletePS.Peek(), u"fly"},
-                                    std::pair{m_pPreCompleteActivatePS.Peek(), static_cast<const char16_t*>(nullptr)}}) {
+        for (auto [system, name] :
+             {std::pair{m_pCompletePS.Peek(), u"fly"},
+              std::pair{m_pPreCompleteActivatePS.Peek(), static_cast<const char16_t*>(nullptr)}}) {
             if (!system) continue;
             CGCountedRef<CParticleSystem> burst;
             burst.Adopt(dynamic_cast<CParticleSystem*>(system->Clone()));

@@ -16,8 +16,9 @@ namespace KV3 {
 
 int64_t Placement_RandomSteps(CGLevelObject& game, int64_t steps) {
     if (steps <= kMaxRandomSteps) return steps;
-    GLog_Write(nullptr, u"%s \"%s\": %lld random steps taken as %lld", CGLevelObject::GetClassDisplayName(game.GetCLSID()),
-               game.GetName(), static_cast<long long>(steps), static_cast<long long>(kMaxRandomSteps));
+    GLog_Write(nullptr, u"%s \"%s\": %lld random steps taken as %lld",
+               CGLevelObject::GetClassDisplayName(game.GetCLSID()), game.GetName(), static_cast<long long>(steps),
+               static_cast<long long>(kMaxRandomSteps));
     return kMaxRandomSteps;
 }
 

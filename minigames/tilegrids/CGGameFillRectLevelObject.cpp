@@ -30,7 +30,9 @@ constexpr const char16_t* kGeometryNames[Fill::kGeometries] = {
 // The property rows of the looks.
 using Rows = TGameLookRows<Fill, &Fill::m_Geometry, kGeometryNames>;
 
-bool IsFree(const Fill::CCell* cell) { return cell && (cell->m_nState == Fill::kFree || cell->m_nState == Fill::kMarked); }
+bool IsFree(const Fill::CCell* cell) {
+    return cell && (cell->m_nState == Fill::kFree || cell->m_nState == Fill::kMarked);
+}
 
 int32_t Direction(int32_t to, int32_t from) { return to > from ? 1 : -1; }
 
@@ -228,7 +230,8 @@ bool CGGameFillRectLevelObject::Render(CGERenderer* renderer) {
     const uint32_t color = (static_cast<uint32_t>(Math_TruncToInt(alpha * 255.0f)) << 24) | 0xFFFFFFu;
     for (size_t i = 1; i < m_arrStroke.size(); ++i) {
         renderer->DrawTexturedLine(m_pLineTexture.Peek(), CellCentre(m_arrStroke[i - 1].row, m_arrStroke[i - 1].column),
-                                   CellCentre(m_arrStroke[i].row, m_arrStroke[i].column), color, m_fPathLineWidth, 1.0f);
+                                   CellCentre(m_arrStroke[i].row, m_arrStroke[i].column), color, m_fPathLineWidth,
+                                   1.0f);
     }
     for (size_t i = 1; i + 1 < m_arrStroke.size(); ++i) drawAt(kPathBall, m_arrStroke[i]);
     if (!m_arrStroke.empty()) {

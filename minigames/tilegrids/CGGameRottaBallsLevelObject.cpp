@@ -559,7 +559,8 @@ const CPropertyRowTable& CGGameRottaBallsLevelObject::GetPropertyRows() {
     using R = TMiniGameRows<O>;
     static constexpr SPropertyRow kOwnRows[] = {
         R::SoundFile<&O::m_strSndRotateFilename, &O::ReloadSound>(u"m_strSndRotateFilename", u"Rotation sound"),
-        R::CheckedInt<&O::GetCenterRowCount, &O::SetCenterRowCount>(u"m_nCenterRowBallsCount", u"CenterRow Balls Count"),
+        R::CheckedInt<&O::GetCenterRowCount, &O::SetCenterRowCount>(u"m_nCenterRowBallsCount",
+                                                                    u"CenterRow Balls Count"),
         R::Field<nEPT_Float, &O::m_fBallRadius>(u"m_fBallRadius", u"Ball Radius").Then(R::Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fBallsMargin>(u"m_fBallsMargin", u"Ball's Margin").Then(R::Run<&O::Layout>),
         R::Field<nEPT_Float, &O::m_fRotationSpeed>(u"m_fRotationSpeed", u"Rotation Speed"),

@@ -182,7 +182,8 @@ bool CGGameClockLevelObject::TransferTimes(CRecordTransfer& t) {
 }
 
 bool CGGameClockLevelObject::TransferHands(CRecordTransfer& t, CGERenderer* renderer) {
-    return GameFields_Geometry(t, m_pGeomArrowHour, renderer, false) && GameFields_Geometry(t, m_pGeomArrowMin, renderer, false);
+    return GameFields_Geometry(t, m_pGeomArrowHour, renderer, false) &&
+           GameFields_Geometry(t, m_pGeomArrowMin, renderer, false);
 }
 
 bool CGGameClockLevelObject::Save(CGFile* file) {

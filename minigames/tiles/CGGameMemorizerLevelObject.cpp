@@ -392,7 +392,8 @@ void CGGameMemorizerLevelObject::ForEachGeometry(Work&& work) {
     if (m_pShirtGeometry) work(m_pShirtGeometry.Peek());
     if (m_pOverGeometry) work(m_pOverGeometry.Peek());
     for (CGMemorizerTile* tile : m_arrTiles) {
-        for (CGExpSimpleGeometryR* g : {tile->m_pGeom.Peek(), tile->m_pOverShirtGeom.Peek(), tile->m_pShirtGeom.Peek()}) {
+        for (CGExpSimpleGeometryR* g :
+             {tile->m_pGeom.Peek(), tile->m_pOverShirtGeom.Peek(), tile->m_pShirtGeom.Peek()}) {
             if (g) work(g);
         }
     }

@@ -319,7 +319,8 @@ CGLevelObject* CGLeverLevelObject::Duplicate() {
     copy->m_nTrueStateID = m_nTrueStateID;
     copy->m_blMouseOver = m_blMouseOver;
     copy->m_blAlwaysSendDefaultEvents = m_blAlwaysSendDefaultEvents;
-    for (CGLeverState* state : m_arrLeverStates) TGameArrayOps<CGLeverState>::AddNew(copy->m_arrLeverStates, state->Copy());
+    for (CGLeverState* state : m_arrLeverStates)
+        TGameArrayOps<CGLeverState>::AddNew(copy->m_arrLeverStates, state->Copy());
     GameEvents_AppendClones(copy->m_arrDefaultEvents, m_arrDefaultEvents);
     copy->CopyFrom(this);
     return copy;

@@ -163,7 +163,8 @@ void CGLightsTriggerLevelObject::ExecuteEvent(CGEvent* event) {
 // ---- Records ----
 
 bool CGLightsTriggerLevelObject::Transfer(CRecordTransfer& t) {
-    return t.Version() && t.String(m_strName) && TransferItems(t, m_arrLeverInput) && TransferItems(t, m_arrLightStates);
+    return t.Version() && t.String(m_strName) && TransferItems(t, m_arrLeverInput) &&
+           TransferItems(t, m_arrLightStates);
 }
 
 bool CGLightsTriggerLevelObject::Save(CGFile* file) {

@@ -131,7 +131,8 @@ TEST_F(MapViewDrawing, DrawingSetsAndRestoresTheViewportAndProjection) {
     ASSERT_TRUE(map->Render(renderer.get()));
     std::vector<plat::gfx::Viewport> set;
     for (const plat::gfx::Command& command : Device().Record()) {
-        if (const auto* viewport = std::get_if<plat::gfx::cmd::SetViewport>(&command)) set.push_back(viewport->viewport);
+        if (const auto* viewport = std::get_if<plat::gfx::cmd::SetViewport>(&command))
+            set.push_back(viewport->viewport);
     }
     ASSERT_EQ(set.size(), 2u);
     // The renderer's viewport is the 1366 x 768 screen: the draw rect as it is.

@@ -134,7 +134,9 @@ TEST_F(GameGuiGl, ABarAboveItsParentsOriginShowsBothRowsAndCutsBelowItself) {
 
 // The colour of the background texture's cell in column i and row j of its
 // 4 x 4 grid of cells.
-uint32_t CellColour(uint32_t i, uint32_t j) { return 0xFF000000u | (0x40u * i + 0x20u) << 16 | (0x40u * j + 0x20u) << 8; }
+uint32_t CellColour(uint32_t i, uint32_t j) {
+    return 0xFF000000u | (0x40u * i + 0x20u) << 16 | (0x40u * j + 0x20u) << 8;
+}
 
 TEST_F(GameGuiGl, TheTargetListsBackgroundTakesNinePiecesOfItsTexture) {
     if (IsSkipped()) return;

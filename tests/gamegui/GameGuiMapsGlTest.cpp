@@ -159,7 +159,8 @@ TEST_F(GameGuiMapsGl, ThreeLocationsShowTheMarkersOfTheirStates) {
     map->m_blUseCurPlaceTargetOffset = false;
     const std::vector<uint32_t> centred = Draw();
     ASSERT_EQ(centred.size(), size_t{kGameGuiMapsGlWidth} * kGameGuiMapsGlHeight);
-    EXPECT_TRUE(kv3test::NearColour(centred[30 * kGameGuiMapsGlWidth + 20], 0xFFFF00u, 3)) << "the animation over the marker";
+    EXPECT_TRUE(kv3test::NearColour(centred[30 * kGameGuiMapsGlWidth + 20], 0xFFFF00u, 3))
+        << "the animation over the marker";
     EXPECT_TRUE(kv3test::NearColour(centred[30 * kGameGuiMapsGlWidth + 9], 0x000000u, 3));
 }
 

@@ -76,7 +76,8 @@ TEST_F(ArrowBoardsDrawTest, TheColumnsPlanAndTheArrowsOfTheSelection) {
     game.m_arrCells[1].m_nKind = 1;
     game.m_arrCells[2].m_nKind = 9;
     play.Set(u"m_blEditMode", kv3test::BoolValue(true));
-    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{CGGameTwistrixLevelObject::kGapEditColor, 0xFFFF0000u, 0xFFFFFFFFu}));
+    EXPECT_EQ(DrawnArgb(play),
+              (std::vector<uint32_t>{CGGameTwistrixLevelObject::kGapEditColor, 0xFFFF0000u, 0xFFFFFFFFu}));
     // Play view: the arrows left and right only with a selected row, then up and down.
     play.Set(u"m_blEditMode", kv3test::BoolValue(false));
     const uint32_t colors[6] = {0xFF000011u, 0xFF000022u, 0xFF000033u, 0xFF000044u, 0xFF000055u, 0xFF000066u};
@@ -88,7 +89,8 @@ TEST_F(ArrowBoardsDrawTest, TheColumnsPlanAndTheArrowsOfTheSelection) {
     EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{colors[4], colors[5], colors[2], colors[3]}));
     game.m_nSelRow = 0;
     game.m_nSelCol = 1;
-    EXPECT_EQ(DrawnArgb(play), (std::vector<uint32_t>{colors[4], colors[5], colors[0], colors[1], colors[2], colors[3]}));
+    EXPECT_EQ(DrawnArgb(play),
+              (std::vector<uint32_t>{colors[4], colors[5], colors[0], colors[1], colors[2], colors[3]}));
     play.Command(13);
     EXPECT_TRUE(DrawnArgb(play).empty()) << "solved: no buttons";
 }

@@ -157,7 +157,8 @@ std::vector<uint8_t> Made(int32_t n, int32_t cells) {
     b.Float(1.0f).Float(1.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
     for (int32_t i = 0; i < 9; ++i) b.Int(0);  // no geometry, no animation
     b.Int(cells);
-    for (int32_t i = 0; i < cells && i < 16; ++i) b.Byte(true).Byte(false).Byte(false).Byte(false).Float(0.0f).Float(0.0f);
+    for (int32_t i = 0; i < cells && i < 16; ++i)
+        b.Byte(true).Byte(false).Byte(false).Byte(false).Float(0.0f).Float(0.0f);
     return b.Bytes();
 }
 

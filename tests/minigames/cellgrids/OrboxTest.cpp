@@ -58,7 +58,8 @@ std::vector<int32_t> Solve(int32_t start, int32_t end) {
     }
     std::vector<int32_t> path;
     if (!from.count(end)) return path;
-    for (int32_t cell = end; from[cell].first >= 0; cell = from[cell].first) path.insert(path.begin(), from[cell].second);
+    for (int32_t cell = end; from[cell].first >= 0; cell = from[cell].first)
+        path.insert(path.begin(), from[cell].second);
     return path;
 }
 

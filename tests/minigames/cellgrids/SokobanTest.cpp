@@ -34,7 +34,9 @@ struct State {
 };
 
 std::vector<int32_t> Solve(const std::vector<int32_t>& board, int32_t start) {
-    auto wall = [&](int32_t cell) { return cell < 0 || cell >= static_cast<int32_t>(board.size()) || board[cell] == 1; };
+    auto wall = [&](int32_t cell) {
+        return cell < 0 || cell >= static_cast<int32_t>(board.size()) || board[cell] == 1;
+    };
     State first{start, {}};
     for (int32_t i = 0; i < static_cast<int32_t>(board.size()); ++i) {
         if (board[i] & 4) first.boxes.push_back(i);
@@ -50,7 +52,8 @@ std::vector<int32_t> Solve(const std::vector<int32_t>& board, int32_t start) {
         }
         if (done) {
             std::vector<int32_t> moves;
-            for (State at = now; at < first || first < at; at = from[at].first) moves.insert(moves.begin(), from[at].second);
+            for (State at = now; at < first || first < at; at = from[at].first)
+                moves.insert(moves.begin(), from[at].second);
             return moves;
         }
         for (int32_t d : {kUp, kDown, kLeft, kRight}) {
@@ -143,7 +146,8 @@ TEST(Sokoban, EditClicksCycleTheCellsAndTheStartCell) {
     MiniGameDriver game = Boxes();
     game.Set(u"m_blEditMode", kv3test::BoolValue(true));
     auto clickCell = [&](int32_t cell) {
-        game.PressAt(150.0f + 100.0f * static_cast<float>(cell % kColumns), 150.0f + 100.0f * static_cast<float>(cell / kColumns));
+        game.PressAt(150.0f + 100.0f * static_cast<float>(cell % kColumns),
+                     150.0f + 100.0f * static_cast<float>(cell / kColumns));
         return Cells(game)[static_cast<size_t>(cell)];
     };
     EXPECT_EQ(Cells(game)[0], 1);

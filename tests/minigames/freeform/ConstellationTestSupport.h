@@ -32,7 +32,9 @@ inline SLayout Corner() { return {{{0.0f, -100.0f}, {100.0f, 0.0f}, {-100.0f, 0.
 inline Sky& Of(MiniGameDriver& play) { return *play.As<Sky>(); }
 
 // Presses and releases at a sky point (no turn).
-inline MiniGameDriver::Press ClickSky(MiniGameDriver& play, KV3::CGVector2 p) { return play.Click(kOx + p.x, kOy + p.y); }
+inline MiniGameDriver::Press ClickSky(MiniGameDriver& play, KV3::CGVector2 p) {
+    return play.Click(kOx + p.x, kOy + p.y);
+}
 
 // A sky at (400, 300) whose designer placed the layout's stars, edges and
 // fixed decoys with the mouse; no random decoys, an example of `delay`

@@ -159,7 +159,8 @@ TEST(GlowWormRecords, TheLayoutOfASmallRecord) {
     own.Str(u"g");
     // One creature: count, present, version 1, no animations, group, place,
     // home, fly time, dying time.
-    own.Int(1).Int(1).Int(1).Int(0).Int(0).Int(2).Float(3.0f).Float(4.0f).Float(5.0f).Float(6.0f).Float(1.5f).Float(0.2f);
+    own.Int(1).Int(1).Int(1).Int(0).Int(0).Int(2).Float(3.0f).Float(4.0f).Float(5.0f).Float(6.0f).Float(1.5f).Float(
+        0.2f);
     own.Float(5.0f).Float(15.0f);
     for (int32_t i = 0; i < 3; ++i) own.Int(1).Int(1).Int(0);  // three empty event arrays
     own.Str(u"");

@@ -188,7 +188,8 @@ TEST(PolygonLevers, TheRecordRoundTripsAndRefusesMoreLeversThanSides) {
         objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
         b.Int(2).Vec({0.0f, 0.0f, 0.0f}).Float(-1.0f).Float(-1.0f).Float(1.0f).Float(1.0f).Float(0.0f);
         b.Str(u"levers").Float(0.0f).Int(sides).Int(levers);
-        for (int32_t i = 0; i < levers; ++i) b.Int(1).Int(1).Int(3).Int(1).Int(2);  // present, version, out, one dependent: 2
+        for (int32_t i = 0; i < levers; ++i)
+            b.Int(1).Int(1).Int(3).Int(1).Int(2);  // present, version, out, one dependent: 2
         b.Float(10.0f).Float(20.0f).Float(1.0f).Str(u"").Float(1.0f).Float(1.0f).Float(1.0f).Float(1.0f).Float(2.0f);
         b.Int(0).Int(0).Int(0).Str(u"");
         return b.Bytes();

@@ -160,7 +160,8 @@ SavedPlay CashMachine() {
         AddReceiver(game, box, 9, u"sum");
         return game;
     };
-    for (int32_t entry : {0, 1, 1}) play.moves.push_back([entry, box](MiniGameDriver& game) { Drop(game, entry, box); });
+    for (int32_t entry : {0, 1, 1})
+        play.moves.push_back([entry, box](MiniGameDriver& game) { Drop(game, entry, box); });
     play.renderer = kv3test::DevicelessRenderer();
     return play;
 }

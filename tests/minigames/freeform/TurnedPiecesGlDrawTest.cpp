@@ -136,7 +136,8 @@ TEST_F(TurnedPiecesGlDrawTest, BatchDrawsThePixelsOfEachPieceByItself) {
         const auto oneByOne = [&] {
             for (const Piece& p : pieces) {
                 if (p.kind < 2) DrawAlone(Look(p.kind), p.place, 0.8f);
-                if (p.kind >= 2) renderer->DrawTexturedRect(textures[p.kind - 2], p.rect, color, 0.0f, 0.0f, 1.0f, 1.0f);
+                if (p.kind >= 2)
+                    renderer->DrawTexturedRect(textures[p.kind - 2], p.rect, color, 0.0f, 0.0f, 1.0f, 1.0f);
             }
         };
         const uint64_t wires = c.wireframe ? 10 : 0;
@@ -228,7 +229,8 @@ TEST_F(TurnedPiecesGlDrawTest, RotateKeysDrawThePixelsOfEachHoleAndKeyByItself) 
             if (hole->m_blInserted) DrawAlone(hole->m_Geometry[Keys::kThird].Peek(), place, alpha);
         }
         for (const Keys::CKeys* key : keys->m_arrKeys) {
-            if (key->m_blVisible) DrawAloneAt(key->m_Geometry[Keys::kNormal].Peek(), key->m_vPos.x, key->m_vPos.y, alpha);
+            if (key->m_blVisible)
+                DrawAloneAt(key->m_Geometry[Keys::kNormal].Peek(), key->m_vPos.x, key->m_vPos.y, alpha);
         }
         Pop();
     };

@@ -261,7 +261,8 @@ TEST(PipeGameKinds, ExtendedStartsNeverComeOutSolvedAndLeavePiecesWithoutGeometr
             game.NewGame(seed);
             EXPECT_EQ(ext->m_nOpenCount, ext->CountOpen());
             EXPECT_EQ(ext->m_nOpenCount > 0, c.pieces > 0);
-            for (int32_t i = c.pieces; i < c.pieces + c.bare; ++i) EXPECT_EQ(ext->m_arrPuzzle.GetItems()[i]->m_nTurn, 0);
+            for (int32_t i = c.pieces; i < c.pieces + c.bare; ++i)
+                EXPECT_EQ(ext->m_arrPuzzle.GetItems()[i]->m_nTurn, 0);
         }
     }
 }

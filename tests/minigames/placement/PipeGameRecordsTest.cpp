@@ -42,7 +42,8 @@ MiniGameDriver FromState(const SavedState& saved, bool second) {
     CGMemFile b(256, eventtest::kReadWrite);
     testing_support::RecordKitFill(a, saved.state, saved.state.size());
     testing_support::RecordKitFill(b, saved.second, saved.second.size());
-    return MiniGameDriver(CGLevelObject::CreateFromStateFile(&a, second ? &b : nullptr, placetest::GeometryRenderer(), nullptr, false));
+    return MiniGameDriver(
+        CGLevelObject::CreateFromStateFile(&a, second ? &b : nullptr, placetest::GeometryRenderer(), nullptr, false));
 }
 
 // A two-piece pipe record: one piece at sector 3, one at sector 0.

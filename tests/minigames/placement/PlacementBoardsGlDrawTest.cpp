@@ -136,7 +136,8 @@ TEST_F(PlacementBoardsGlDrawTest, PipePiecesOfOnePictureInRunsGiveThePixelsOfEac
     for (int32_t i = 0; i < kPieces; ++i) {
         looks.push_back(SquareLook(i == 3 ? u"top.png" : u"tiles.png", 7.0f, i == 1 ? 0xC0FFC0FFu : 0xFFFFFFFFu));
         ASSERT_TRUE(looks.back());
-        looks.back()->m_mtrxWorld.SetTranslation(static_cast<float>(9 + 9 * i), 20.0f + static_cast<float>(i % 2), 0.0f);
+        looks.back()->m_mtrxWorld.SetTranslation(static_cast<float>(9 + 9 * i), 20.0f + static_cast<float>(i % 2),
+                                                 0.0f);
         CGGamePipeLevelObject::CPipePiece& piece = game->m_arrPieces.emplace_back();
         piece.m_pGeometry.Assign(looks.back().get());
         piece.m_fSectorStep = CGGamePipeLevelObject::kTwoPi / 4.0f;

@@ -77,7 +77,8 @@ TEST(PlacementRules, CommandTextsMatchExactlyOrWithoutCaseAndEmptyTextsStandForO
     for (const Case& c : cases) {
         CGString text;
         if (c.text) text.Assign(c.text);
-        EXPECT_EQ(Placement_MatchCommand(*c.table, text), c.index) << (c.text ? eventtest::Narrow(c.text) : std::string("(none)"));
+        EXPECT_EQ(Placement_MatchCommand(*c.table, text), c.index)
+            << (c.text ? eventtest::Narrow(c.text) : std::string("(none)"));
     }
 }
 

@@ -258,7 +258,8 @@ SavedPlay RotatingTiles() {
     play.make = [] { return Board(kRotate); };
     for (int32_t block : {10, 0, 10, 5, 2}) {
         const auto [x, y] = BlockCentre(block);
-        for (int32_t i = 0; i < 3; ++i) play.moves.push_back([x = x, y = y](MiniGameDriver& game) { game.Click(x, y); });
+        for (int32_t i = 0; i < 3; ++i)
+            play.moves.push_back([x = x, y = y](MiniGameDriver& game) { game.Click(x, y); });
     }
     play.animation = CGGameRotateRectLevelObject::kSlideSeconds;
     play.renderer = placetest::GeometryRenderer();

@@ -69,8 +69,8 @@ protected:
     }
 
     static int32_t CountOf(const std::vector<CVertexCT1>& drawn, uint32_t rgb) {
-        return static_cast<int32_t>(
-            std::count_if(drawn.begin(), drawn.end(), [&](const CVertexCT1& v) { return (v.color & 0xFFFFFFu) == rgb; }));
+        return static_cast<int32_t>(std::count_if(drawn.begin(), drawn.end(),
+                                                  [&](const CVertexCT1& v) { return (v.color & 0xFFFFFFu) == rgb; }));
     }
 };
 

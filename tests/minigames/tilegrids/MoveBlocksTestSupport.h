@@ -41,9 +41,11 @@ inline MiniGameDriver Grid(int32_t rows, int32_t columns, const std::vector<int3
     EXPECT_TRUE(play.Set(u"m_nRows", kv3test::IntValue(rows)));
     EXPECT_TRUE(play.Set(u"m_nCols", kv3test::IntValue(columns)));
     EXPECT_EQ(blocks.m_arrCells.size(), start.size());
-    for (size_t i = 0; i < start.size() && i < blocks.m_arrCells.size(); ++i) blocks.m_arrCells[i].m_nCurrent = solved[i];
+    for (size_t i = 0; i < start.size() && i < blocks.m_arrCells.size(); ++i)
+        blocks.m_arrCells[i].m_nCurrent = solved[i];
     EXPECT_TRUE(play.Button(u"m_btnSaveTrueState"));
-    for (size_t i = 0; i < start.size() && i < blocks.m_arrCells.size(); ++i) blocks.m_arrCells[i].m_nCurrent = start[i];
+    for (size_t i = 0; i < start.size() && i < blocks.m_arrCells.size(); ++i)
+        blocks.m_arrCells[i].m_nCurrent = start[i];
     EXPECT_TRUE(play.Button(u"m_btnSaveInitState"));
     return play;
 }

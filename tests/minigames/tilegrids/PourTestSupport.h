@@ -52,7 +52,9 @@ inline Pour& Of(MiniGameDriver& play) { return *play.As<Pour>(); }
 inline Bottle& BottleOf(MiniGameDriver& play, int32_t i) { return *Of(play).m_arrBottles.GetItems()[i]; }
 
 // Press and release over bottle i.
-inline void ClickBottle(MiniGameDriver& play, int32_t i) { play.Click(300.0f + 100.0f * static_cast<float>(i), 200.0f); }
+inline void ClickBottle(MiniGameDriver& play, int32_t i) {
+    play.Click(300.0f + 100.0f * static_cast<float>(i), 200.0f);
+}
 
 inline std::vector<float> Volumes(MiniGameDriver& play) {
     std::vector<float> out;

@@ -54,7 +54,8 @@ std::vector<uint8_t> LevelRecord(int32_t version, int32_t typeCount, const Write
     types(b);
     b.Int(ballCount);
     balls(b);
-    if (version >= 2) b.Float(2.0f).Float(7.0f).Float(1.0f).Float(0.5f).Float(0.25f).Float(1.0f).Str(u"m.png").Float(3.0f);
+    if (version >= 2)
+        b.Float(2.0f).Float(7.0f).Float(1.0f).Float(0.5f).Float(0.25f).Float(1.0f).Str(u"m.png").Float(3.0f);
     if (version >= 3) b.Str(u"ray.wav").Str(u"turn.wav").Str(u"send.wav");
     return b.Bytes();
 }

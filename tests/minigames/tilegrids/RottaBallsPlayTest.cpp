@@ -123,7 +123,9 @@ TEST(RottaBallsPlay, TheMouseMarksPressesAndRotatesTheSelectedBall) {
     MiniGameDriver play = Puzzle();
     ColourBoard(play);
     Balls& balls = Of(play);
-    auto display = [&](int32_t row, int32_t column) { return balls.m_arrSlots[balls.PlaceIndex(row, column)].m_nDisplay; };
+    auto display = [&](int32_t row, int32_t column) {
+        return balls.m_arrSlots[balls.PlaceIndex(row, column)].m_nDisplay;
+    };
 
     // Hover: the ring Over, the ball Over Rotate; an edge ball marks nothing.
     const CGVector2 centre = PointOf(play, 2, 2);

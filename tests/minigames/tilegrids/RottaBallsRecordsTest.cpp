@@ -245,8 +245,8 @@ TEST(RottaBallsRecords, TheStateGoesToTwoStreams) {
     MiniGameDriver copy = Designed();
     Of(copy).m_blEditMode = true;
     play.Command(13);
-    const testing_support::StateBytes solved =
-        testing_support::StateRecordBytes([&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
+    const testing_support::StateBytes solved = testing_support::StateRecordBytes(
+        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
     CGMemFile state(256, eventtest::kReadWrite);
     testing_support::RecordKitFill(state, solved.first, solved.first.size());
     int32_t kind = 0;

@@ -224,7 +224,8 @@ void ExpectSameGame(CGCatalogLevelObject& a, CGCatalogLevelObject& b) {
 
 TEST(CGCatalogLevelObjectTest, LevelRecordAndSavedStateKeepTheFinds) {
     Held<CGCatalogLevelObject> game = Filled();
-    ExpectRecordAndStateKeepTheGame(*game, [](CGCatalogLevelObject& read, CGCatalogLevelObject& kept) { ExpectSameGame(read, kept); });
+    ExpectRecordAndStateKeepTheGame(
+        *game, [](CGCatalogLevelObject& read, CGCatalogLevelObject& kept) { ExpectSameGame(read, kept); });
 }
 
 // The own block of a version: a 1 x 2 catalogue, one present and one

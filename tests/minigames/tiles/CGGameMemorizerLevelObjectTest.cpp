@@ -141,7 +141,8 @@ TEST_F(MemorizerTest, BusyTilesHoldTheJudgementUnlessTheDelayIsZero) {
     game->OnMouseLBtnDown(X(1), kY, 0);
     for (int32_t frame = 2; frame < 8; ++frame) game->Update(frame, 0.1f);
     EXPECT_FLOAT_EQ(game->m_fResolveTimer, 0.5f) << "the countdown stands still while a tile is busy";
-    for (int32_t frame = 8; frame < 30 && game->m_nGameState == MemorizerGame::kTwoOpen; ++frame) game->Update(frame, 0.1f);
+    for (int32_t frame = 8; frame < 30 && game->m_nGameState == MemorizerGame::kTwoOpen; ++frame)
+        game->Update(frame, 0.1f);
     EXPECT_EQ(game->PeekTile(0)->m_nTileState, Tile::kMatched);
 
     // With no delay the next pair is judged at the next update, busy or not.

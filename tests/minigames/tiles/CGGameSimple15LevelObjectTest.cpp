@@ -260,7 +260,8 @@ void ExpectSameGame(CGGameSimple15LevelObject& a, CGGameSimple15LevelObject& b) 
 TEST(CGGameSimple15LevelObjectTest, LevelRecordAndSavedStateKeepThePlay) {
     Held<CGGameSimple15LevelObject> game = FilledSimple15();
     ASSERT_EQ(game->m_nSelectedCell, 7);
-    ExpectRecordAndStateKeepTheGame(*game, [](CGGameSimple15LevelObject& read, CGGameSimple15LevelObject& kept) { ExpectSameGame(read, kept); });
+    ExpectRecordAndStateKeepTheGame(
+        *game, [](CGGameSimple15LevelObject& read, CGGameSimple15LevelObject& kept) { ExpectSameGame(read, kept); });
 }
 
 // The own block of a version with a 2 x 2 board.

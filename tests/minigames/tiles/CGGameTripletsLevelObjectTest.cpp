@@ -212,7 +212,8 @@ TEST(CGGameTripletsLevelObjectTest, OlderRecordsKeepTheDefaultLayoutType) {
         SCOPED_TRACE(version);
         const std::vector<uint8_t> bytes = LevelRecord(12, [&](RecordBuilder& b) {
             b.Int(version).Str(u"old").Vec({1.0f, 2.0f, 3.0f}).Float(7.0f);
-            for (int32_t i = 0; i < TripletsGame::kPlaces; ++i) b.Float(0.0f).Float(0.0f).Float(5.0f).Float(5.0f).Float(0.0f);
+            for (int32_t i = 0; i < TripletsGame::kPlaces; ++i)
+                b.Float(0.0f).Float(0.0f).Float(5.0f).Float(5.0f).Float(0.0f);
             b.Str(u"t.png");
             if (version >= 2) b.Int(2);
             for (int32_t i = 0; i < TripletsGame::kPlaces; ++i) b.Int(i % 3).Float(0.5f);

@@ -344,7 +344,8 @@ TEST_F(CGPuzzleLevelObjectTest, SavedStatePutsGeometriesAndTheTemplateInTheSecon
     ExpectStateCutsFail(state, s_renderer);
     for (size_t size = 4; size < state.second.size(); size += 7) {
         SCOPED_TRACE(size);
-        EXPECT_EQ(FromState<CGPuzzleLevelObject>({state.state, {state.second.begin(), state.second.begin() + size}}, s_renderer),
+        EXPECT_EQ(FromState<CGPuzzleLevelObject>({state.state, {state.second.begin(), state.second.begin() + size}},
+                                                 s_renderer),
                   nullptr);
     }
 }

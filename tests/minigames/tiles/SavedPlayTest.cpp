@@ -576,8 +576,9 @@ SavedPlay Jigsaw() {
 }
 
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(),
-                                  SoundSequence(), PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue(), Jigsaw()}) {
+    for (const SavedPlay& play :
+         {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(), SoundSequence(),
+          PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue(), Jigsaw()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
