@@ -5,13 +5,13 @@
 
 #include "foundation/CRefCounter.h"
 #include "gui/CGUIControl3.h"
+#include "scene/CGUIMessageArray.h"
 #include "scene/IGCmdListener.h"
 
 namespace KV3 {
 
 class CGLevelFrame;
 class CGLevelObject;
-class CGUIMessageArray;
 
 // The base of the controls that show the objects of a level frame (the
 // level's root frame, its inventory): the attached frame, held counted, with

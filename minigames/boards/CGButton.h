@@ -6,11 +6,11 @@
 #include "foundation/CGVector3.h"
 #include "foundation/CRefCounter.h"
 #include "foundation/PropertyRows.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 
 class CGERenderer;
-class CGExpSimpleGeometryR;
 class CGFile;
 class CGSndManager;
 struct CGRect;
