@@ -15,9 +15,8 @@
 // The game is started with NewGame(seed) and cut before the first move and
 // after each move at 0, 1/3, 2/3 and the whole of the animation. At each
 // cut both the saved state (two streams) and the level record are saved;
-// the state is loaded into a fresh object that plays the rest; so is the
-// level record, or, where a load starts the game again, it is started anew
-// with the seed and played through. Moves are functions of the driver, so that they act
+// the state is loaded into a fresh object that plays the rest, and so is
+// the level record. Moves are functions of the driver, so that they act
 // on whichever object plays (points computed from the object's own state).
 #include <gtest/gtest.h>
 
@@ -120,9 +119,8 @@ inline void ExpectStateGoesOn(const SavedPlay& play, MiniGameDriver& game, size_
     EXPECT_TRUE(Won(play, copy)) << "the loaded game was not won by the remaining moves";
 }
 
-// A level record either keeps the game as it stands (the rest of the moves
-// win it) or, for the kinds whose load starts the game again, the design
-// (a new game is won by all the moves).
+// A level record keeps the game as it stands: the rest of the moves win it,
+// or it is won already. A record never loses a finished move or locks.
 inline void ExpectRecordGoesOn(const SavedPlay& play, MiniGameDriver& game, size_t moves, float into) {
     const std::vector<uint8_t> record = game.Record();
     MiniGameDriver copy = MiniGameDriver::FromRecord(record, play.renderer);
@@ -130,14 +128,7 @@ inline void ExpectRecordGoesOn(const SavedPlay& play, MiniGameDriver& game, size
     ASSERT_TRUE(copy) << "the level record was refused";
     StepThrough(copy, (into >= 0.0f ? play.animation - into : 0.0f) + kSettle);
     PlayFrom(play, copy, moves);
-    if (Won(play, copy)) return;
-    MiniGameDriver anew = MiniGameDriver::FromRecord(record, play.renderer);
-    const CleanedAtEnd cleanedAnew(play, anew);
-    ASSERT_TRUE(anew);
-    anew.NewGame(play.seed);
-    PlayFrom(play, anew, 0);
-    EXPECT_TRUE(Won(play, anew)) << "the game read from the level record was won neither by the remaining moves "
-                                    "nor, started anew, by all of them";
+    EXPECT_TRUE(Won(play, copy)) << "the game read from the level record was not won by the remaining moves";
 }
 
 inline void ExpectCut(const SavedPlay& play, size_t moves, float into) {
