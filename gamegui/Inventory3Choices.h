@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/CEditParamValue.h"
+#include "scene/EventEditTables.h"
 
 namespace KV3 {
 

@@ -8,10 +8,10 @@
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 
-class CGExpSimpleGeometryR;
 
 // Factory id 10013: the towers-of-rings puzzle. Three towers (start, middle,
 // target), each an upright rectangle holding a stack of rings; the player

@@ -10,10 +10,10 @@
 #include "minigames/common/TElementArray.h"
 #include "minigames/common/TileGridPlacementSlots.h"
 #include "minigames/tilegrids/TileGridLookSets.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 
-class CGExpSimpleGeometryR;
 class CGSpriteAnimation;
 
 // Factory id 10012: the liquid pouring puzzle. Bottles of given capacities

@@ -10,10 +10,10 @@
 #include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
 #include "render/CGERGeometryBatch.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 
-class CGExpSimpleGeometryR;
 
 // Factory id 10003: the hexagonal ball rotation puzzle. A hexagon of
 // coloured balls lies in offset rows; the middle row holds N balls (N odd,

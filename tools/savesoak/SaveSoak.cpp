@@ -61,7 +61,9 @@ public:
     NumberedLevel& operator=(const NumberedLevel&) = delete;
 
     void SetGeneration(int64_t generation) {
-        m_pFrame->SetName(plat::Utf8ToUtf16("G" + std::to_string(generation)).c_str());
+        std::string name("G");
+        name.append(std::to_string(generation));
+        m_pFrame->SetName(plat::Utf8ToUtf16(name).c_str());
     }
     CGLevel& Level() { return *m_pLevel; }
 
