@@ -3,10 +3,10 @@
 
 #include "foundation/CGColor.h"
 #include "foundation/CRefCounter.h"
+#include "render/CGERenderer.h"
 
 namespace KV3 {
 
-class CGERenderer;
 
 // An effect the application wraps around a whole frame: PreRender after the
 // frame is begun, PostRender after everything is drawn and before the frame

@@ -1,4 +1,5 @@
 #pragma once
+#include "scene/CGLevelObject.h"
 #include "scene/LevelObjectList.h"
 
 namespace KV3 {
