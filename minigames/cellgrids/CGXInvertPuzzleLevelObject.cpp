@@ -319,25 +319,53 @@ bool CGXInvertPuzzleLevelObject::TransferRecord(CRecordTransfer& t, CGSndManager
            Placement_GeometryEntry(t, m_pGeomNormTile, m_pRenderer, createNow);
 }
 
+bool CGXInvertPuzzleLevelObject::TransferMove(CRecordTransfer& t) {
+    t.Bool32(m_blAnimating);
+    for (int32_t& cell : m_arrPressed) t.Int32(cell);
+    const auto count = static_cast<int64_t>(m_Cells.bytes.size());
+    return t.Check(std::all_of(std::begin(m_arrPressed), std::end(m_arrPressed),
+                               [count](int32_t cell) { return cell >= -1 && cell < count; }));
+}
+
+bool CGXInvertPuzzleLevelObject::PlayUnderWay() const {
+    return m_blSolved || m_blAnimating || (m_InitCells.present && m_Cells.bytes != m_InitCells.bytes);
+}
+
 bool CGXInvertPuzzleLevelObject::Save(CGFile* file) {
-    return SaveRecord(file, kRecordVersion,
-                      [this](CRecordTransfer& t, bool createNow) { return TransferRecord(t, nullptr, createNow); });
+    return SaveRecord(file, PlayUnderWay() ? kPlayRecordVersion : kRecordVersion,
+                      [this](CRecordTransfer& t, bool createNow) {
+                          return TransferRecord(t, nullptr, createNow) &&
+                                 (!t.From(kPlayRecordVersion) || TransferMove(t));
+                      });
 }
 
 bool CGXInvertPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    // Both cell arrays must match the grid read.
-    const RecordPart part = [this, sound](CRecordTransfer& t, bool createNow) {
-        return TransferRecord(t, sound, createNow) && CellsFit();
+    // Both cell arrays must match the grid read; a game under way adds its move.
+    bool played = false;
+    const RecordPart part = [this, sound, &played](CRecordTransfer& t, bool createNow) {
+        if (!TransferRecord(t, sound, createNow) || !CellsFit()) return false;
+        played = t.From(kPlayRecordVersion);
+        return !played || TransferMove(t);
     };
+    m_blAnimating = false;
     if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
     FetchSounds();
-    Init();
+    if (!played) {
+        Init();
+        return true;
+    }
+    // The cells as played; a move's animations play again from their start.
+    ComputePitch();
+    if (m_blAnimating) {
+        Rewind(m_pAnimationNorm);
+        Rewind(m_pAnimationPop);
+    }
     return true;
 }
 
 bool CGXInvertPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
     TransferScalars(t, true);
     t.String(m_strSndFilename);
@@ -349,6 +377,7 @@ bool CGXInvertPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     bool popPresent = static_cast<bool>(m_pAnimationPop);
     t.Bool32(normPresent);
     t.Bool32(popPresent);
+    TransferMove(t);
     return EndWithSecondStream(t, second, 1, [&](CRecordTransfer& r) {
         TransferGeometries(r, false);
         TransferParticles(r, false);
@@ -369,6 +398,10 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
                 t.String(m_strSndResetFilename) && t.Bool(m_blUseAnimations) && t.Int32(count) &&
                 t.Check(count >= 0 && count <= kAnimations);
     for (int32_t i = 0; read && i < count; ++i) read = t.Bool32(present[i]);
+    // From version 2 the move under way; older states hold none.
+    m_blAnimating = false;
+    std::fill(std::begin(m_arrPressed), std::end(m_arrPressed), -1);
+    if (read && t.From(kStateVersion)) read = TransferMove(t);
     if (read) FetchSounds();
     CGCountedRef<CGSpriteAnimation>* animations[] = {&m_pAnimationNorm, &m_pAnimationPop};
     for (int32_t i = 0; read && i < count; ++i) {

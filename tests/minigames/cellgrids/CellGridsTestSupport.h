@@ -90,6 +90,14 @@ inline size_t OwnStart(const std::vector<uint8_t>& bytes, const char16_t* name) 
     return 0;
 }
 
+// The version word of a game's own record (see OwnStart).
+inline int32_t OwnVersion(const std::vector<uint8_t>& bytes, const char16_t* name) {
+    const size_t own = OwnStart(bytes, name);
+    int32_t version = 0;
+    if (own + 4 <= bytes.size()) std::memcpy(&version, bytes.data() + own, 4);
+    return version;
+}
+
 // The record with the int32 at `offset` replaced.
 inline std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, size_t offset, int32_t value) {
     EXPECT_LE(offset + 4, bytes.size());

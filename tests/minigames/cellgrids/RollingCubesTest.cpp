@@ -101,9 +101,15 @@ TEST(RollingCubes, RecordsKeepTheFaceRolesAndStatesReadBack) {
     ASSERT_EQ(cubes->m_arrGeometry.GetCount(), 6) << "an empty face entry keeps its index";
     EXPECT_FALSE(cubes->m_arrGeometry.GetItems()[1]->m_pGeometry);
     EXPECT_EQ(cubes->m_arrGeometry.GetItems()[5]->m_vPos.x, 5.0f);
+    EXPECT_EQ(celltest::OwnVersion(game.Record(), u"rolling_cubes_"), 1) << "a game at its start writes version 1";
     ClickCell(game, 1);
-    MiniGameDriver loaded = game.Reloaded();
-    EXPECT_EQ(Board(loaded)[4], Game::kEmpty) << "a loaded board shows the start";
+    const std::vector<uint8_t> played = game.Record();
+    EXPECT_EQ(celltest::OwnVersion(played, u"rolling_cubes_"), 2) << "a game under way writes version 2";
+    MiniGameDriver loaded = MiniGameDriver::FromRecord(played);
+    EXPECT_EQ(Board(loaded), Board(game)) << "a loaded board shows the board as played";
+    MiniGameDriver early =
+        MiniGameDriver::FromRecord(celltest::Patched(played, celltest::OwnStart(played, u"rolling_cubes_"), 1));
+    EXPECT_EQ(Board(early)[4], Game::kEmpty) << "a version-1 record shows the start";
 }
 
 TEST(RollingCubes, SidesOtherThanThreeAndBrokenSavedBoardsAreRefused) {
