@@ -50,6 +50,7 @@ void CGXInvertPuzzleLevelObject::CleanUp() {
     m_pAnimationNorm.Release();
     m_pAnimationPop.Release();
     m_blAnimating = false;
+    m_blMoveRead = false;
     CleanUpKeepingFlags();
     DropContexts();
 }
@@ -138,6 +139,7 @@ void CGXInvertPuzzleLevelObject::Skip() {
     // A skip during a move's animations ends them: the skipped grid stays
     // solved instead of taking the move afterwards.
     m_blAnimating = false;
+    m_blMoveRead = false;
     PlaySound(m_pEffectSound.Peek());
     Complete();
     m_blSolved = true;
@@ -203,8 +205,9 @@ bool CGXInvertPuzzleLevelObject::Update(int32_t frameId, float seconds) {
     if (!m_blAnimating) return result;
     if (m_pAnimationNorm) m_pAnimationNorm->Update(seconds, nullptr, nullptr);
     if (m_pAnimationPop) m_pAnimationPop->Update(seconds, nullptr, nullptr);
-    if (Stopped(m_pAnimationNorm) && Stopped(m_pAnimationPop)) {
+    if (m_blMoveRead || (Stopped(m_pAnimationNorm) && Stopped(m_pAnimationPop))) {
         m_blAnimating = false;
+        m_blMoveRead = false;
         InvertAndCheck();
     }
     return result;
@@ -354,12 +357,9 @@ bool CGXInvertPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
         Init();
         return true;
     }
-    // The cells as played; a move's animations play again from their start.
+    // The cells as played; a move under way ends at the next frame.
     ComputePitch();
-    if (m_blAnimating) {
-        Rewind(m_pAnimationNorm);
-        Rewind(m_pAnimationPop);
-    }
+    m_blMoveRead = m_blAnimating;
     return true;
 }
 
@@ -418,8 +418,10 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         }
     }
     if (!ReadIntactOrCleanUp(read)) return false;
-    // The saved cells are the game as it stood: no Init.
+    // The saved cells are the game as it stood: no Init; a move under way
+    // ends at the next frame.
     ComputePitch();
+    m_blMoveRead = m_blAnimating;
     return true;
 }
 

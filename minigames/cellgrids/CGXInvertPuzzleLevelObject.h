@@ -28,7 +28,7 @@ class CRecordTransfer;
 // (solved, moved from the start or inside a move's animations) writes
 // version 3: the version-2 record followed by the move under way (the
 // animating word and the pressed cross, five int32), and loads as it stood,
-// a move's animations played again from their start. A game at its start
+// a move under way ending (its cross inverted) at the next frame. A game at its start
 // writes version 2, whose load restores the start. The saved state from
 // version 2 ends with the same move under way.
 class CGXInvertPuzzleLevelObject : public CGMiniGameLevelObject {
@@ -105,6 +105,8 @@ public:
     bool m_blAnimating = false;
     CGCountedRef<CGSpriteAnimation> m_pAnimationNorm;
     CGCountedRef<CGSpriteAnimation> m_pAnimationPop;
+    // A move under way was read: it ends at the next frame.
+    bool m_blMoveRead = false;
 
 protected:
     // No enumerated property, the common ones included.
