@@ -27,9 +27,10 @@ using Static = CGGameKlarblesLevelObject::CKlarblesStatic;
 constexpr uint32_t kLogicBytes = 16;
 constexpr uint32_t kStaticBytes = 4 + 16;
 constexpr int32_t kEventArrayClass = 0x438;
-// From version 3 the saved state ends with the board as played: the phase,
-// the marble being taken off with its time left, and the marbles on the board.
-constexpr int32_t kPlayedStateVersion = 3;
+// From version 3 the saved state (and the level record of a game under way)
+// ends with the board as played: the phase, the marble being taken off with
+// its time left, and the marbles on the board.
+constexpr int32_t kPlayedStateVersion = Marbles::kPlayVersion;
 constexpr int32_t kLoopFlag = 0x10;
 
 }  // namespace
@@ -431,14 +432,30 @@ bool CGGameKlarblesLevelObject::TransferLogic(CRecordTransfer& t, CGRefArray<CKl
     return BoardPieces_TransferCounted(t, elements, kLogicBytes, [&](CKlarblesLogic& e) { return e.Transfer(t); });
 }
 
+bool CGGameKlarblesLevelObject::TransferPlayed(CRecordTransfer& t, int32_t& phase, int32_t& removing, float& timer,
+                                               CGRefArray<CKlarblesLogic>& board) {
+    return t.Int32(phase) && t.Int32(removing) && t.Float(timer) && TransferLogic(t, board);
+}
+
+bool CGGameKlarblesLevelObject::PlayUnderWay() const {
+    if (m_nState != kIdle || m_arrElements.GetCount() != m_arrInit.GetCount()) return true;
+    for (int32_t i = 0; i < m_arrInit.GetCount(); ++i) {
+        const Logic& now = *m_arrElements.GetItems()[i];
+        const Logic& start = *m_arrInit.GetItems()[i];
+        if (now.m_nStaticType != start.m_nStaticType || now.m_nX != start.m_nX || now.m_nY != start.m_nY) return true;
+    }
+    return false;
+}
+
 bool CGGameKlarblesLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, PlayUnderWay() ? kPlayVersion : kVersion);
     t.Version();
     TransferSettings(t);
     TransferStatics(t, m_arrStaticTypes, nullptr, nullptr, false);
     TransferLogic(t, m_arrInit);
     t.Float(m_Board.depth);
+    if (t.From(kPlayVersion)) TransferPlayed(t, m_nState, m_nRemoving, m_fRemoveTimer, m_arrElements);
     return t.Ok();
 }
 
@@ -450,9 +467,17 @@ bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     bool read = t.Version() && TransferSettings(t) && TransferStatics(t, statics, renderer, sound, loadResources) &&
                 TransferLogic(t, elements);
     if (read && t.GetVersion() > 1) read = t.Float(m_Board.depth);
+    // A game under way: the board as played.
+    const bool played = read && t.From(kPlayVersion);
+    int32_t phase = kIdle;
+    int32_t removing = -1;
+    float timer = 0.0f;
+    CGRefArray<CKlarblesLogic> board;
+    if (played) read = TransferPlayed(t, phase, removing, timer, board);
     if (!ReadIntact(read)) {
         statics.Free();
         elements.Free();
+        board.Free();
         CleanUp();
         return false;
     }
@@ -460,6 +485,8 @@ bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     BoardPieces_Replace(m_arrInit, elements);
     SetResourceContext(renderer, sound);
     Init();
+    if (played) GoOnFrom(phase, removing, timer, board);
+    board.Free();
     return true;
 }
 
@@ -470,10 +497,7 @@ bool CGGameKlarblesLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferSettings(t);
     TransferLogic(t, m_arrInit);
     t.Float(m_Board.depth);
-    t.Int32(m_nState);
-    t.Int32(m_nRemoving);
-    t.Float(m_fRemoveTimer);
-    TransferLogic(t, m_arrElements);
+    TransferPlayed(t, m_nState, m_nRemoving, m_fRemoveTimer, m_arrElements);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
     r.Version();
@@ -494,7 +518,7 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     int32_t removing = -1;
     float timer = 0.0f;
     CGRefArray<CKlarblesLogic> board;
-    if (played) read = t.Int32(phase) && t.Int32(removing) && t.Float(timer) && TransferLogic(t, board);
+    if (played) read = TransferPlayed(t, phase, removing, timer, board);
     const bool withLooks = read && IsOpen(second);
     if (withLooks) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);

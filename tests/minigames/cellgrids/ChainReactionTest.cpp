@@ -152,11 +152,11 @@ TEST(ChainReaction, RecordsAndStatesReadBackToTheSameBytesAndCutsAreRefused) {
 // start writes version 1, and a version-1 record starts again from cell 0.
 TEST(ChainReaction, ARecordOfAChainUnderWayGoesOnAndAVersionOneRecordStartsAgain) {
     MiniGameDriver game = Chain();
-    EXPECT_EQ(celltest::OwnVersion(game.Record(), u"chainreaction_"), 1);
+    EXPECT_EQ(celltest::OwnRecordVersion(game.Record(), u"chainreaction_"), 1);
     ASSERT_TRUE(game.Click(X(2), Y(2)).taken);
     const std::vector<uint8_t> record = game.Record();
-    const size_t own = celltest::OwnStart(record, u"chainreaction_");
-    EXPECT_EQ(celltest::OwnVersion(record, u"chainreaction_"), 2);
+    const size_t own = celltest::OwnRecordStart(record, u"chainreaction_");
+    EXPECT_EQ(celltest::OwnRecordVersion(record, u"chainreaction_"), 2);
     MiniGameDriver back = MiniGameDriver::FromRecord(record);
     ASSERT_TRUE(back);
     EXPECT_TRUE(Checked(back, 2));
@@ -191,7 +191,7 @@ TEST(ChainReaction, ASavedGameGoesOnFromTheEndOfItsChain) {
         EXPECT_TRUE(back.Completed());
 
         celltest::SavedState old = saved;
-        const size_t own = celltest::OwnStart(old.state, u"chainreaction_");
+        const size_t own = celltest::OwnRecordStart(old.state, u"chainreaction_");
         const int32_t version = 1;
         std::memcpy(old.state.data() + own, &version, 4);
         old.state.resize(old.state.size() - 4);
@@ -205,7 +205,7 @@ TEST(ChainReaction, ASavedGameGoesOnFromTheEndOfItsChain) {
 TEST(ChainReaction, BadCountsSidesAndCellRecordsRefuseTheRecord) {
     MiniGameDriver game = Chain();
     const std::vector<uint8_t> bytes = game.Record();
-    const size_t own = celltest::OwnStart(bytes, u"chainreaction_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"chainreaction_");
     // version, name (4 + 28), position, game rect, draw-rect word, matrix
     const size_t columns = own + 4 + 32 + 12 + 20 + 4 + 20;
     // rows, margins, two effect words, two empty names, marker word,
