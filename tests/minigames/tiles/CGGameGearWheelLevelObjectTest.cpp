@@ -10,6 +10,7 @@
 #include "scene/CGCmdEvent.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/minigames/tiles/GeometryGameTestSupport.h"
+#include "tests/support/OwnRecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -371,6 +372,28 @@ TEST_F(GearTest, ASavedStateKeepsTheCarriedWheelAndVersionOneStillReads) {
     ASSERT_NE(As<Game>(older), nullptr);
     EXPECT_EQ(As<Game>(older)->PeekHeldWheel(), nullptr);
     EXPECT_EQ(As<Game>(older)->m_arrWheels.GetItems()[1]->m_vCurPos, (CGVector3{172.0f, 5.0f, 0.0f}));
+}
+
+// A level record written while a wheel is carried (version 4) loads still
+// carrying it, so the drop that follows puts it on its axis; with no wheel
+// in hand the record keeps version 3, byte for byte as before.
+TEST_F(GearTest, ALevelRecordKeepsTheCarriedWheel) {
+    Held<Game> game = TwoWheels();
+    game->SetName(u"gears");
+    const std::vector<uint8_t> resting = objtest::SaveBytes(*game);
+    EXPECT_EQ(kv3test::OwnRecordVersion(resting, u"gears"), Game::kRecordVersion);
+    game->OnMouseLBtnDown(X(0.0f), Y(300.0f), 0);
+    game->OnMouseMove(X(172.0f), Y(5.0f), 0);
+    const std::vector<uint8_t> carrying = objtest::SaveBytes(*game);
+    EXPECT_EQ(kv3test::OwnRecordVersion(carrying, u"gears"), Game::kCarryRecordVersion);
+    EXPECT_EQ(carrying.size(), resting.size() + 4 + 12);
+    Held<CGLevelObject> read = FromRecord(carrying);
+    Game* back = As<Game>(read);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->PeekHeldWheel(), back->m_arrWheels.GetItems()[1]);
+    back->OnMouseMove(X(180.0f), Y(0.0f), 0);
+    back->OnMouseLBtnDown(X(180.0f), Y(0.0f), 0);
+    EXPECT_TRUE(back->m_blSolved);
 }
 
 TEST_F(GearTest, PropertiesKeepTheRules) {
