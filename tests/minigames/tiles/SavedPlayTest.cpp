@@ -145,7 +145,8 @@ SavedPlay TileSwap() {
 }
 
 // The token exchange: the fifteen clicks that swap the two groups, each at
-// the centre of its place.
+// the centre of its place; a token slides at 50 a second, a jump over one
+// place (40) in 0.8 s.
 SavedPlay TokenExchange() {
     using Game = CGGameTripletsLevelObject;
     SavedPlay play;
@@ -165,6 +166,7 @@ SavedPlay TokenExchange() {
             game.Click((at.left + at.right) / 2.0f, (at.top + at.bottom) / 2.0f);
         });
     }
+    play.animation = 0.8f;
     return play;
 }
 
