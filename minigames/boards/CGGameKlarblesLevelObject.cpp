@@ -27,10 +27,6 @@ using Static = CGGameKlarblesLevelObject::CKlarblesStatic;
 constexpr uint32_t kLogicBytes = 16;
 constexpr uint32_t kStaticBytes = 4 + 16;
 constexpr int32_t kEventArrayClass = 0x438;
-// From version 3 the saved state (and the level record of a game under way)
-// ends with the board as played: the phase, the marble being taken off with
-// its time left, and the marbles on the board.
-constexpr int32_t kPlayedStateVersion = Marbles::kPlayVersion;
 constexpr int32_t kLoopFlag = 0x10;
 
 }  // namespace
@@ -468,16 +464,12 @@ bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
                 TransferLogic(t, elements);
     if (read && t.GetVersion() > 1) read = t.Float(m_Board.depth);
     // A game under way: the board as played.
-    const bool played = read && t.From(kPlayVersion);
-    int32_t phase = kIdle;
-    int32_t removing = -1;
-    float timer = 0.0f;
-    CGRefArray<CKlarblesLogic> board;
-    if (played) read = TransferPlayed(t, phase, removing, timer, board);
+    SPlayed played;
+    read = read && ReadPlayed(t, played);
     if (!ReadIntact(read)) {
         statics.Free();
         elements.Free();
-        board.Free();
+        played.board.Free();
         CleanUp();
         return false;
     }
@@ -485,14 +477,23 @@ bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     BoardPieces_Replace(m_arrInit, elements);
     SetResourceContext(renderer, sound);
     Init();
-    if (played) GoOnFrom(phase, removing, timer, board);
-    board.Free();
+    TakePlayed(played);
     return true;
+}
+
+bool CGGameKlarblesLevelObject::ReadPlayed(CRecordTransfer& t, SPlayed& played) {
+    played.present = t.From(kPlayVersion);
+    return !played.present || TransferPlayed(t, played.phase, played.removing, played.timer, played.board);
+}
+
+void CGGameKlarblesLevelObject::TakePlayed(SPlayed& played) {
+    if (played.present) GoOnFrom(played.phase, played.removing, played.timer, played.board);
+    played.board.Free();
 }
 
 bool CGGameKlarblesLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayedStateVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayVersion);
     t.Version();
     TransferSettings(t);
     TransferLogic(t, m_arrInit);
@@ -513,12 +514,8 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     CGRefArray<CKlarblesLogic> elements;
     bool read = t.Version() && TransferSettings(t) && TransferLogic(t, elements) && t.Float(m_Board.depth);
     // From version 3 the board as played; older states start it anew.
-    const bool played = read && t.From(kPlayedStateVersion);
-    int32_t phase = kIdle;
-    int32_t removing = -1;
-    float timer = 0.0f;
-    CGRefArray<CKlarblesLogic> board;
-    if (played) read = TransferPlayed(t, phase, removing, timer, board);
+    SPlayed played;
+    read = read && ReadPlayed(t, played);
     const bool withLooks = read && IsOpen(second);
     if (withLooks) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -527,7 +524,7 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!ReadIntact(read)) {
         statics.Free();
         elements.Free();
-        board.Free();
+        played.board.Free();
         CleanUp();
         return false;
     }
@@ -536,8 +533,7 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     statics.Free();
     SetResourceContext(renderer, sound);
     Init();
-    if (played) GoOnFrom(phase, removing, timer, board);
-    board.Free();
+    TakePlayed(played);
     return true;
 }
 

@@ -47,6 +47,9 @@ public:
     static constexpr int32_t kKind = 10037;
     static constexpr int32_t kClassID = 0x473;
     static constexpr int32_t kVersion = 2;
+    // From version 3 the saved state (and the level record of a game under
+    // way) ends with the board as played: the phase, the marble being taken
+    // off with its time left, and the marbles on the board.
     static constexpr int32_t kPlayVersion = 3;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
@@ -154,6 +157,19 @@ private:
     // The board as played: phase, marble being taken off, its timer, marbles.
     bool TransferPlayed(CRecordTransfer& t, int32_t& phase, int32_t& removing, float& timer,
                         CGRefArray<CKlarblesLogic>& board);
+    // A board as played that a record or state read holds.
+    struct SPlayed {
+        bool present = false;
+        int32_t phase = kIdle;
+        int32_t removing = -1;
+        float timer = 0.0f;
+        CGRefArray<CKlarblesLogic> board;
+    };
+    // Reads the board as played when the read's version holds it (from
+    // kPlayVersion); true when there is none.
+    bool ReadPlayed(CRecordTransfer& t, SPlayed& played);
+    // Takes up a board as played that was read, and lets the read go.
+    void TakePlayed(SPlayed& played);
 
     bool m_blInInit = false;
     bool m_blLoggedNoBoard = false;
