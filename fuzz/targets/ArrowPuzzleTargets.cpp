@@ -92,6 +92,10 @@ void WriteArrowPuzzleSeeds(Seeds& seeds) {
     AddGameSeeds(seeds, MoveBlocks(square));
     AddGameSeeds(seeds, DigitalJump(square));
     AddGameSeeds(seeds, DarkMaze(square));
+    // A maze cut inside a step: its record adds the walk.
+    auto* walking = static_cast<CGGameDarkMazeLevelObject*>(DarkMaze(square));
+    walking->StartStep(CGGameDarkMazeLevelObject::kRight);
+    AddGameSeeds(seeds, PlayedAt(walking, {}, 0.1f));
     AddGameSeeds(seeds, Twistrix(square));
     square->Release();
     renderer->Release();

@@ -112,6 +112,8 @@ void CellGridGameWriteGameSeeds(Seeds& seeds) {
                          CGOrboxPuzzleLevelObject::kKind, CGReleaseBrickLevelObject::kKind,
                          CGGameRollingCubesLevelObject::kKind, CGSokobanPuzzleLevelObject::kKind}) {
         AddGameSeeds(seeds, Game(kind, renderer));
+        // Played a little and cut inside a move: the record adds the play.
+        AddGameSeeds(seeds, PlayedAt(Game(kind, renderer), {{75.0f, 35.0f}, {140.0f, 105.0f}}, 0.05f));
     }
     renderer->Release();
 }

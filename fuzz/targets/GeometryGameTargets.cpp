@@ -156,7 +156,9 @@ CGLevelObject* GearGame() {
 // Each game as a record, a saved state and a saved state split over two
 // streams, plain and scrambled (the split form plain only).
 void WriteGameSeeds(Seeds& seeds) {
-    for (CGLevelObject* (*make)() : {MemoryGame, SimilarityGame, RingsGame, GearGame}) {
+    // The gear train also with the loose wheel in hand, its record adding it.
+    auto carried = [] { return PlayedAt(GearGame(), {{0.0f, 100.0f}}, 0.1f); };
+    for (CGLevelObject* (*make)() : {MemoryGame, SimilarityGame, RingsGame, GearGame, +carried}) {
         CGLevelObject* game = make();
         AddRecordAndStateSeeds(seeds, game);
         CGMemFile second(256, GENERIC_READ | GENERIC_WRITE);

@@ -71,6 +71,16 @@ void AddGameSeeds(Seeds& seeds, CGLevelObject* game) {
     game->Release();
 }
 
+CGLevelObject* PlayedAt(CGLevelObject* game, std::initializer_list<CGVector2> points, float seconds) {
+    for (const CGVector2& at : points) {
+        game->OnMouseMove(at.x, at.y, 0);
+        game->OnMouseLBtnDown(at.x, at.y, 1);
+        game->OnMouseLBtnUp(at.x, at.y, 0);
+    }
+    game->Update(1, seconds);
+    return game;
+}
+
 CGExpSimpleGeometryR* GeometryOfMesh(CGERenderer* renderer, TVFG* mesh) {
     auto* record = new CGExpSimpleGeometry();
     record->SetMesh(mesh);

@@ -3,6 +3,7 @@
 // one of its forms, saving it again, the seeds of a game and square pictures.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/targets/Targets.h"
@@ -77,5 +78,8 @@ void AddRecordAndStateSeeds(Seeds& seeds, CGLevelObject* game);
 // Those, then the game as a saved state with both streams; the game is
 // cleaned up and released.
 void AddGameSeeds(Seeds& seeds, CGLevelObject* game);
+// The game after a click at each scene point (the mouse moved there first)
+// and `seconds` of update: a game under way, whose record adds its play.
+CGLevelObject* PlayedAt(CGLevelObject* game, std::initializer_list<CGVector2> points, float seconds);
 
 }  // namespace KV3::fuzz

@@ -178,9 +178,11 @@ void WriteSteppedBoardSeeds(Seeds& seeds) {
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, Bars(renderer));
     AddGameSeeds(seeds, TurnMatrix(renderer));
-    AddGameSeeds(seeds, LineBoard(renderer));
-    AddGameSeeds(seeds, MarbleBoard(renderer));
-    AddGameSeeds(seeds, BoxBoard(renderer));
+    for (CGLevelObject* (*make)(CGERenderer*) : {LineBoard, MarbleBoard, BoxBoard}) {
+        AddGameSeeds(seeds, make(renderer));
+        // Played a little and cut inside a move: the record adds the play.
+        AddGameSeeds(seeds, PlayedAt(make(renderer), {{-40.0f, 0.0f}, {0.0f, 0.0f}, {40.0f, 0.0f}}, 0.2f));
+    }
     renderer->Release();
 }
 

@@ -625,9 +625,25 @@ void CGGameDarkMazeLevelObject::PutSettings(const SSettings& s) {
     m_Enabled = s.enabled;
 }
 
+bool CGGameDarkMazeLevelObject::TransferWalk(CRecordTransfer& t) {
+    if (!t.Bool32(m_blMoving) || !m_blMoving) return t.Ok();
+    t.Int32(m_nRunStartRow);
+    t.Int32(m_nRunStartCol);
+    t.Vector2(m_vStepOffset);
+    t.Float(m_fStepTime);
+    return t.Check(std::isfinite(m_vStepOffset.x) && std::isfinite(m_vStepOffset.y) && std::isfinite(m_fStepTime));
+}
+
+void CGGameDarkMazeLevelObject::FinishStepOnTheFinish() {
+    if (m_blMoving || m_blSolved || m_nChipRow != m_nFinishRow || m_nChipCol != m_nFinishCol) return;
+    m_blMoving = true;
+    m_vStepOffset = {0.0f, 0.0f};
+    m_fStepTime = 0.0f;
+}
+
 bool CGGameDarkMazeLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, m_blMoving ? kWalkRecordVersion : kRecordVersion);
     t.Version();
     TransferSettings(t);
     GameFields_Animation(t, m_pChipRunAnim, nullptr, nullptr, false);
@@ -640,6 +656,7 @@ bool CGGameDarkMazeLevelObject::Save(CGFile* file) {
     GameFields_Particles(t, m_pOnChipPS, nullptr, false);
     t.Float(m_fShadeWidth);
     t.Float(m_fShadeHeight);
+    if (t.From(kWalkRecordVersion)) TransferWalk(t);
     return t.Ok();
 }
 
@@ -672,8 +689,14 @@ bool CGGameDarkMazeLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     read = read && TransferCells(t, cells);
     if (read && t.From(3)) read = GameFields_Particles(t, m_pOnChipPS, renderer, loadResources);
     if (read && t.From(4)) read = t.Float(m_fShadeWidth) && t.Float(m_fShadeHeight);
+    // A walk under way goes on.
+    m_blMoving = false;
+    if (read && t.From(kWalkRecordVersion)) read = TransferWalk(t);
+    const bool walking = m_blMoving;
     if (!TakeRead(read, kept, cells)) return false;
     AfterRead(renderer, sound, loadResources);
+    m_blMoving = walking;
+    FinishStepOnTheFinish();
     return true;
 }
 
@@ -681,7 +704,10 @@ bool CGGameDarkMazeLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     return WriteOpenStreams(
         state, second, kStateVersion,
-        [this](CRecordTransfer& t) { TransferPlayState(t, m_arrCells); },
+        [this](CRecordTransfer& t) {
+            TransferPlayState(t, m_arrCells);
+            TransferWalk(t);
+        },
         [this](CRecordTransfer& r) { TransferResources(r, nullptr, nullptr, false, true); });
 }
 
@@ -691,25 +717,39 @@ bool CGGameDarkMazeLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     const SSettings kept = TakeSettings();
     std::vector<uint8_t> cells = m_arrCells;
     bool read = true;
+    // From version 2 the state says whether the chip walks, and how far.
+    bool walkKept = false;
+    m_blMoving = false;
     if (IsOpen(state)) {
         CRecordTransfer t = CRecordTransfer::Reader(*state);
         read = t.Version() && TransferPlayState(t, cells);
+        walkKept = read && t.From(2);
+        if (walkKept) read = TransferWalk(t);
     }
+    const bool walking = m_blMoving;
     if (read && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && TransferResources(r, renderer, sound, true, true);
     }
     if (!TakeRead(read, kept, cells)) return false;
-    m_vStepOffset = {0.0f, 0.0f};
-    m_fStepTime = 0.0f;
+    if (!walking) {
+        m_vStepOffset = {0.0f, 0.0f};
+        m_fStepTime = 0.0f;
+    }
     AfterRead(renderer, sound, loadResources);
-    // A state saved during a walk holds the chip in the step's target cell
-    // with the arrows of the cell the walk began in: the arrows become the
-    // chip's cell's, and the step ends at the next frame as a step does (on
-    // the finish completing the game, in a corridor walking on).
+    // The chip stands in the cell it was saved in (during a step: the step's
+    // target cell) with that cell's arrows.
     UpdateArrows();
-    m_blResumeWalk = !m_blSolved && m_nLastDirection != kNone;
-    m_blMoving = m_blResumeWalk;
+    m_blResumeWalk = false;
+    m_blMoving = walking;
+    // A state of version 1 does not say whether the chip walks: one with a
+    // last direction resumes a walk, whose step ends at the next frame as a
+    // step does (on the finish completing the game, in a corridor walking on).
+    if (!walkKept) {
+        m_blResumeWalk = !m_blSolved && m_nLastDirection != kNone;
+        m_blMoving = m_blResumeWalk;
+    }
+    FinishStepOnTheFinish();
     return true;
 }
 

@@ -38,7 +38,12 @@ class CParticleSystem;
 // the chip speed, the four arrows (present word, button record), the four
 // enable bytes, from version 2 the arrows' distance, the cell count and the
 // cells, from version 3 the particle system (present word, kind, record),
-// from version 4 the shade width and height.
+// from version 4 the shade width and height. A chip walking (a level saved
+// during a step) is written as version 5, the version-4 record followed by
+// the walk (TransferWalk); any other chip keeps version 4. The saved state
+// (version 2) ends with the same walk. A record or state read with the
+// chip standing unsolved on the finish ends that step at the next frame,
+// which completes the game.
 class CGGameDarkMazeLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -46,7 +51,8 @@ public:
     static constexpr int32_t kKind = 10036;
     static constexpr int32_t kClassID = 0x45F;
     static constexpr int32_t kRecordVersion = 4;
-    static constexpr int32_t kStateVersion = 1;
+    static constexpr int32_t kWalkRecordVersion = 5;
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x20000006;
     static constexpr uint32_t kAvailableFlags = 0x3B0000C7;
     static constexpr uint32_t kCleanFlags = 0x60000006;
@@ -184,6 +190,12 @@ private:
     // and cleans up; one that held takes the cells read, no step under way.
     bool TakeRead(bool read, const SSettings& kept, std::vector<uint8_t>& cells);
     void AfterRead(CGERenderer* renderer, CGSndManager* sound, bool loadResources);
+    // The walk under way: the moving word, then for a moving chip the cell
+    // its run started from, the step's offset and its time left (finite).
+    bool TransferWalk(CRecordTransfer& t);
+    // A chip read standing unsolved on the finish: its step ends at the
+    // next frame, on the finish.
+    void FinishStepOnTheFinish();
 
     int32_t m_nRows = 8;
     int32_t m_nCols = 8;

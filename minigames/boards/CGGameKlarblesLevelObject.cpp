@@ -27,9 +27,6 @@ using Static = CGGameKlarblesLevelObject::CKlarblesStatic;
 constexpr uint32_t kLogicBytes = 16;
 constexpr uint32_t kStaticBytes = 4 + 16;
 constexpr int32_t kEventArrayClass = 0x438;
-// From version 3 the saved state ends with the board as played: the phase,
-// the marble being taken off with its time left, and the marbles on the board.
-constexpr int32_t kPlayedStateVersion = 3;
 constexpr int32_t kLoopFlag = 0x10;
 
 }  // namespace
@@ -431,14 +428,30 @@ bool CGGameKlarblesLevelObject::TransferLogic(CRecordTransfer& t, CGRefArray<CKl
     return BoardPieces_TransferCounted(t, elements, kLogicBytes, [&](CKlarblesLogic& e) { return e.Transfer(t); });
 }
 
+bool CGGameKlarblesLevelObject::TransferPlayed(CRecordTransfer& t, int32_t& phase, int32_t& removing, float& timer,
+                                               CGRefArray<CKlarblesLogic>& board) {
+    return t.Int32(phase) && t.Int32(removing) && t.Float(timer) && TransferLogic(t, board);
+}
+
+bool CGGameKlarblesLevelObject::PlayUnderWay() const {
+    if (m_nState != kIdle || m_arrElements.GetCount() != m_arrInit.GetCount()) return true;
+    for (int32_t i = 0; i < m_arrInit.GetCount(); ++i) {
+        const Logic& now = *m_arrElements.GetItems()[i];
+        const Logic& start = *m_arrInit.GetItems()[i];
+        if (now.m_nStaticType != start.m_nStaticType || now.m_nX != start.m_nX || now.m_nY != start.m_nY) return true;
+    }
+    return false;
+}
+
 bool CGGameKlarblesLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, PlayUnderWay() ? kPlayVersion : kVersion);
     t.Version();
     TransferSettings(t);
     TransferStatics(t, m_arrStaticTypes, nullptr, nullptr, false);
     TransferLogic(t, m_arrInit);
     t.Float(m_Board.depth);
+    if (t.From(kPlayVersion)) TransferPlayed(t, m_nState, m_nRemoving, m_fRemoveTimer, m_arrElements);
     return t.Ok();
 }
 
@@ -450,9 +463,13 @@ bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     bool read = t.Version() && TransferSettings(t) && TransferStatics(t, statics, renderer, sound, loadResources) &&
                 TransferLogic(t, elements);
     if (read && t.GetVersion() > 1) read = t.Float(m_Board.depth);
+    // A game under way: the board as played.
+    SPlayed played;
+    read = read && ReadPlayed(t, played);
     if (!ReadIntact(read)) {
         statics.Free();
         elements.Free();
+        played.board.Free();
         CleanUp();
         return false;
     }
@@ -460,20 +477,28 @@ bool CGGameKlarblesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     BoardPieces_Replace(m_arrInit, elements);
     SetResourceContext(renderer, sound);
     Init();
+    TakePlayed(played);
     return true;
+}
+
+bool CGGameKlarblesLevelObject::ReadPlayed(CRecordTransfer& t, SPlayed& played) {
+    played.present = t.From(kPlayVersion);
+    return !played.present || TransferPlayed(t, played.phase, played.removing, played.timer, played.board);
+}
+
+void CGGameKlarblesLevelObject::TakePlayed(SPlayed& played) {
+    if (played.present) GoOnFrom(played.phase, played.removing, played.timer, played.board);
+    played.board.Free();
 }
 
 bool CGGameKlarblesLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayedStateVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kPlayVersion);
     t.Version();
     TransferSettings(t);
     TransferLogic(t, m_arrInit);
     t.Float(m_Board.depth);
-    t.Int32(m_nState);
-    t.Int32(m_nRemoving);
-    t.Float(m_fRemoveTimer);
-    TransferLogic(t, m_arrElements);
+    TransferPlayed(t, m_nState, m_nRemoving, m_fRemoveTimer, m_arrElements);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
     r.Version();
@@ -489,12 +514,8 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     CGRefArray<CKlarblesLogic> elements;
     bool read = t.Version() && TransferSettings(t) && TransferLogic(t, elements) && t.Float(m_Board.depth);
     // From version 3 the board as played; older states start it anew.
-    const bool played = read && t.From(kPlayedStateVersion);
-    int32_t phase = kIdle;
-    int32_t removing = -1;
-    float timer = 0.0f;
-    CGRefArray<CKlarblesLogic> board;
-    if (played) read = t.Int32(phase) && t.Int32(removing) && t.Float(timer) && TransferLogic(t, board);
+    SPlayed played;
+    read = read && ReadPlayed(t, played);
     const bool withLooks = read && IsOpen(second);
     if (withLooks) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -503,7 +524,7 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!ReadIntact(read)) {
         statics.Free();
         elements.Free();
-        board.Free();
+        played.board.Free();
         CleanUp();
         return false;
     }
@@ -512,8 +533,7 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     statics.Free();
     SetResourceContext(renderer, sound);
     Init();
-    if (played) GoOnFrom(phase, removing, timer, board);
-    board.Free();
+    TakePlayed(played);
     return true;
 }
 

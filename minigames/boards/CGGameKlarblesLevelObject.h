@@ -35,7 +35,10 @@ class CGMatrix;
 // name, rows, columns (each at most 256), delete delay, angle, two event arrays (present word,
 // array), static types and initial elements (count, records), and from
 // version 2 the depth. The saved state from version 3 also keeps the board
-// as played, so a game loads where it stood.
+// as played, so a game loads where it stood; so does the level record of a
+// game under way (version 3: the version-2 record followed by the phase,
+// the marble being taken off, its timer and the marbles). A game at its
+// start writes version 2.
 class CGGameKlarblesLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -44,6 +47,10 @@ public:
     static constexpr int32_t kKind = 10037;
     static constexpr int32_t kClassID = 0x473;
     static constexpr int32_t kVersion = 2;
+    // From version 3 the saved state (and the level record of a game under
+    // way) ends with the board as played: the phase, the marble being taken
+    // off with its time left, and the marbles on the board.
+    static constexpr int32_t kPlayVersion = 3;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
 
@@ -110,6 +117,8 @@ public:
     // index, which follows every change the board makes.
     int32_t FindElementIndex(int32_t col, int32_t row) const;
     bool HasLegalJump() const;
+    // Not idle, or a marble moved or taken off.
+    bool PlayUnderWay() const;
     // The cell under a point of the object's frame.
     void CellAt(const CGVector2& point, int32_t& col, int32_t& row) const;
     CKlarblesStatic* StaticOf(int32_t element) const;
@@ -145,6 +154,22 @@ private:
     bool TransferStatics(CRecordTransfer& t, CGRefArray<CKlarblesStatic>& statics, CGERenderer* renderer,
                          CGSndManager* sound, bool loadResources);
     bool TransferLogic(CRecordTransfer& t, CGRefArray<CKlarblesLogic>& elements);
+    // The board as played: phase, marble being taken off, its timer, marbles.
+    bool TransferPlayed(CRecordTransfer& t, int32_t& phase, int32_t& removing, float& timer,
+                        CGRefArray<CKlarblesLogic>& board);
+    // A board as played that a record or state read holds.
+    struct SPlayed {
+        bool present = false;
+        int32_t phase = kIdle;
+        int32_t removing = -1;
+        float timer = 0.0f;
+        CGRefArray<CKlarblesLogic> board;
+    };
+    // Reads the board as played when the read's version holds it (from
+    // kPlayVersion); true when there is none.
+    bool ReadPlayed(CRecordTransfer& t, SPlayed& played);
+    // Takes up a board as played that was read, and lets the read go.
+    void TakePlayed(SPlayed& played);
 
     bool m_blInInit = false;
     bool m_blLoggedNoBoard = false;

@@ -366,6 +366,9 @@ void CGGameLinePuzzleLevelObject::Init() {
 
 void CGGameLinePuzzleLevelObject::Skip() {
     if (m_blSolved) return;
+    // A board loaded and not yet updated is made first, so that making it
+    // does not clear the skip.
+    if (m_blNeedsInit) Init();
     m_blDragging = false;
     Solve();
 }
@@ -549,15 +552,37 @@ std::array<CGCountedRef<CGExpSimpleGeometryR>, 5> JoinLooks(
 
 }  // namespace
 
+bool CGGameLinePuzzleLevelObject::PlayUnderWay() const {
+    if (m_blNeedsInit) return false;
+    if (m_blSolved || m_Board.GetCount() != m_arrCellSamples.GetCount()) return true;
+    for (int32_t i = 0; i < m_Board.GetCount(); ++i) {
+        if (m_Board.GetItems()[i]->m_nElementType != m_arrCellSamples.GetItems()[i]->m_nElementType) return true;
+    }
+    return false;
+}
+
+bool CGGameLinePuzzleLevelObject::TransferPlayed(CRecordTransfer& t, bool& played, CGRefArray<CCell>& board,
+                                                 bool& solved) {
+    return t.Bool(played) && (!played || TransferCells(t, board)) && t.Bool(solved);
+}
+
+void CGGameLinePuzzleLevelObject::TakePlayed(bool played, CGRefArray<CCell>& board, bool solved) {
+    BoardPieces_Replace(m_Board, board);
+    m_blNeedsInit = !played;
+    m_blSolved = played && solved;
+}
+
 bool CGGameLinePuzzleLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, PlayUnderWay() ? kPlayVersion : kVersion);
     t.Version();
     TransferHeadFields(t);
     TransferCells(t, m_arrCellSamples);
     auto looks = JoinLooks(m_CellLook, m_ArrowLook);
     TransferLooks(t, m_arrElementTypes, looks, nullptr, false);
-    return t.Ok();
+    if (!t.From(kPlayVersion)) return t.Ok();
+    bool played = true;
+    return TransferPlayed(t, played, m_Board, m_blSolved);
 }
 
 bool CGGameLinePuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -568,10 +593,16 @@ bool CGGameLinePuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     CGRefArray<CCell> cells;
     CGRefArray<CElementType> elements;
     std::array<CGCountedRef<CGExpSimpleGeometryR>, 5> looks;
-    const bool read = t.Version() && TransferHeadFields(t) && TransferCells(t, cells) &&
-                      TransferLooks(t, elements, looks, renderer, loadResources);
+    bool read = t.Version() && TransferHeadFields(t) && TransferCells(t, cells) &&
+                TransferLooks(t, elements, looks, renderer, loadResources);
+    // A game under way: the board as played.
+    CGRefArray<CCell> board;
+    bool played = false;
+    bool solved = false;
+    if (read && t.From(kPlayVersion)) read = TransferPlayed(t, played, board, solved);
     if (!ReadIntact(read)) {
         cells.Free();
+        board.Free();
         elements.Free();
         CleanUp();
         return false;
@@ -580,8 +611,7 @@ bool CGGameLinePuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     BoardPieces_Replace(m_arrElementTypes, elements);
     for (int32_t kind = 0; kind < 3; ++kind) SetCellGeometry(looks[kind].Peek(), kind);
     for (int32_t which = 0; which < 2; ++which) SetArrowGeometry(looks[3 + which].Peek(), which);
-    m_Board.RemoveAll();
-    m_blNeedsInit = true;
+    TakePlayed(played, board, solved);
     SetResourceContext(renderer, sound);
     return true;
 }
@@ -593,9 +623,7 @@ bool CGGameLinePuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferHeadFields(t);
     TransferCells(t, m_arrCellSamples);
     bool played = !m_blNeedsInit;
-    t.Bool(played);
-    if (played) TransferCells(t, m_Board);
-    t.Bool(m_blSolved);
+    TransferPlayed(t, played, m_Board, m_blSolved);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
     r.Version();
@@ -617,7 +645,7 @@ bool CGGameLinePuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     CGRefArray<CCell> board;
     bool played = false;
     bool solved = false;
-    if (read && t.From(2)) read = t.Bool(played) && (!played || TransferCells(t, board)) && t.Bool(solved);
+    if (read && t.From(kPlayedStateVersion)) read = TransferPlayed(t, played, board, solved);
     const bool withLooks = read && IsOpen(second);
     if (withLooks) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
@@ -638,9 +666,7 @@ bool CGGameLinePuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         for (int32_t which = 0; which < 2; ++which) SetArrowGeometry(looks[3 + which].Peek(), which);
     }
     elements.Free();
-    BoardPieces_Replace(m_Board, board);
-    m_blNeedsInit = !played;
-    m_blSolved = played && solved;
+    TakePlayed(played, board, solved);
     SetResourceContext(renderer, sound);
     return true;
 }

@@ -30,7 +30,11 @@ class CGExpSimpleGeometryR;
 // Own record after the common one: int32 version 1, name, game rect, then
 // position, rows, columns, hovered element, both ends, the move sound name,
 // cells and elements (count, then a present word and a record each), five
-// geometries. Rows or columns above 256 are refused.
+// geometries. Rows or columns above 256 are refused. A game under way
+// (solved, or a line moved) writes version 2: the version-1 record followed
+// by the board as played (a played byte, the board's cells, the solved
+// byte), which loads as it stood, a solved board solved; a game at its
+// start writes version 1.
 class CGGameLinePuzzleLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -39,6 +43,7 @@ public:
     static constexpr int32_t kKind = 10033;
     static constexpr int32_t kClassID = 0x471;
     static constexpr int32_t kVersion = 1;
+    static constexpr int32_t kPlayVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr int32_t kMaxSide = 256;
@@ -121,6 +126,8 @@ public:
     bool CanSlide(int32_t end, uint32_t mask, int32_t target) const;
     // At least one cell names a destination element and each holds it.
     bool IsSolution() const;
+    // Played and solved, or a line moved from the stored cells.
+    bool PlayUnderWay() const;
 
     int32_t m_nRowsCnt = 5;
     int32_t m_nColsCnt = 5;
@@ -151,6 +158,10 @@ private:
     void AfterSlide();
     bool TransferHeadFields(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, CGRefArray<CCell>& cells);
+    // The board as played: whether there is one, its cells, the solved byte.
+    bool TransferPlayed(CRecordTransfer& t, bool& played, CGRefArray<CCell>& board, bool& solved);
+    // Takes the board as played (a failed read left nothing to take).
+    void TakePlayed(bool played, CGRefArray<CCell>& board, bool solved);
     bool TransferLooks(CRecordTransfer& t, CGRefArray<CElementType>& elements,
                        std::array<CGCountedRef<CGExpSimpleGeometryR>, 5>& looks, CGERenderer* renderer,
                        bool loadResources);

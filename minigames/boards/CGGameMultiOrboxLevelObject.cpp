@@ -1,6 +1,7 @@
 // The sliding box board.
 #include "minigames/boards/CGGameMultiOrboxLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -28,9 +29,10 @@ using Box = CGGameMultiOrboxLevelObject::CMultiOrboxElement;
 constexpr int32_t kLoopFlag = 0x10;
 constexpr uint32_t kElementBytes = 4 + 1 + 16 + 4 + 4;
 constexpr uint32_t kElementStateBytes = 4 + 1 + 16 + 4;
-// From version 3 the saved state ends with the board as played: the phase,
-// the selected box and every box's step (see TransferPlay).
-constexpr int32_t kMultiOrboxPlayedStateVersion = 3;
+// From version 3 the saved state (and the level record of a game under way)
+// ends with the board as played: the phase, the selected box and every
+// box's step (see TransferPlayed).
+constexpr int32_t kMultiOrboxPlayedStateVersion = CGGameMultiOrboxLevelObject::kPlayVersion;
 
 using Step = CGGameMultiOrboxLevelObject::SBoxStep;
 
@@ -561,9 +563,31 @@ bool CGGameMultiOrboxLevelObject::TransferSettings(CRecordTransfer& t) {
     return t.Ok();
 }
 
+bool CGGameMultiOrboxLevelObject::TransferPlayed(CRecordTransfer& t, int32_t& phase, int32_t& selected,
+                                                 std::vector<SBoxStep>& steps) {
+    if (t.IsWriting()) {
+        steps.clear();
+        for (const Box* b : m_arrElements) {
+            steps.push_back({b->m_nFromX, b->m_nFromY, b->m_nToX, b->m_nToY, b->m_fX, b->m_fY, b->m_fTimeLeft});
+        }
+    }
+    t.Int32(phase);
+    t.Int32(selected);
+    for (Step& step : steps) TransferStep(t, step);
+    return t.Ok();
+}
+
+bool CGGameMultiOrboxLevelObject::PlayUnderWay() const {
+    if (m_nState != kIdle) return true;
+    return std::any_of(m_arrElements.begin(), m_arrElements.end(), [](const Box* b) {
+        return b->IsMoving() || b->m_fX != static_cast<float>(b->m_nInitX) ||
+               b->m_fY != static_cast<float>(b->m_nInitY);
+    });
+}
+
 bool CGGameMultiOrboxLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, PlayUnderWay() ? kPlayVersion : kVersion);
     t.Version();
     TransferSettings(t);
     BoardPieces_TransferCounted(t, m_arrElements, kElementBytes,
@@ -572,7 +596,11 @@ bool CGGameMultiOrboxLevelObject::Save(CGFile* file) {
     GameFields_Geometry(t, m_pArrowNormal, nullptr, false);
     GameFields_Geometry(t, m_pArrowOver, nullptr, false);
     t.String(m_strMovingSnd);
-    return t.Ok();
+    if (!t.From(kPlayVersion)) return t.Ok();
+    int32_t phase = m_nState;
+    int32_t selected = m_nSelected;
+    std::vector<Step> steps;
+    return TransferPlayed(t, phase, selected, steps);
 }
 
 bool CGGameMultiOrboxLevelObject::TakeRead(bool read, CGRefArray<Box>& boxes,
@@ -606,7 +634,15 @@ bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
                 t.Float(m_Board.depth) && GameFields_Geometry(t, normal, renderer, loadResources) &&
                 GameFields_Geometry(t, over, renderer, loadResources);
     if (read && t.GetVersion() > 1) read = t.String(m_strMovingSnd);
-    return TakeRead(read, boxes, normal, over, renderer, sound);
+    // A game under way: the board as played.
+    const bool played = read && t.From(kPlayVersion);
+    int32_t phase = kIdle;
+    int32_t selected = -1;
+    std::vector<Step> steps(played ? static_cast<size_t>(boxes.GetCount()) : 0u);
+    if (played) read = TransferPlayed(t, phase, selected, steps);
+    if (!TakeRead(read, boxes, normal, over, renderer, sound)) return false;
+    if (played) GoOnFrom(phase, selected, steps);
+    return true;
 }
 
 // The loaded board takes up its saved play: every box where it stood or
@@ -644,12 +680,10 @@ bool CGGameMultiOrboxLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Count(count, kElementStateBytes);
     t.String(m_strMovingSnd);
     for (Box* b : m_arrElements) b->TransferPlace(t);
-    t.Int32(m_nState);
-    t.Int32(m_nSelected);
-    for (const Box* b : m_arrElements) {
-        Step step{b->m_nFromX, b->m_nFromY, b->m_nToX, b->m_nToY, b->m_fX, b->m_fY, b->m_fTimeLeft};
-        TransferStep(t, step);
-    }
+    int32_t phase = m_nState;
+    int32_t selected = m_nSelected;
+    std::vector<Step> steps;
+    TransferPlayed(t, phase, selected, steps);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, kVersion);
     r.Version();
@@ -683,9 +717,8 @@ bool CGGameMultiOrboxLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     const bool played = read && t.From(kMultiOrboxPlayedStateVersion);
     int32_t phase = kIdle;
     int32_t selected = -1;
-    if (played) read = t.Int32(phase) && t.Int32(selected);
     std::vector<Step> steps(played ? static_cast<size_t>(count) : 0u);
-    for (Step& step : steps) read = read && TransferStep(t, step);
+    if (played) read = TransferPlayed(t, phase, selected, steps);
     if (read && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);
         read = r.Version() && GameFields_Geometry(r, normal, renderer, loadResources) &&

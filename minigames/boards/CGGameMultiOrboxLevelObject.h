@@ -33,7 +33,10 @@ class CGMatrix;
 // name, rows, columns (each at most 256), moving time, angle, elements (count, records), depth,
 // the two arrows (present word, record) and from version 2 the move sound.
 // The saved state from version 3 also keeps the board as played, so a game
-// loads where it stood, a slide going on.
+// loads where it stood, a slide going on; so does the level record of a
+// game under way (version 3: the version-2 record followed by the phase,
+// the selected box and every box's step). A game at its start writes
+// version 2.
 class CGGameMultiOrboxLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -42,6 +45,7 @@ public:
     static constexpr int32_t kKind = 10040;
     static constexpr int32_t kClassID = 0x476;
     static constexpr int32_t kVersion = 2;
+    static constexpr int32_t kPlayVersion = 3;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
 
@@ -133,6 +137,8 @@ public:
     void UpdateLayout() { m_Board.Layout(m_rcGame); }
     void SetState(int32_t state);
     void GoOnFrom(int32_t phase, int32_t selected, const std::vector<SBoxStep>& steps);
+    // Not idle, or a box off its initial cell.
+    bool PlayUnderWay() const;
     // The board point of a (fractional) cell, and its projection.
     CGVector2 BoardPoint(float col, float row) const;
     CGVector3 Project(float col, float row) const;
@@ -167,6 +173,9 @@ private:
     CMultiOrboxElement* Selected() const;
     void RenderArrows(CGERenderer* renderer, const CMultiOrboxElement& e, const CGVector3& at, float alpha);
     bool TransferSettings(CRecordTransfer& t);
+    // The board as played: the phase, the selected box and a step for each
+    // box (as many as `steps` holds); written from the board.
+    bool TransferPlayed(CRecordTransfer& t, int32_t& phase, int32_t& selected, std::vector<SBoxStep>& steps);
     // Ends a record or state read: a failed read frees the boxes read and
     // cleans up; one that held puts them and the arrows in and starts anew.
     bool TakeRead(bool read, CGRefArray<CMultiOrboxElement>& boxes, CGCountedRef<CGExpSimpleGeometryR>& normal,

@@ -390,9 +390,20 @@ bool CGChainReactionPuzzleLevelObject::TransferResources(CRecordTransfer& t, boo
     return GameFields_Particles(t, m_pPSSelectEffect, m_pRenderer, createNow);
 }
 
+bool CGChainReactionPuzzleLevelObject::PlayUnderWay() const {
+    return m_blSolved || m_nCheckedCount != 1 || m_nCurrentCell != 0;
+}
+
+void CGChainReactionPuzzleLevelObject::ResumeChain(uint32_t current) {
+    m_nCheckedCount = 0;
+    for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) m_nCheckedCount += cell->m_blChecked ? 1 : 0;
+    const CGChainReactionPuzzleElement* end = CellOf(current);
+    m_nCurrentCell = end && end->m_blChecked ? current : 0;
+}
+
 bool CGChainReactionPuzzleLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, PlayUnderWay() ? kPlayRecordVersion : kRecordVersion);
     t.Version();
     TransferHead(t);
     TransferResources(t, false);
@@ -403,6 +414,10 @@ bool CGChainReactionPuzzleLevelObject::Save(CGFile* file) {
     int32_t count = m_arrPuzzle.GetCount();
     t.Int32(count);
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->Transfer(t, nullptr, nullptr, false);
+    if (t.From(kPlayRecordVersion)) {
+        t.UInt32(m_nCurrentCell);
+        t.Bool32(m_blSolved);
+    }
     return t.Ok();
 }
 
@@ -425,9 +440,20 @@ bool CGChainReactionPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer,
         cell.Adopt(MakeCell());
         read = cell->Transfer(t, renderer, sound, loadResources) && m_arrPuzzle.Add(cell.Peek());
     }
+    // A game under way: where the chain ends and whether it was solved.
+    const bool played = t.From(kPlayRecordVersion);
+    uint32_t current = 0;
+    bool solved = false;
+    if (read && played) read = t.UInt32(current) && t.Bool32(solved);
     if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
-    InitGame();
+    if (!played) {
+        InitGame();
+        return true;
+    }
+    Layout();
+    ResumeChain(current);
+    m_blSolved = solved;
     return true;
 }
 
@@ -499,10 +525,7 @@ bool CGChainReactionPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, 
     uint32_t current = 0;
     if (read && t.From(2)) read = t.UInt32(current);
     if (!ReadIntactOrCleanUp(read)) return false;
-    m_nCheckedCount = 0;
-    for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) m_nCheckedCount += cell->m_blChecked ? 1 : 0;
-    const CGChainReactionPuzzleElement* end = CellOf(current);
-    m_nCurrentCell = end && end->m_blChecked ? current : 0;
+    ResumeChain(current);
     return true;
 }
 

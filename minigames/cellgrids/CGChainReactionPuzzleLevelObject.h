@@ -84,6 +84,7 @@ class CGChainReactionPuzzleLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kKind = 10001;
     static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kPlayRecordVersion = 2;
     // Version 2 of the saved state ends with the chain's current cell.
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
@@ -111,6 +112,11 @@ public:
     int32_t CellAt(float x, float y);
     // Without completion: the reset sound, then InitGame.
     void ResetGame();
+    // Solved, or the chain grown past cell 0.
+    bool PlayUnderWay() const;
+    // The chain as the cells' checked flags hold it, ending at `current`
+    // (cell 0 when that cell is not checked).
+    void ResumeChain(uint32_t current);
     // Stores a grid side of 0 .. 256 and lays out; others refused.
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);

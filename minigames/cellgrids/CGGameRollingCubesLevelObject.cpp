@@ -184,6 +184,8 @@ bool CGGameRollingCubesLevelObject::TransferRecord(CRecordTransfer& t, bool crea
            t.String(m_strSndFilename) && t.String(m_strSndResetFilename);
 }
 
+bool CGGameRollingCubesLevelObject::TransferPlay(CRecordTransfer& t) { return t.Ok(); }
+
 bool CGGameRollingCubesLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
@@ -213,11 +215,22 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
                                              loadResources);
     // Without a resource stream the board read stays: it must hold.
     if (!ReadIntactOrCleanUp(read && (resources || BoardIsValid()))) return false;
-    // The saved board is the game as it stood; only one that does not hold
-    // starts again.
+    // The saved board is the game as it stood.
+    ResumePlay();
+    return true;
+}
+
+bool CGGameRollingCubesLevelObject::PlayUnderWay() const {
+    if (m_blCompleted) return true;
+    for (int32_t cell = 0; cell < kCells; ++cell) {
+        if (m_arrBoard[cell] != (cell == kCells / 2 ? kEmpty : kStartFace)) return true;
+    }
+    return false;
+}
+
+void CGGameRollingCubesLevelObject::ResumePlay() {
     ComputeCellSize();
     if (!BoardIsValid()) FillBoard(kStartFace);
-    return true;
 }
 
 // ---- Properties ----

@@ -18,7 +18,10 @@ class CRecordTransfer;
 // rolls it there, which turns the face it shows. Every cube starts on
 // face 5 with the centre empty; solved when every cube shows face 4 and
 // the centre is empty again. Face f is drawn with entry f of the face
-// palette; the board is drawn about the centre of the game rect.
+// palette; the board is drawn about the centre of the game rect. The
+// level record holds the board: a game at its start writes version 1,
+// which a load starts again; a game under way writes version 2 (the same
+// fields), which loads the board as it stood.
 class CGGameRollingCubesLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -26,6 +29,7 @@ class CGGameRollingCubesLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kKind = 10007;
     static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kPlayRecordVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     static constexpr int32_t kSide = 3;
@@ -68,6 +72,10 @@ public:
     // Whether the board holds one empty cell, named by the empty-cell
     // fields, and faces 0 .. 5 elsewhere.
     bool BoardIsValid() const;
+    // Completed, or a cube rolled from the start board.
+    bool PlayUnderWay() const;
+    // The cell size again; a board read that does not hold starts again.
+    void ResumePlay();
     IElementArray* FindElementArray(const char16_t* name) { return m_Faces.Names(name) ? &m_Faces : nullptr; }
 
     int32_t m_dwNumColumns = kSide;
@@ -95,6 +103,8 @@ public:
 private:
     bool TransferScalars(CRecordTransfer& t);
     bool TransferRecord(CRecordTransfer& t, bool createNow);
+    // The play a record of a game under way adds: none beyond the board.
+    static bool TransferPlay(CRecordTransfer& t);
     // The board of every cube on one face, the centre empty.
     void FillBoard(int32_t face);
 

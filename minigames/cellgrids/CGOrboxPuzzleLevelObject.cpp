@@ -419,9 +419,19 @@ bool CGOrboxPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createNow
            t.String(m_strSndResetFilename);
 }
 
-// From version 2 the saved state ends with the marker as played: its cell,
-// place, slide target and whether it slides (TransferPlay).
+// From version 2 the saved state (and the level record of a game under
+// way) ends with the marker as played: its cell, place, slide target and
+// whether it slides (TransferPlay).
 constexpr int32_t kPlayedStateVersion = 2;
+
+bool CGOrboxPuzzleLevelObject::PlayUnderWay() const {
+    return m_blCompleted || m_blSliding || m_nCurrentCell != static_cast<uint32_t>(m_nStartPointID);
+}
+
+void CGOrboxPuzzleLevelObject::ResumePlay() {
+    Layout();
+    ComputeOpenDirections();
+}
 
 bool CGOrboxPuzzleLevelObject::TransferPlay(CRecordTransfer& t) {
     t.UInt32(m_nCurrentCell);
@@ -452,7 +462,7 @@ bool CGOrboxPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     // From version 2 the marker as played; older states start at the start cell.
     if (read && t.From(kPlayedStateVersion)) {
         read = TransferPlay(t);
-        if (read) ComputeOpenDirections();
+        if (read) ResumePlay();
     }
     if (read && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);

@@ -45,7 +45,9 @@ public:
 // side of the marker the mouse points to until a border or the edge stops
 // it. Solved when a slide ends on the end cell. The board is drawn about
 // the centre of the game rect. The saved state from version 2 keeps the
-// marker's cell and slide, so a loaded game goes on where it stood.
+// marker's cell and slide, so a loaded game goes on where it stood; so does
+// the level record of a game under way (version 2, the same play after the
+// version-1 record). A game at its start writes version 1.
 class CGOrboxPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -53,6 +55,7 @@ class CGOrboxPuzzleLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kKind = 10005;
     static constexpr int32_t kRecordVersion = 1;
+    static constexpr int32_t kPlayRecordVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     // The slide sound loops.
@@ -84,6 +87,10 @@ public:
     // The neighbour of a cell that holds an element, or -1.
     int32_t NeighbourOf(int32_t cell, int32_t direction) const;
     void ComputeOpenDirections();
+    // Moved from the start, sliding or completed.
+    bool PlayUnderWay() const;
+    // The board laid out again around the marker as read.
+    void ResumePlay();
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);
     IElementArray* FindElementArray(const char16_t* name) { return m_Cells.Names(name) ? &m_Cells : nullptr; }

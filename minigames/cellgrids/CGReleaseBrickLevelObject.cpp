@@ -1,6 +1,7 @@
 // The release-brick puzzle: bricks dragged along their axes.
 #include "minigames/cellgrids/CGReleaseBrickLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -432,9 +433,28 @@ bool CGReleaseBrickLevelObject::TransferBricks(CRecordTransfer& t, bool movable)
     return t.Ok();
 }
 
+bool CGReleaseBrickLevelObject::PlayUnderWay() const {
+    if (m_blCompleted) return true;
+    return std::any_of(m_arrBicks.begin(), m_arrBicks.end(), [](const CBrick* brick) {
+        return brick->m_nCellPosX != brick->m_nInitCellPosX || brick->m_nCellPosY != brick->m_nInitCellPosY;
+    });
+}
+
+void CGReleaseBrickLevelObject::ResumePlay() {
+    const bool completed = m_blCompleted;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (const CBrick* brick : m_arrBicks) cells.emplace_back(brick->m_nCellPosX, brick->m_nCellPosY);
+    Init();
+    m_blCompleted = completed;
+    for (int32_t i = 0; i < m_arrBicks.GetCount(); ++i) {
+        m_arrBicks.GetItems()[i]->m_nCellPosX = cells[static_cast<size_t>(i)].first;
+        m_arrBicks.GetItems()[i]->m_nCellPosY = cells[static_cast<size_t>(i)].second;
+    }
+}
+
 bool CGReleaseBrickLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, PlayUnderWay() ? kPlayRecordVersion : kRecordVersion);
     t.Version();
     TransferHead(t);
     int32_t types = m_arrBickPalette.GetCount();
@@ -463,7 +483,11 @@ bool CGReleaseBrickLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     read = read && TransferBricks(t, t.From(2));
     if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
-    Init();
+    if (t.From(kPlayRecordVersion)) {
+        ResumePlay();
+    } else {
+        Init();
+    }
     return true;
 }
 
@@ -506,17 +530,8 @@ bool CGReleaseBrickLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     }
     if (!ReadIntactOrCleanUp(read)) return false;
     if (!resources) return true;
-    // The state holds the bricks as played: the layout is made again, but
-    // every brick stays where it was moved and a solved puzzle stays solved.
-    const bool completed = m_blCompleted;
-    std::vector<std::pair<int32_t, int32_t>> cells;
-    for (const CBrick* brick : m_arrBicks) cells.emplace_back(brick->m_nCellPosX, brick->m_nCellPosY);
-    Init();
-    m_blCompleted = completed;
-    for (int32_t i = 0; i < m_arrBicks.GetCount(); ++i) {
-        m_arrBicks.GetItems()[i]->m_nCellPosX = cells[static_cast<size_t>(i)].first;
-        m_arrBicks.GetItems()[i]->m_nCellPosY = cells[static_cast<size_t>(i)].second;
-    }
+    // The state holds the bricks as played.
+    ResumePlay();
     return true;
 }
 

@@ -26,6 +26,10 @@ class CGReleaseBrickLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kKind = 10006;
     static constexpr int32_t kRecordVersion = 2;
+    // A game under way (solved, or a brick moved from its initial cell)
+    // writes the version-2 fields as version 3, whose load keeps every brick
+    // where it was moved; a version-2 record starts the bricks again.
+    static constexpr int32_t kPlayRecordVersion = 3;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x400000C7;
     static constexpr const char16_t* kHelpText = u"skip_btn\n reset\n show_main_brick\n hide_main_brick\n";
@@ -93,6 +97,10 @@ public:
     void ResetGame();
     void SaveInitData();
     void SaveTrueData();
+    bool PlayUnderWay() const;
+    // The layout made again with every brick where it stands and a solved
+    // puzzle solved.
+    void ResumePlay();
     void ComputeCellSize();
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);

@@ -1,6 +1,7 @@
 // Box pushing: a player steps and pushes boxes onto targets.
 #include "minigames/cellgrids/CGSokobanPuzzleLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -352,9 +353,23 @@ bool CGSokobanPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createN
            t.String(m_strSndFilename) && t.String(m_strSndResetFilename) && (!t.From(2) || t.Bool(m_blShowPlayer));
 }
 
-// From version 3 the saved state ends with the player as played: its cell,
-// place and step (TransferPlay).
+// From version 3 the saved state (and the level record of a game under
+// way) ends with the player as played: its cell, place and step
+// (TransferPlay).
 constexpr int32_t kPlayedStateVersion = 3;
+
+bool CGSokobanPuzzleLevelObject::PlayUnderWay() const {
+    if (m_blSolved || m_blMoving || m_nPlayerCell != m_nStartPointID) return true;
+    return std::any_of(m_arrCells.begin(), m_arrCells.end(),
+                       [](int32_t value) { return ((value & kBox) != 0) != ((value & kBoxStart) != 0); });
+}
+
+void CGSokobanPuzzleLevelObject::ResumePlay() {
+    Layout();
+    m_blArrowMoving = m_blMoving;
+    m_nPointedDirection = -1;
+    ComputeOpenDirections();
+}
 
 bool CGSokobanPuzzleLevelObject::TransferPlay(CRecordTransfer& t) {
     t.Int32(m_nPlayerCell);
@@ -401,10 +416,7 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
                                              loadResources);
     if (!ReadIntactOrCleanUp(read)) return false;
     if (played) {
-        Layout();
-        m_blArrowMoving = m_blMoving;
-        m_nPointedDirection = -1;
-        ComputeOpenDirections();
+        ResumePlay();
     } else if (resources) {
         Init();
     }

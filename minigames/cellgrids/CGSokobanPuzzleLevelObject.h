@@ -25,7 +25,9 @@ class CRecordTransfer;
 // The geometry palette keeps its roles by index: 0 a box, 1 the player,
 // then the left, right, up and down arrows in four states each. The saved
 // state from version 3 keeps the player's cell and step, so a loaded game
-// goes on where it stood.
+// goes on where it stood; so does the level record of a game under way
+// (version 3: the version-2 record and the same play). A game at its start
+// writes version 2.
 class CGSokobanPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -33,6 +35,7 @@ class CGSokobanPuzzleLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kKind = 10008;
     static constexpr int32_t kRecordVersion = 2;
+    static constexpr int32_t kPlayRecordVersion = 3;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     // Cell bits.
@@ -70,6 +73,11 @@ public:
     void ComputeOpenDirections();
     // Whether no target lacks a box.
     bool AllTargetsFilled() const;
+    // Solved, stepping, or the player or a box off its start.
+    bool PlayUnderWay() const;
+    // The board laid out again around the player and boxes as read, the
+    // arrows following the step read.
+    void ResumePlay();
     IElementArray* FindElementArray(const char16_t* name) {
         return m_Geometries.Names(name) ? &m_Geometries : nullptr;
     }

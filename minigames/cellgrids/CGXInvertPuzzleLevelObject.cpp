@@ -50,6 +50,7 @@ void CGXInvertPuzzleLevelObject::CleanUp() {
     m_pAnimationNorm.Release();
     m_pAnimationPop.Release();
     m_blAnimating = false;
+    m_blMoveRead = false;
     CleanUpKeepingFlags();
     DropContexts();
 }
@@ -138,6 +139,7 @@ void CGXInvertPuzzleLevelObject::Skip() {
     // A skip during a move's animations ends them: the skipped grid stays
     // solved instead of taking the move afterwards.
     m_blAnimating = false;
+    m_blMoveRead = false;
     PlaySound(m_pEffectSound.Peek());
     Complete();
     m_blSolved = true;
@@ -203,8 +205,9 @@ bool CGXInvertPuzzleLevelObject::Update(int32_t frameId, float seconds) {
     if (!m_blAnimating) return result;
     if (m_pAnimationNorm) m_pAnimationNorm->Update(seconds, nullptr, nullptr);
     if (m_pAnimationPop) m_pAnimationPop->Update(seconds, nullptr, nullptr);
-    if (Stopped(m_pAnimationNorm) && Stopped(m_pAnimationPop)) {
+    if (m_blMoveRead || (Stopped(m_pAnimationNorm) && Stopped(m_pAnimationPop))) {
         m_blAnimating = false;
+        m_blMoveRead = false;
         InvertAndCheck();
     }
     return result;
@@ -319,25 +322,50 @@ bool CGXInvertPuzzleLevelObject::TransferRecord(CRecordTransfer& t, CGSndManager
            Placement_GeometryEntry(t, m_pGeomNormTile, m_pRenderer, createNow);
 }
 
+bool CGXInvertPuzzleLevelObject::TransferMove(CRecordTransfer& t) {
+    t.Bool32(m_blAnimating);
+    for (int32_t& cell : m_arrPressed) t.Int32(cell);
+    const auto count = static_cast<int64_t>(m_Cells.bytes.size());
+    return t.Check(std::all_of(std::begin(m_arrPressed), std::end(m_arrPressed),
+                               [count](int32_t cell) { return cell >= -1 && cell < count; }));
+}
+
+bool CGXInvertPuzzleLevelObject::PlayUnderWay() const {
+    return m_blSolved || m_blAnimating || (m_InitCells.present && m_Cells.bytes != m_InitCells.bytes);
+}
+
 bool CGXInvertPuzzleLevelObject::Save(CGFile* file) {
-    return SaveRecord(file, kRecordVersion,
-                      [this](CRecordTransfer& t, bool createNow) { return TransferRecord(t, nullptr, createNow); });
+    return SaveRecord(file, PlayUnderWay() ? kPlayRecordVersion : kRecordVersion,
+                      [this](CRecordTransfer& t, bool createNow) {
+                          return TransferRecord(t, nullptr, createNow) &&
+                                 (!t.From(kPlayRecordVersion) || TransferMove(t));
+                      });
 }
 
 bool CGXInvertPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
-    // Both cell arrays must match the grid read.
-    const RecordPart part = [this, sound](CRecordTransfer& t, bool createNow) {
-        return TransferRecord(t, sound, createNow) && CellsFit();
+    // Both cell arrays must match the grid read; a game under way adds its move.
+    bool played = false;
+    const RecordPart part = [this, sound, &played](CRecordTransfer& t, bool createNow) {
+        if (!TransferRecord(t, sound, createNow) || !CellsFit()) return false;
+        played = t.From(kPlayRecordVersion);
+        return !played || TransferMove(t);
     };
+    m_blAnimating = false;
     if (!LoadRecord(file, renderer, sound, loadResources, part)) return false;
     FetchSounds();
-    Init();
+    if (!played) {
+        Init();
+        return true;
+    }
+    // The cells as played; a move under way ends at the next frame.
+    ComputePitch();
+    m_blMoveRead = m_blAnimating;
     return true;
 }
 
 bool CGXInvertPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
     TransferScalars(t, true);
     t.String(m_strSndFilename);
@@ -349,6 +377,7 @@ bool CGXInvertPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     bool popPresent = static_cast<bool>(m_pAnimationPop);
     t.Bool32(normPresent);
     t.Bool32(popPresent);
+    TransferMove(t);
     return EndWithSecondStream(t, second, 1, [&](CRecordTransfer& r) {
         TransferGeometries(r, false);
         TransferParticles(r, false);
@@ -369,6 +398,10 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
                 t.String(m_strSndResetFilename) && t.Bool(m_blUseAnimations) && t.Int32(count) &&
                 t.Check(count >= 0 && count <= kAnimations);
     for (int32_t i = 0; read && i < count; ++i) read = t.Bool32(present[i]);
+    // From version 2 the move under way; older states hold none.
+    m_blAnimating = false;
+    std::fill(std::begin(m_arrPressed), std::end(m_arrPressed), -1);
+    if (read && t.From(kStateVersion)) read = TransferMove(t);
     if (read) FetchSounds();
     CGCountedRef<CGSpriteAnimation>* animations[] = {&m_pAnimationNorm, &m_pAnimationPop};
     for (int32_t i = 0; read && i < count; ++i) {
@@ -385,8 +418,10 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         }
     }
     if (!ReadIntactOrCleanUp(read)) return false;
-    // The saved cells are the game as it stood: no Init.
+    // The saved cells are the game as it stood: no Init; a move under way
+    // ends at the next frame.
     ComputePitch();
+    m_blMoveRead = m_blAnimating;
     return true;
 }
 

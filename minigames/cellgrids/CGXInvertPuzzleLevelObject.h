@@ -23,12 +23,22 @@ class CRecordTransfer;
 //
 // Cells are drawn and picked from the centre of the game rect (the rect's
 // left and top edge measured from there).
+//
+// The level record holds the cells and the start. A game under way
+// (solved, moved from the start or inside a move's animations) writes
+// version 3: the version-2 record followed by the move under way (the
+// animating word and the pressed cross, five int32), and loads as it stood,
+// a move under way ending (its cross inverted) at the next frame. A game at its start
+// writes version 2, whose load restores the start. The saved state from
+// version 2 ends with the same move under way.
 class CGXInvertPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
     static constexpr int32_t kKind = 10004;
     static constexpr int32_t kRecordVersion = 2;
+    static constexpr int32_t kPlayRecordVersion = 3;
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     // The cross: up, left, centre, right, down.
@@ -70,6 +80,8 @@ public:
     // The cross of a cell: up, left, centre, right, down, -1 where none.
     void CrossOf(int32_t cell, int32_t (&cross)[kCrossSize]) const;
     bool AnyPopped() const;
+    // Solved, inside a move's animations, or the cells off the start.
+    bool PlayUnderWay() const;
 
     CGString m_strSndFilename;
     CGString m_strSndResetFilename;
@@ -93,6 +105,8 @@ public:
     bool m_blAnimating = false;
     CGCountedRef<CGSpriteAnimation> m_pAnimationNorm;
     CGCountedRef<CGSpriteAnimation> m_pAnimationPop;
+    // A move under way was read: it ends at the next frame.
+    bool m_blMoveRead = false;
 
 protected:
     // No enumerated property, the common ones included.
@@ -105,6 +119,9 @@ private:
     bool TransferParticles(CRecordTransfer& t, bool createNow);
     bool TransferAnimations(CRecordTransfer& t, CGSndManager* sound, bool createNow);
     bool TransferRecord(CRecordTransfer& t, CGSndManager* sound, bool createNow);
+    // The move under way: whether the animations play and the pressed
+    // cross (cells of the grid or -1).
+    bool TransferMove(CRecordTransfer& t);
     bool CellsFit() const;
     // Where a cell is drawn, measured from the rect's centre.
     CGVector3 CellPoint(int32_t cell) const;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "foundation/CGRefArray.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/CRefCounter.h"
 #include "foundation/EditArraySlots.h"
 #include "minigames/common/LookPasses.h"
@@ -17,7 +18,6 @@ class CGFile;
 class CGExpSimpleGeometryR;
 class CGSpriteAnimation;
 class CParticleSystem;
-class CRecordTransfer;
 
 void CellGrid_PiecePass(const CGCountedRef<CGExpSimpleGeometryR>& piece, ELookPass pass, CGERenderer* renderer,
                         int32_t type);
@@ -113,19 +113,33 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
 
 // The same for the games whose level record, after the base's, is their
 // TransferRecord(t, createNow) as kRecordVersion: Save and Load defined
-// here (a loaded record fetches the sounds again and restarts the game with
-// Init), the saved state declared.
+// here, the saved state declared. A game under way (PlayUnderWay()) writes
+// kPlayRecordVersion, the record followed by its TransferPlay(t), and such
+// a record loads the game as it stood (ResumePlay()); any other record
+// restarts the game with Init. A loaded record fetches the sounds again.
 #define KV3_CELL_GRID_DEPTH_AND_RECORD_FILE                                                             \
     KV3_CELL_GRID_DEPTH                                                                                 \
-    bool Save(CGFile* file) override { return SaveRecord(file, kRecordVersion, OwnRecordPart()); }      \
+    bool Save(CGFile* file) override {                                                                  \
+        return SaveRecord(file, PlayUnderWay() ? kPlayRecordVersion : kRecordVersion, OwnRecordPart(nullptr)); \
+    }                                                                                                   \
     bool Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) override {  \
-        if (!LoadRecord(file, renderer, sound, loadResources, OwnRecordPart())) return false;           \
+        bool played = false;                                                                            \
+        if (!LoadRecord(file, renderer, sound, loadResources, OwnRecordPart(&played))) return false;    \
         FetchSounds();                                                                                  \
-        Init();                                                                                         \
+        if (played) {                                                                                   \
+            ResumePlay();                                                                               \
+        } else {                                                                                        \
+            Init();                                                                                     \
+        }                                                                                               \
         return true;                                                                                    \
     }                                                                                                   \
-    RecordPart OwnRecordPart() {                                                                        \
-        return [this](CRecordTransfer& t, bool createNow) { return TransferRecord(t, createNow); };     \
+    RecordPart OwnRecordPart(bool* played) {                                                            \
+        return [this, played](CRecordTransfer& t, bool createNow) {                                     \
+            if (!TransferRecord(t, createNow)) return false;                                            \
+            const bool underWay = t.From(kPlayRecordVersion);                                           \
+            if (played) *played = underWay;                                                             \
+            return !underWay || TransferPlay(t);                                                        \
+        };                                                                                              \
     }                                                                                                   \
     bool SaveState(CGFile* state, CGFile* second) override;                                             \
     bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,           \

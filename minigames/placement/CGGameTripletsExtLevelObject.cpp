@@ -308,6 +308,7 @@ bool CGGameTripletsExtLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
                       t.Check(Placement_ListCountFits(count)) && TransferTiles(t, nullptr, count, true, loadResources);
     if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSounds();
+    EndWinningSlideAfterRead();
     return true;
 }
 
@@ -341,12 +342,17 @@ bool CGGameTripletsExtLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     }
     if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSounds();
-    // A state saved during the winning slide holds a row with nothing open
-    // that play moved away from its start: that slide ends at the next frame
-    // and completes the game (a row that starts solved still waits for the skip).
+    EndWinningSlideAfterRead();
+    return true;
+}
+
+// A record or state saved during the winning slide holds a row with nothing
+// open that play moved away from its start: that slide ends at the next
+// frame and completes the game (a row that starts solved still waits for
+// the skip).
+void CGGameTripletsExtLevelObject::EndWinningSlideAfterRead() {
     const bool completed = (m_nFlags & m_nAvailableFlags & kLevObjCompletionFlags) != 0;
     if (m_nOpenCount == 0 && !completed && MovedFromStart()) m_blSliding = true;
-    return true;
 }
 
 bool CGGameTripletsExtLevelObject::MovedFromStart() const {

@@ -26,7 +26,9 @@ class CRecordTransfer;
 // position, game rect, margin, the empty place, the open count, the effect
 // and wrong-action sound names, the tile count and per tile the normal and
 // the over geometry (present word and record each), then the current,
-// start and true places.
+// start and true places. A record or state read inside the winning slide
+// (nothing open, not completed, moved from the start) ends that slide at
+// the next frame.
 class CGGameTripletsExtLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -86,6 +88,9 @@ public:
     void MoveTile(int32_t index);
     // Whether some tile stands off its start place.
     bool MovedFromStart() const;
+    // After a read: a row read inside its winning slide ends it at the next
+    // frame, completing the game.
+    void EndWinningSlideAfterRead();
     void ReloadSounds();
     IElementArray* FindElementArray(const char16_t* name) { return m_TileArray.Names(name) ? &m_TileArray : nullptr; }
 

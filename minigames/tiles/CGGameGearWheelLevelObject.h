@@ -33,7 +33,10 @@ class CRecordTransfer;
 // default position, default angle and the carry switch (4 bytes, the first
 // holding it); from 2 per wheel read its angle, chain switch (4 bytes),
 // axis and position; from 3 the axes (uint32 count, 20 bytes each); from 2
-// the solved switch (int32). The saved state writes each wheel as a record
+// the solved switch (int32); from 4 (written only while a wheel is carried,
+// else version 3) the carried wheel and the last mouse point, so a level
+// saved with a wheel in hand loads with it there. The saved state writes
+// each wheel as a record
 // of its own in both streams and, from version 2, the carried wheel and the
 // last mouse point at the end of the first.
 class CGGameGearWheelLevelObject : public CGMiniGameLevelObject {
@@ -42,6 +45,7 @@ class CGGameGearWheelLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kClassID = 0x452;
     static constexpr int32_t kRecordVersion = 3;
+    static constexpr int32_t kCarryRecordVersion = 4;
     // Version 2 of the saved state adds the carried wheel and the mouse
     // point it follows.
     static constexpr int32_t kStateVersion = 2;
@@ -130,6 +134,9 @@ private:
     bool TransferHead(CRecordTransfer& t);
     bool TransferWheels(CRecordTransfer& t, bool createNow);
     bool TransferAxes(CRecordTransfer& t);
+    // The carried wheel's index (-1 for none, checked against the count of
+    // wheels) and the mouse point it follows.
+    bool TransferCarried(CRecordTransfer& t, int32_t& held, int32_t wheels);
 
     CGCountedRef<CGBassSound> m_pSndEffect;
     CGCountedRef<CGERTexture> m_pAxisTexture;

@@ -106,15 +106,23 @@ bool CGGameGearWheelLevelObject::TransferAxes(CRecordTransfer& t) {
     return t.Ok();
 }
 
+bool CGGameGearWheelLevelObject::TransferCarried(CRecordTransfer& t, int32_t& held, int32_t wheels) {
+    t.Int32(held);
+    t.Vector3(m_vLastMouse);
+    return t.Check(held >= -1 && held < wheels);
+}
+
 bool CGGameGearWheelLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, m_pHeldWheel ? kCarryRecordVersion : kRecordVersion);
     t.Version();
     TransferHead(t);
     TransferWheels(t, false);
     for (CGGearWheel* wheel : m_arrWheels) TransferRun(t, *wheel);
     TransferAxes(t);
-    return t.Bool32(m_blSolved);
+    t.Bool32(m_blSolved);
+    int32_t held = m_pHeldWheel ? IndexOf(m_pHeldWheel.Peek()) : -1;
+    return !t.From(kCarryRecordVersion) || TransferCarried(t, held, m_arrWheels.GetCount());
 }
 
 bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -122,7 +130,7 @@ bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     SetResourceContext(renderer, sound);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (RecordVersionRefused(t, kRecordVersion)) return false;
+    if (RecordVersionRefused(t, kCarryRecordVersion)) return false;
     TransferHead(t);
     TransferWheels(t, loadResources);
     if (t.Ok()) {
@@ -135,7 +143,11 @@ bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     }
     if (t.From(3)) TransferAxes(t);
     if (t.From(2)) t.Bool32(m_blSolved);
-    return ReadIntact(t.Ok());
+    int32_t held = -1;
+    if (t.From(kCarryRecordVersion)) TransferCarried(t, held, m_arrWheels.GetCount());
+    if (!ReadIntact(t.Ok())) return false;
+    m_pHeldWheel.Assign(WheelAt(held));
+    return true;
 }
 
 bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
@@ -162,8 +174,7 @@ bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
     // From version 2: the wheel being carried (-1 for none) and the mouse
     // point it follows.
     int32_t held = m_pHeldWheel ? IndexOf(m_pHeldWheel.Peek()) : -1;
-    t.Int32(held);
-    t.Vector3(m_vLastMouse);
+    TransferCarried(t, held, count);
     return t.Ok() && s.Ok();
 }
 
@@ -203,11 +214,7 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
         read.Add(wheel);
     }
     int32_t held = -1;
-    if (version >= 2) {
-        t.Int32(held);
-        t.Vector3(m_vLastMouse);
-        t.Check(held >= -1 && held < count);
-    }
+    if (version >= 2) TransferCarried(t, held, count);
     if (!ReadIntact(t.Ok() && s.Ok())) return false;
     m_pHeldWheel.Release();
     m_arrWheels = std::move(read);

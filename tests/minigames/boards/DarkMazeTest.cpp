@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
+#include "tests/support/OwnRecordKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -377,8 +379,9 @@ TEST(DarkMazeRecords, TheStateGoesToTwoStreams) {
 }
 
 // A game saved during the step down from the junction (1, 2) to the dead
-// end (2, 2): loaded, the chip stands there with that cell's arrows (only
-// the way back up), and a step that reached the finish completes the game.
+// end (2, 2): loaded, the chip stands in the step's cell with that cell's
+// arrows (only the way back up), the step goes on, and a step that reaches
+// the finish completes the game.
 TEST(DarkMazeRecords, AGameSavedDuringAStepGoesOnFromTheStepsCell) {
     struct Case {
         std::pair<int32_t, int32_t> finish;
@@ -396,12 +399,67 @@ TEST(DarkMazeRecords, AGameSavedDuringAStepGoesOnFromTheStepsCell) {
         MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
         ASSERT_TRUE(copy);
         EXPECT_EQ(Arrows(copy), (std::array<bool, 4>{false, false, true, false}));
-        copy.Step(0.1f);
+        EXPECT_TRUE(Of(copy).m_blMoving) << "the step goes on";
+        RunOut(copy);
         EXPECT_EQ(copy.Completed(), c.completes);
         ClickArrow(copy, Maze::kDown);
         RunOut(copy);
         EXPECT_EQ(Chip(copy), (std::pair<int32_t, int32_t>{2, 2})) << "the outer wall holds";
     }
+}
+
+
+// The level record of a game saved during the step onto the finish (version
+// 5, the walk kept) loads walking and completes when the step ends; a
+// version-4 record of the chip on the finish (the step cut off) completes at
+// the next frame; a chip that stands writes version 4.
+TEST(DarkMazeRecords, ARecordSavedDuringTheStepOntoTheFinishLoadsIntoTheWin) {
+    MiniGameDriver play = Closed(3, 3, {0, 0}, {2, 2}, kLCorridor);
+    ClickArrow(play, Maze::kRight);
+    RunOut(play);
+    EXPECT_EQ(kv3test::OwnRecordVersion(play.Record(), Of(play).GetName()), Maze::kRecordVersion);
+    ClickArrow(play, Maze::kDown);
+    ASSERT_TRUE(Of(play).m_blMoving);
+    play.Step(0.5f);
+    const std::vector<uint8_t> walking = play.Record();
+    EXPECT_EQ(kv3test::OwnRecordVersion(walking, Of(play).GetName()), Maze::kWalkRecordVersion);
+    MiniGameDriver back = MiniGameDriver::FromRecord(walking, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(Of(back).m_blMoving) << "the step goes on";
+    EXPECT_FLOAT_EQ(Of(back).m_fStepTime, Of(play).m_fStepTime);
+    RunOut(back);
+    EXPECT_TRUE(back.Completed());
+    EXPECT_EQ(Chip(back), (std::pair<int32_t, int32_t>{2, 2}));
+
+    std::vector<uint8_t> cut = walking;
+    const size_t own = kv3test::OwnRecordStart(walking, Of(play).GetName());
+    const int32_t version = Maze::kRecordVersion;
+    std::memcpy(cut.data() + own, &version, 4);
+    cut.resize(cut.size() - (4 + 8 + 8 + 4));
+    MiniGameDriver stood = MiniGameDriver::FromRecord(cut, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(stood);
+    EXPECT_FALSE(stood.Completed());
+    stood.Step(0.1f);
+    EXPECT_TRUE(stood.Completed()) << "a chip read standing on the finish completes at the next frame";
+}
+
+// A state saved while the chip stands after a step loads standing: the next
+// click is taken at once.
+TEST(DarkMazeRecords, AStateSavedStandingAfterAStepTakesTheNextClick) {
+    MiniGameDriver play = Closed(3, 3, {0, 0}, {2, 2}, kLCorridor);
+    ClickArrow(play, Maze::kRight);
+    RunOut(play);
+    ASSERT_FALSE(Of(play).m_blMoving);
+    ASSERT_NE(Of(play).m_nLastDirection, Maze::kNone);
+    const testing_support::StateBytes saved = testing_support::StateRecordBytes(
+        [&](CGFile& state, CGFile& second) { return play->SaveState(&state, &second); });
+    MiniGameDriver copy = kv3test::GameFromState(saved, kKind, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(Of(copy).m_blMoving) << "the chip stands";
+    ClickArrow(copy, Maze::kDown);
+    EXPECT_TRUE(Of(copy).m_blMoving) << "the click was taken";
+    RunOut(copy);
+    EXPECT_TRUE(copy.Completed());
 }
 
 }  // namespace

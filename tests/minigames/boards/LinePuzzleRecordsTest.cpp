@@ -156,6 +156,8 @@ TEST(LinePuzzleRecords, TheRectangleComesBeforeThePosition) {
 
 TEST(LinePuzzleRecords, TheRecordRoundTripsAndTheBoardWaitsForInit) {
     MiniGameDriver play = Designed();
+    // A board at its start writes version 1.
+    play.NewGame(1);
     const std::vector<uint8_t> bytes = play.Record();
     MiniGameDriver back = MiniGameDriver::FromRecord(bytes, kv3test::DevicelessRenderer());
     ASSERT_TRUE(back);
@@ -167,10 +169,17 @@ TEST(LinePuzzleRecords, TheRecordRoundTripsAndTheBoardWaitsForInit) {
     EXPECT_TRUE(board.m_ArrowLook[1]);
     EXPECT_EQ(board.m_Board.GetCount(), 0) << "the board list waits for Init";
     back.Step(0.1f);
-    EXPECT_EQ(Picture(back), "0.#/0.D") << "the first update lays out the design, not the slid board";
+    EXPECT_EQ(Picture(back), "0.#/0.D") << "the first update lays out the design";
+    EXPECT_EQ(back.Record(), bytes);
     DragThrough(back, {0, 1});
     EXPECT_EQ(Picture(back), "00#/..D");
-    EXPECT_EQ(back.Record(), bytes) << "play leaves the stored design as it was";
+    MiniGameDriver played = back.Reloaded(kv3test::DevicelessRenderer());
+    ASSERT_TRUE(played);
+    EXPECT_EQ(Picture(played), "00#/..D") << "a record of a board under way keeps the board as played";
+    played.Step(0.1f);
+    EXPECT_EQ(Picture(played), "00#/..D");
+    played.NewGame(1);
+    EXPECT_EQ(Picture(played), "0.#/0.D") << "play leaves the stored design as it was";
     testing_support::ExpectEveryTruncationFails(bytes, [](CGFile& file) {
         kv3test::Counted<CGLevelObject> object(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
         return static_cast<bool>(object);
@@ -189,6 +198,32 @@ std::vector<uint8_t> Made(int32_t rows, int32_t cols, int32_t cells) {
     b.Int(0);
     for (int32_t i = 0; i < 5; ++i) b.Int(0);
     return b.Bytes();
+}
+
+// A won board's record loads won: the first update keeps the completion and
+// the solved board; so does a skip on a board loaded and not yet updated.
+TEST(LinePuzzleRecords, AWonBoardComesBackWon) {
+    MiniGameDriver play = Board({"00.."}, 1);
+    for (int32_t cell : {2, 3}) {
+        EXPECT_TRUE(play.SetElement(u"m_arrCellSamples", cell, u"m_nDestElementType", kv3test::IntValue(0)));
+    }
+    play.NewGame(1);
+    const std::vector<uint8_t> start = play.Record();
+    DragThrough(play, {1, 2});
+    DragThrough(play, {2, 3});
+    ASSERT_TRUE(play.Completed());
+    MiniGameDriver back = play.Reloaded(kv3test::DevicelessRenderer());
+    ASSERT_TRUE(back);
+    back.Step(0.1f);
+    EXPECT_TRUE(back.Completed()) << "the first update kept the completion";
+    EXPECT_TRUE(Of(back).m_blSolved);
+    EXPECT_EQ(Picture(back), "..00");
+
+    MiniGameDriver skipped = MiniGameDriver::FromRecord(start, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(skipped);
+    EXPECT_TRUE(skipped.CommandText(u"skip_btn"));
+    skipped.Step(0.1f);
+    EXPECT_TRUE(skipped.Completed()) << "the first update kept the skip";
 }
 
 TEST(LinePuzzleRecords, RefusedAndAcceptedInput) {

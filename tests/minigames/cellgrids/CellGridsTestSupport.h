@@ -14,6 +14,7 @@
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/minigames/placement/PlacementTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/OwnRecordKit.h"
 #include "tests/support/RecordKit.h"
 
 namespace KV3 {
@@ -21,6 +22,8 @@ namespace celltest {
 
 using kv3test::MiniGameDriver;
 using placetest::Held;
+using kv3test::OwnRecordStart;
+using kv3test::OwnRecordVersion;
 
 // The game's level record reads back into a game whose record is the same
 // bytes, and every cut of it is refused.
@@ -73,21 +76,6 @@ inline void ExpectStateHolds(CGLevelObject& game) {
         EXPECT_EQ(resaved.second, saved.second);
         EXPECT_EQ(again->GetPropertyCount(), game.GetPropertyCount());
     }
-}
-
-// Where a game's own record starts in its level record: the version word
-// before the first string holding `name` (the object name).
-inline size_t OwnStart(const std::vector<uint8_t>& bytes, const char16_t* name) {
-    const std::u16string text(name);
-    std::vector<uint8_t> needle(4 + text.size() * 2);
-    const auto length = static_cast<int32_t>(text.size());
-    std::memcpy(needle.data(), &length, 4);
-    std::memcpy(needle.data() + 4, text.data(), text.size() * 2);
-    for (size_t i = 4; i + needle.size() <= bytes.size(); ++i) {
-        if (std::memcmp(bytes.data() + i, needle.data(), needle.size()) == 0) return i - 4;
-    }
-    ADD_FAILURE() << "the record holds no such name";
-    return 0;
 }
 
 // The record with the int32 at `offset` replaced.

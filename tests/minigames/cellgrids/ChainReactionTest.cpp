@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "tests/minigames/cellgrids/ChainReactionTestSupport.h"
@@ -146,14 +147,32 @@ TEST(ChainReaction, RecordsAndStatesReadBackToTheSameBytesAndCutsAreRefused) {
     EXPECT_EQ(chain->m_arrPuzzle.GetItems()[4]->m_fTimeFactor, 2.0f);
 }
 
-TEST(ChainReaction, ALoadedPuzzleStartsAgainFromCellZero) {
+// A level record of a chain under way (version 2) keeps the chain and its
+// end, and the loaded game is won by the rest of the path; a game at its
+// start writes version 1, and a version-1 record starts again from cell 0.
+TEST(ChainReaction, ARecordOfAChainUnderWayGoesOnAndAVersionOneRecordStartsAgain) {
     MiniGameDriver game = Chain();
+    EXPECT_EQ(celltest::OwnRecordVersion(game.Record(), u"chainreaction_"), 1);
     ASSERT_TRUE(game.Click(X(2), Y(2)).taken);
-    MiniGameDriver back = game.Reloaded();
+    const std::vector<uint8_t> record = game.Record();
+    const size_t own = celltest::OwnRecordStart(record, u"chainreaction_");
+    EXPECT_EQ(celltest::OwnRecordVersion(record, u"chainreaction_"), 2);
+    MiniGameDriver back = MiniGameDriver::FromRecord(record);
     ASSERT_TRUE(back);
-    EXPECT_TRUE(Checked(back, 0));
-    EXPECT_FALSE(Checked(back, 2));
-    EXPECT_EQ(back.As<Game>()->m_nCheckedCount, 1u);
+    EXPECT_TRUE(Checked(back, 2));
+    EXPECT_EQ(back.As<Game>()->m_nCurrentCell, 2u);
+    EXPECT_EQ(back.As<Game>()->m_nCheckedCount, 2u);
+    EXPECT_EQ(back.Record(), record);
+    for (size_t step = 1; step < std::size(kPath); ++step) back.Click(X(kPath[step]), Y(kPath[step]));
+    EXPECT_TRUE(back.Completed());
+
+    std::vector<uint8_t> old = celltest::Patched(record, own, 1);
+    old.resize(old.size() - 8);
+    MiniGameDriver early = MiniGameDriver::FromRecord(old);
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(Checked(early, 0));
+    EXPECT_FALSE(Checked(early, 2));
+    EXPECT_EQ(early.As<Game>()->m_nCheckedCount, 1u);
 }
 
 // A game saved in the middle of the chain goes on from the chain's end and
@@ -172,7 +191,7 @@ TEST(ChainReaction, ASavedGameGoesOnFromTheEndOfItsChain) {
         EXPECT_TRUE(back.Completed());
 
         celltest::SavedState old = saved;
-        const size_t own = celltest::OwnStart(old.state, u"chainreaction_");
+        const size_t own = celltest::OwnRecordStart(old.state, u"chainreaction_");
         const int32_t version = 1;
         std::memcpy(old.state.data() + own, &version, 4);
         old.state.resize(old.state.size() - 4);
@@ -186,7 +205,7 @@ TEST(ChainReaction, ASavedGameGoesOnFromTheEndOfItsChain) {
 TEST(ChainReaction, BadCountsSidesAndCellRecordsRefuseTheRecord) {
     MiniGameDriver game = Chain();
     const std::vector<uint8_t> bytes = game.Record();
-    const size_t own = celltest::OwnStart(bytes, u"chainreaction_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"chainreaction_");
     // version, name (4 + 28), position, game rect, draw-rect word, matrix
     const size_t columns = own + 4 + 32 + 12 + 20 + 4 + 20;
     // rows, margins, two effect words, two empty names, marker word,

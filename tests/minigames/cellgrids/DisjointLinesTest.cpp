@@ -238,7 +238,7 @@ TEST(DisjointLines, RecordsRoundTripWithButtonsNodesAndControls) {
     fewer->RemoveArrayElement(u"m_arrNodes", 8);
     EXPECT_EQ(bytes.size() - fewer.Record().size(), 32u);
     // Counts that are no count refuse the record.
-    const size_t own = celltest::OwnStart(bytes, u"disjoint_line_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"disjoint_line_");
     // The node count follows the version, the name (32 bytes), position,
     // three floats, rect, two empty names, four buttons (each a present word
     // and a record of 3 words, a count and four entries, one with a

@@ -268,9 +268,9 @@ TEST(EulerGraph, RecordsHoldTheStrokeAndTheCurrentNodesPicture) {
     celltest::ExpectRecordHolds(game);
     celltest::ExpectStateHolds(*game.get());
     const std::vector<uint8_t> v3 = game.Record();
-    EXPECT_EQ(celltest::OwnStart(v3, u"euler_graph_") + 4 < v3.size(), true);
+    EXPECT_EQ(celltest::OwnRecordStart(v3, u"euler_graph_") + 4 < v3.size(), true);
     int32_t version = 0;
-    std::memcpy(&version, v3.data() + celltest::OwnStart(v3, u"euler_graph_"), 4);
+    std::memcpy(&version, v3.data() + celltest::OwnRecordStart(v3, u"euler_graph_"), 4);
     EXPECT_EQ(version, 3);
 
     MiniGameDriver back = game.Reloaded(placetest::GeometryRenderer());
@@ -286,7 +286,7 @@ TEST(EulerGraph, RecordsHoldTheStrokeAndTheCurrentNodesPicture) {
     Held<CGExpSimpleGeometryR> mouse = placetest::Piece(0.0f, 0.0f, 5.0f);
     game.Set(u"m_pGeomMouse", kv3test::ObjectValue(mouse.get()));
     const std::vector<uint8_t> v4 = game.Record();
-    std::memcpy(&version, v4.data() + celltest::OwnStart(v4, u"euler_graph_"), 4);
+    std::memcpy(&version, v4.data() + celltest::OwnRecordStart(v4, u"euler_graph_"), 4);
     EXPECT_EQ(version, 4);
     celltest::ExpectRecordHolds(game);
     MiniGameDriver withMouse = MiniGameDriver::FromRecord(v4, placetest::GeometryRenderer());
@@ -294,7 +294,7 @@ TEST(EulerGraph, RecordsHoldTheStrokeAndTheCurrentNodesPicture) {
     EXPECT_TRUE(withMouse.As<Game>()->m_pGeomMouse);
     // The same bytes as version 2 bring it back too; as version 3 they
     // leave its bytes unread.
-    const size_t own = celltest::OwnStart(v4, u"euler_graph_");
+    const size_t own = celltest::OwnRecordStart(v4, u"euler_graph_");
     MiniGameDriver v2 = MiniGameDriver::FromRecord(celltest::Patched(v4, own, 2), placetest::GeometryRenderer());
     ASSERT_TRUE(v2);
     EXPECT_TRUE(v2.As<Game>()->m_pGeomMouse);
@@ -310,7 +310,7 @@ TEST(EulerGraph, EdgeRecordsAreTwelveBytesAndBadCountsAreRefused) {
     ClickNode(game, 1);
     ASSERT_TRUE(game.Completed());
     const std::vector<uint8_t> bytes = game.Record();
-    const size_t own = celltest::OwnStart(bytes, u"euler_graph_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"euler_graph_");
     // From the end: current node (-1), the stroke's one edge record
     // {drawn, 3 padding bytes, 0, 1}, its count 1, completed byte 1.
     const size_t end = bytes.size();

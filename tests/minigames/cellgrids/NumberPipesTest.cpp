@@ -273,7 +273,7 @@ TEST(NumberPipes, RecordsRoundTripAndRefuseBadCounts) {
     EXPECT_EQ(back.As<Game>()->m_arrPipesGeometry.GetCount(), 3);
 
     const std::vector<uint8_t> bytes = game.Record();
-    const size_t own = celltest::OwnStart(bytes, u"mg_numberpipes_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"mg_numberpipes_");
     // Columns follow the version, the name (36 bytes), position, rect and
     // the outline word.
     const size_t columns = own + 4 + 36 + 12 + 20 + 4;

@@ -188,14 +188,25 @@ TEST(Orbox, RecordsAndStatesReadBackAndBadCountsAreRefused) {
     game.Set(u"m_pGeomBar", kv3test::ObjectValue(bar.get()));
     celltest::ExpectRecordHolds(game);
     celltest::ExpectStateHolds(*game.get());
+    EXPECT_EQ(celltest::OwnRecordVersion(game.Record(), u"orbox_"), 1) << "a game at its start writes version 1";
     SlideBy(game, kDown);
-    MiniGameDriver back = game.Reloaded();
+    const uint32_t stop = game.As<Game>()->m_nCurrentCell;
+    ASSERT_NE(stop, 0u);
+    const std::vector<uint8_t> played = game.Record();
+    EXPECT_EQ(celltest::OwnRecordVersion(played, u"orbox_"), 2) << "a game under way writes version 2";
+    MiniGameDriver back = MiniGameDriver::FromRecord(played);
     ASSERT_TRUE(back);
-    EXPECT_EQ(back.As<Game>()->m_nCurrentCell, 0u) << "a loaded puzzle stands on its start";
+    EXPECT_EQ(back.As<Game>()->m_nCurrentCell, stop) << "a loaded puzzle stands where it was played to";
     EXPECT_EQ(back.As<Game>()->m_arrPuzzle.GetItems()[10]->m_nBorderMask, kRight);
+    // Without its play (a version-1 record) the marker stands on its start.
+    std::vector<uint8_t> old = celltest::Patched(played, celltest::OwnRecordStart(played, u"orbox_"), 1);
+    old.resize(old.size() - (4 + 12 + 12 + 1));
+    MiniGameDriver early = MiniGameDriver::FromRecord(old);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early.As<Game>()->m_nCurrentCell, 0u);
 
     const std::vector<uint8_t> bytes = Board().Record();
-    const size_t own = celltest::OwnStart(bytes, u"orbox_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"orbox_");
     // version, name (4 + 12), position, rect, two words, then the sides
     const size_t columns = own + 4 + 16 + 12 + 20 + 8;
     // sides, margins, two colours, start, end and speed: the cell count

@@ -165,7 +165,7 @@ TEST(ReleaseBrick, RecordsOfBothVersionsAndStatesReadBack) {
     // the last ones of the record; the bricks behind are already cut to 34).
     MiniGameDriver plain = Bricks();
     std::vector<uint8_t> bytes = plain.Record();
-    const size_t own = celltest::OwnStart(bytes, u"releasebrick_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"releasebrick_");
     bytes = celltest::Patched(bytes, own, 1);
     for (int32_t i = 3; i >= 1; --i) bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(34 * (3 - i)) - 1);
     MiniGameDriver old = MiniGameDriver::FromRecord(bytes);
@@ -181,7 +181,7 @@ TEST(ReleaseBrick, RecordsOfBothVersionsAndStatesReadBack) {
 
 TEST(ReleaseBrick, BadCountsAndSidesRefuseTheRecord) {
     const std::vector<uint8_t> bytes = Bricks().Record();
-    const size_t own = celltest::OwnStart(bytes, u"releasebrick_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"releasebrick_");
     // version, name (4 + 26), position, rect, two bytes, then the sides
     const size_t columns = own + 4 + 30 + 12 + 20 + 2;
     // sides, finish cell, two empty names: the type count

@@ -101,14 +101,20 @@ TEST(RollingCubes, RecordsKeepTheFaceRolesAndStatesReadBack) {
     ASSERT_EQ(cubes->m_arrGeometry.GetCount(), 6) << "an empty face entry keeps its index";
     EXPECT_FALSE(cubes->m_arrGeometry.GetItems()[1]->m_pGeometry);
     EXPECT_EQ(cubes->m_arrGeometry.GetItems()[5]->m_vPos.x, 5.0f);
+    EXPECT_EQ(celltest::OwnRecordVersion(game.Record(), u"rolling_cubes_"), 1) << "a game at its start writes version 1";
     ClickCell(game, 1);
-    MiniGameDriver loaded = game.Reloaded();
-    EXPECT_EQ(Board(loaded)[4], Game::kEmpty) << "a loaded board shows the start";
+    const std::vector<uint8_t> played = game.Record();
+    EXPECT_EQ(celltest::OwnRecordVersion(played, u"rolling_cubes_"), 2) << "a game under way writes version 2";
+    MiniGameDriver loaded = MiniGameDriver::FromRecord(played);
+    EXPECT_EQ(Board(loaded), Board(game)) << "a loaded board shows the board as played";
+    MiniGameDriver early =
+        MiniGameDriver::FromRecord(celltest::Patched(played, celltest::OwnRecordStart(played, u"rolling_cubes_"), 1));
+    EXPECT_EQ(Board(early)[4], Game::kEmpty) << "a version-1 record shows the start";
 }
 
 TEST(RollingCubes, SidesOtherThanThreeAndBrokenSavedBoardsAreRefused) {
     const std::vector<uint8_t> bytes = Cubes().Record();
-    const size_t own = celltest::OwnStart(bytes, u"rolling_cubes_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"rolling_cubes_");
     // version, name (4 + 28), position, rect, two words: the sides
     const size_t columns = own + 4 + 32 + 12 + 20 + 8;
     ASSERT_TRUE(celltest::Accepted(bytes));
@@ -128,7 +134,7 @@ TEST(RollingCubes, SidesOtherThanThreeAndBrokenSavedBoardsAreRefused) {
     MiniGameDriver kept = celltest::FromState(saved, false);
     ASSERT_TRUE(kept);
     EXPECT_EQ(Board(kept), Board(game));
-    const size_t stateOwn = celltest::OwnStart(saved.state, u"rolling_cubes_");
+    const size_t stateOwn = celltest::OwnRecordStart(saved.state, u"rolling_cubes_");
     const size_t stateBoard = stateOwn + 4 + 32 + 12 + 20 + 8 + 8 + 12 + 8;
     const size_t stateEmpty = stateBoard - 8;
     struct Case {

@@ -2,6 +2,7 @@
 // by the moves left (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/ChainReactionTestSupport.h"
 #include "tests/minigames/cellgrids/DisjointLinesTestSupport.h"
 #include "tests/minigames/cellgrids/EulerGraphTestSupport.h"
@@ -51,6 +52,27 @@ SavedPlay CrossInvert() {
         return game;
     };
     for (int32_t cell : {0, 4, 8}) play.moves.push_back([cell](MiniGameDriver& game) { Play(game, cell); });
+    return play;
+}
+
+// The same with tile animations: each move inverts its cross when both
+// animations have stopped (the longer, of three frames of 0.1 s, stops 0.6 s
+// after the click when stepped in frames of 1/60 s).
+SavedPlay AnimatedCrossInvert() {
+    using namespace xinverttest;
+    SavedPlay play = CrossInvert();
+    play.name = "cross invert with tile animations";
+    play.make = [] {
+        MiniGameDriver game = Grid();
+        LayOutDiagonal(game);
+        const celltest::Held<CGSpriteAnimation> norm = celltest::ShortAnimation();
+        const celltest::Held<CGSpriteAnimation> pop = celltest::ShortAnimation(3);
+        game.Set(u"m_pAnimationNorm", kv3test::ObjectValue(norm.get()));
+        game.Set(u"m_pAnimationPop", kv3test::ObjectValue(pop.get()));
+        game.Set(u"m_blUseAnimations", kv3test::BoolValue(true));
+        return game;
+    };
+    play.animation = 0.6f;
     return play;
 }
 
@@ -157,7 +179,7 @@ SavedPlay DisjointLines() {
 }
 
 TEST(CellGridsSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {ChainReaction(), CrossInvert(), RollingCubes(), SlidingMarker(), BoxPushing(),
+    for (const SavedPlay& play : {ChainReaction(), CrossInvert(), AnimatedCrossInvert(), RollingCubes(), SlidingMarker(), BoxPushing(),
                                   ReleaseBrick(), EulerTriangle(), NumberPipes(), DisjointLines()}) {
         kv3test::ExpectSavedPlayWins(play);
     }

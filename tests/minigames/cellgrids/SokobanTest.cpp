@@ -230,7 +230,7 @@ TEST(Sokoban, RecordsKeepGeometryRolesAndBadCellCountsAreRefused) {
     EXPECT_TRUE(back.As<Game>()->m_blShowPlayer);
 
     std::vector<uint8_t> bytes = Boxes().Record();
-    const size_t own = celltest::OwnStart(bytes, u"sokoban_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"sokoban_");
     // version, name (4 + 16), position, rect, two words, sides, margins,
     // start and speed: the cell count
     const size_t cells = own + 4 + 20 + 12 + 20 + 8 + 8 + 8 + 8;

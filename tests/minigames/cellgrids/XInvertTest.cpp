@@ -148,7 +148,7 @@ TEST(XInvert, RecordsOfBothVersionsAndStatesReadBackAndCutsAreRefused) {
     MiniGameDriver plain = Grid();
     LayOutDiagonal(plain);
     const std::vector<uint8_t> bytes = plain.Record();
-    const size_t own = celltest::OwnStart(bytes, u"xinvert_");
+    const size_t own = celltest::OwnRecordStart(bytes, u"xinvert_");
     MiniGameDriver old = MiniGameDriver::FromRecord(celltest::Patched(bytes, own, 1));
     ASSERT_TRUE(old) << "a version-1 record ends before the animations";
     EXPECT_FALSE(old.As<Game>()->m_blUseAnimations);

@@ -114,15 +114,10 @@ TEST(TokenRowGame, ASolvedStartCompletesOnlyBySkipAndSkipSolvesAnOpenOne) {
     EXPECT_EQ(game.As<Row>()->m_nEmptyTileIndex, 3) << "the skip leaves the empty place";
 }
 
-// A game saved during the slide of its winning move completes after the
-// load when that slide ends; a start that is already solved still does not.
-TEST(TokenRowGame, AGameSavedDuringTheWinningSlideCompletesAfterTheLoad) {
-    namespace kit = testing_support;
-    auto reloaded = [](MiniGameDriver& game) {
-        const kit::StateBytes saved =
-            kit::StateRecordBytes([&](CGFile& state, CGFile& second) { return game->SaveState(&state, &second); });
-        return kv3test::GameFromState(saved, Row::kKind, nullptr);
-    };
+// Plays the designer start up to the winning slide, reloads it through
+// `reloaded` and expects the loaded game to complete when the slide ends; a
+// start that is already solved, reloaded, stays open.
+void ExpectTheWinningSlideEndsAfter(MiniGameDriver (*reloaded)(MiniGameDriver&)) {
     const std::vector<int32_t> start = {2, 0, 5, 1, 4};
     MiniGameDriver game = TokenRow(start);
     game.NewGame(1);
@@ -144,6 +139,23 @@ TEST(TokenRowGame, AGameSavedDuringTheWinningSlideCompletesAfterTheLoad) {
     ASSERT_TRUE(solvedCopy);
     solvedCopy.Step(1.0f);
     EXPECT_EQ(solvedCopy.CompletionBits(), 0u);
+}
+
+// A game saved (as a state or as its level record) during the slide of its
+// winning move completes after the load when that slide ends; a start that
+// is already solved still does not.
+TEST(TokenRowGame, AGameSavedDuringTheWinningSlideCompletesAfterTheLoad) {
+    namespace kit = testing_support;
+    auto fromState = [](MiniGameDriver& game) {
+        const kit::StateBytes saved =
+            kit::StateRecordBytes([&](CGFile& state, CGFile& second) { return game->SaveState(&state, &second); });
+        return kv3test::GameFromState(saved, Row::kKind, nullptr);
+    };
+    auto fromRecord = [](MiniGameDriver& game) { return game.Reloaded(); };
+    SCOPED_TRACE("the saved state");
+    ExpectTheWinningSlideEndsAfter(fromState);
+    SCOPED_TRACE("the level record");
+    ExpectTheWinningSlideEndsAfter(fromRecord);
 }
 
 }  // namespace

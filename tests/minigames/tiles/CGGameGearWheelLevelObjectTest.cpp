@@ -10,6 +10,7 @@
 #include "scene/CGCmdEvent.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/minigames/tiles/GeometryGameTestSupport.h"
+#include "tests/support/OwnRecordKit.h"
 
 namespace KV3 {
 namespace {
@@ -52,6 +53,17 @@ protected:
     // A point of the parent's space over a board point.
     static float X(float board) { return board + 110.0f; }
     static float Y(float board) { return board + 120.0f; }
+    // A game of TwoWheels read back while its movable wheel was carried:
+    // it still carries that wheel, and the drop that follows puts it on its
+    // axis, completing the train.
+    static void ExpectTheCarriedWheelDrops(const Held<CGLevelObject>& read) {
+        Game* back = As<Game>(read);
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->PeekHeldWheel(), back->m_arrWheels.GetItems()[1]);
+        back->OnMouseMove(X(180.0f), Y(0.0f), 0);
+        back->OnMouseLBtnDown(X(180.0f), Y(0.0f), 0);
+        EXPECT_TRUE(back->m_blSolved);
+    }
 };
 
 TEST_F(GearTest, WheelsMeshWhenTheirDistanceIsWithinTheToleranceOfTheGearRule) {
@@ -344,12 +356,7 @@ TEST_F(GearTest, ASavedStateKeepsTheCarriedWheelAndVersionOneStillReads) {
     game->OnMouseLBtnDown(X(0.0f), Y(300.0f), 0);
     game->OnMouseMove(X(172.0f), Y(5.0f), 0);
     Held<CGLevelObject> read = FromState(*game);
-    Game* back = As<Game>(read);
-    ASSERT_NE(back, nullptr);
-    ASSERT_EQ(back->PeekHeldWheel(), back->m_arrWheels.GetItems()[1]);
-    back->OnMouseMove(X(180.0f), Y(0.0f), 0);
-    back->OnMouseLBtnDown(X(180.0f), Y(0.0f), 0);
-    EXPECT_TRUE(back->m_blSolved);
+    ExpectTheCarriedWheelDrops(read);
 
     const std::vector<uint8_t> base =
         testing_support::RecordBytes([&](CGFile& f) { return game->CGLevelObject::SaveState(&f, nullptr); });
@@ -371,6 +378,23 @@ TEST_F(GearTest, ASavedStateKeepsTheCarriedWheelAndVersionOneStillReads) {
     ASSERT_NE(As<Game>(older), nullptr);
     EXPECT_EQ(As<Game>(older)->PeekHeldWheel(), nullptr);
     EXPECT_EQ(As<Game>(older)->m_arrWheels.GetItems()[1]->m_vCurPos, (CGVector3{172.0f, 5.0f, 0.0f}));
+}
+
+// A level record written while a wheel is carried (version 4) loads still
+// carrying it, so the drop that follows puts it on its axis; with no wheel
+// in hand the record keeps version 3, byte for byte as before.
+TEST_F(GearTest, ALevelRecordKeepsTheCarriedWheel) {
+    Held<Game> game = TwoWheels();
+    game->SetName(u"gears");
+    const std::vector<uint8_t> resting = objtest::SaveBytes(*game);
+    EXPECT_EQ(kv3test::OwnRecordVersion(resting, u"gears"), Game::kRecordVersion);
+    game->OnMouseLBtnDown(X(0.0f), Y(300.0f), 0);
+    game->OnMouseMove(X(172.0f), Y(5.0f), 0);
+    const std::vector<uint8_t> carrying = objtest::SaveBytes(*game);
+    EXPECT_EQ(kv3test::OwnRecordVersion(carrying, u"gears"), Game::kCarryRecordVersion);
+    EXPECT_EQ(carrying.size(), resting.size() + 4 + 12);
+    Held<CGLevelObject> read = FromRecord(carrying);
+    ExpectTheCarriedWheelDrops(read);
 }
 
 TEST_F(GearTest, PropertiesKeepTheRules) {

@@ -17,6 +17,7 @@
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameClockLevelObject.h"
+#include "minigames/tiles/CGGameDiceLevelObject.h"
 #include "minigames/tiles/CGGameEightLevelObject.h"
 #include "minigames/tiles/CGGameGearWheelLevelObject.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
@@ -144,7 +145,8 @@ SavedPlay TileSwap() {
 }
 
 // The token exchange: the fifteen clicks that swap the two groups, each at
-// the centre of its place.
+// the centre of its place; a token slides at 50 a second, a jump over one
+// place (40) in 0.8 s.
 SavedPlay TokenExchange() {
     using Game = CGGameTripletsLevelObject;
     SavedPlay play;
@@ -164,6 +166,7 @@ SavedPlay TokenExchange() {
             game.Click((at.left + at.right) / 2.0f, (at.top + at.bottom) / 2.0f);
         });
     }
+    play.animation = 0.8f;
     return play;
 }
 
@@ -575,10 +578,29 @@ SavedPlay Jigsaw() {
     return play;
 }
 
+// The dice: five turns started by "start", each showing the computer's dice
+// half a second after the player's; the third turn the player wins ends the
+// match (after two lost turns every turn is the player's). The game sets no
+// completion bits: it is won with three turns won.
+SavedPlay Dice() {
+    using Game = CGGameDiceLevelObject;
+    SavedPlay play;
+    play.name = "dice";
+    play.make = [] {
+        MiniGameDriver game(21);
+        game.As<Game>()->m_fDelayAfterFirstStep = 0.5f;
+        return game;
+    };
+    play.moves.assign(5, [](MiniGameDriver& game) { game.CommandText(u"start"); });
+    play.animation = 0.5f;
+    play.won = [](MiniGameDriver& game) { return game.As<Game>()->m_nUserWins >= 3; };
+    return play;
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play :
          {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(), SoundSequence(),
-          PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue(), Jigsaw()}) {
+          PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue(), Jigsaw(), Dice()}) {
         kv3test::ExpectSavedPlayWins(play);
     }
 }
