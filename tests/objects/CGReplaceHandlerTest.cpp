@@ -61,6 +61,17 @@ struct HandlerRig : Rig {
         handler->EnterState(replaceTemplate->m_blScale ? CGReplaceHandler::kShrink : CGReplaceHandler::kFly, 0);
         return *handler;
     }
+    // A fresh handler of the rig's template entered at the flight: with a
+    // template that does not fly, it drops onto the target at once.
+    Held<CGReplaceHandler> Drop(CGLevelObject* target, CGLevelObject* added, bool deleteTarget = false) {
+        Held<CGReplaceHandler> dropped(new CGReplaceHandler());
+        dropped->SetTemplate(replaceTemplate.get());
+        dropped->SetTarget(target);
+        dropped->SetNewObject(added);
+        dropped->m_blDelTarget = deleteTarget;
+        dropped->EnterState(CGReplaceHandler::kFly, 0);
+        return dropped;
+    }
     std::string Users() const {
         std::string out;
         for (const std::string& entry : journal) {
@@ -166,12 +177,7 @@ TEST(CGReplaceHandlerTest, ATextLineTargetCountsDownThenGreysAndShowsTheNewObjec
         };
         const Step steps[] = {{1, false, false}, {0, true, true}};
         for (const Step& step : steps) {
-            Held<CGReplaceHandler> handler(new CGReplaceHandler());
-            handler->SetTemplate(rig.replaceTemplate.get());
-            handler->SetTarget(line.get());
-            handler->SetNewObject(rig.fresh);
-            handler->m_blDelTarget = deleted;
-            handler->EnterState(CGReplaceHandler::kFly, 0);
+            rig.Drop(line.get(), rig.fresh, deleted);
             EXPECT_EQ((rig.fresh->m_nFlags & EGLevObjFlags_Visible) != 0, step.freshShown);
             const bool kept = rig.zoom->IndexOfChild(line.get()) >= 0;
             EXPECT_EQ(kept, !(deleted && step.counter == 0)) << step.counter;
@@ -203,12 +209,7 @@ TEST(CGReplaceHandlerTest, ASilhouetteCounterTargetCountsDownThenHidesAndShowsTh
         counter->SetValue(3);
         rig.fresh->SetFlags(0, EGLevObjFlags_Visible);
         for (const Step& step : steps) {
-            Held<CGReplaceHandler> handler(new CGReplaceHandler());
-            handler->SetTemplate(rig.replaceTemplate.get());
-            handler->SetTarget(counter.get());
-            handler->SetNewObject(rig.fresh);
-            handler->m_blDelTarget = deleted;
-            handler->EnterState(CGReplaceHandler::kFly, 0);
+            rig.Drop(counter.get(), rig.fresh, deleted);
             EXPECT_EQ(counter->GetValue(), step.value);
             EXPECT_EQ(rig.zoom->IndexOfChild(counter.get()) >= 0, !(deleted && step.value == 0)) << step.value;
             EXPECT_EQ((counter->m_nFlags & EGLevObjFlags_Visible) != 0, step.targetShown) << step.value;
@@ -221,10 +222,7 @@ TEST(CGReplaceHandlerTest, ASilhouetteCounterTargetCountsDownThenHidesAndShowsTh
     counter->SetFlags(EGLevObjFlags_Visible, 0);
     counter->SetInventoryCategory(0);
     counter->SetValue(3);
-    Held<CGReplaceHandler> handler(new CGReplaceHandler());
-    handler->SetTemplate(rig.replaceTemplate.get());
-    handler->SetTarget(counter);
-    handler->EnterState(CGReplaceHandler::kFly, 0);
+    rig.Drop(counter, nullptr);
     EXPECT_EQ(counter->GetValue(), 3);
     EXPECT_EQ(counter->m_nFlags & EGLevObjFlags_Visible, 0u);
 }
