@@ -499,7 +499,7 @@ bool CGMovieChunk::ReadBody(CGFile& file, int32_t version, CGERenderer* renderer
         return true;
     });
     if (!viewportRead) {
-        GLog_Write(nullptr, u"CGMovieChunk::Read: the viewport record is cut short");
+        GLog_Write(nullptr, u"CGMovieChunk::Read: the viewport record is cut short or has no view");
         return false;
     }
     if (!Report(file, progress, context)) return false;

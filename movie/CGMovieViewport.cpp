@@ -1,5 +1,7 @@
 #include "movie/CGMovieViewport.h"
 
+#include <cmath>
+
 #include "foundation/MathFunctions.h"
 
 #include "foundation/CEditParamValue.h"
@@ -22,6 +24,9 @@ bool SetAngleDegrees(CGMovieViewport& viewport, const CEditParamValue& value) {
 }
 
 constexpr const char16_t* kDrivenNames[] = {u"m_vCenterPoint", u"m_fAspectRatio", u"m_fWidth", u"m_fAngleZ"};
+
+// An extent the projection can divide by: finite, and 2 / extent finite too.
+bool IsProjectable(float extent) { return std::isfinite(extent) && std::isfinite(2.0f / extent); }
 
 }  // namespace
 
@@ -64,6 +69,7 @@ bool CGMovieViewport::Transfer(CRecordTransfer& t) {
           t.Float(m_fWidth) && t.Float(m_fAngleZ))) {
         return false;
     }
+    if (t.IsReading() && !HasView()) return false;
     if (t.From(2)) return t.Components(m_rcVisibleFrame);
     const float halfWidth = m_fWidth / 2.0f;
     const float halfHeight = (m_fWidth / m_fAspectRatio) / 2.0f;
@@ -81,6 +87,10 @@ bool CGMovieViewport::Read(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     return Transfer(t);
+}
+
+bool CGMovieViewport::HasView() const {
+    return IsProjectable(m_fWidth) && IsProjectable(m_fWidth / m_fAspectRatio);
 }
 
 void CGMovieViewport::BuildViewMatrix(CGMatrix& out) const {

@@ -19,7 +19,8 @@ struct CGMatrix;
 // Record: int32 version 2, the ID string, the centre (three floats), the
 // aspect ratio, the width, the angle in radians, then (version 2 and above)
 // the visible frame as five floats. A version 1 record gets the frame
-// centred on 0 with half sizes width / 2 and (width / aspect) / 2.
+// centred on 0 with half sizes width / 2 and (width / aspect) / 2. A record
+// without a view (see HasView) is refused.
 class CGMovieViewport : public CGControlable {
     KV3_PROPERTY_INTERFACE(CEditParams)
 public:
@@ -34,9 +35,12 @@ public:
     void* GetParamAddress(const char16_t* name) override;
 
     bool Write(CGFile* file) override;
-    // False when the file is not open or the record is short; a short
-    // record may leave the fields read before the cut.
+    // False when the file is not open, the record is short or it has no
+    // view; a refused record may leave the fields read before the failure.
     bool Read(CGFile* file) override;
+    // Whether the width and the height (width / aspect) are finite and the
+    // projection can divide by them (2 / extent finite): not zero, not NaN.
+    bool HasView() const;
 
     // Rows (cos a, sin a, 0, 0), (-sin a, cos a, 0, 0), (0, 0, 1, 0),
     // (cx, cy, cz, 1).

@@ -142,12 +142,14 @@ void CGReplaceHandler::EnterDrop(int32_t index) {
     if (!m_pTemplate) return;
     SendPhase(m_arrDropEvents, m_nDropEventExec, &m_pTemplate->m_arrOnDropEvents, index);
     RestoreFlyObject();
-    if (m_pTarget && CountDownTarget()) {
-        if (m_pTarget->GetCLSID() != kTextLineClass && m_pTarget.Peek() != m_pNewObject.Peek()) {
-            m_pTarget->SetFlags(0, EGLevObjFlags_Visible);
-        }
-        ShowNewObject();
+    if (!m_pTarget) return;
+    // A target still counting ends the state change: it stays in place,
+    // whatever the deletion switch says, for the finds still to come.
+    if (!CountDownTarget()) return;
+    if (m_pTarget->GetCLSID() != kTextLineClass && m_pTarget.Peek() != m_pNewObject.Peek()) {
+        m_pTarget->SetFlags(0, EGLevObjFlags_Visible);
     }
+    ShowNewObject();
     RemoveTarget();
 }
 

@@ -16,9 +16,11 @@ class IGLVCAPI;
 // object optionally shrinks away on the spot (state 2), flies to the target
 // turning and scaling (3), and at the drop (4) the drop events run, the fly
 // object gets its flags back and fades out, the target is hidden (a text
-// line counts down first) and the new object shown in its place; 1.5 s
-// later the handler is done (5) and a cloned or deleted fly object leaves
-// its parent. The settings come from a replace template and from the event;
+// line counts down first) and the new object shown in its place; a target
+// still counting (a text line or silhouette counter above its last find)
+// only counts down and stays, even when it is to be deleted. 1.5 s later
+// the handler is done (5) and a cloned or deleted fly object leaves its
+// parent. The settings come from a replace template and from the event;
 // the machine fills the fields before the first EnterState.
 class CGReplaceHandler : public CGSysHandler {
 public:

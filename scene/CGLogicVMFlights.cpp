@@ -11,6 +11,7 @@
 #include "scene/CGReplaceLOEvent.h"
 #include "scene/CGSysHandler.h"
 #include "scene/IGCmdListener.h"
+#include "scene/IGLVCAPI.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 
@@ -154,7 +155,9 @@ bool CGLogicVM::SetUpFlight(CGEvent* event, int32_t kind) {
         CGCountedRef<CGLevelObject> flying(fly);
         if (flight->m_blCloneFlyLO) {
             flying.Adopt(fly->Duplicate());
-            if (flying && replace && fly->GetParent()) fly->GetParent()->AddChild(flying.Peek());
+            CGCountedRef<IGLVCAPI> parent;
+            parent.Adopt(fly->GetParent());
+            if (flying && replace && parent) parent->AddChild(flying.Peek());
         }
         if (flying && replace) flying->SetFlags(0, EGLevObjFlags_Enable);
         CGRect targetRect;

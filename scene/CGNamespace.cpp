@@ -96,7 +96,9 @@ void CGNamespace::SortChildren(bool ascending) {
 void CGNamespace::CleanUp() {
     Objects objects;
     objects.swap(m_Objects);
-    for (const CGCountedRef<CGLevelObject>& object : objects) object->SetFrame(nullptr);
+    // Objects that hold their children (and the children them) let go only
+    // when cleaned up; the clean-up also takes their frame.
+    for (const CGCountedRef<CGLevelObject>& object : objects) object->CleanUp();
     objects.clear();
     m_Variables.clear();
     m_Productions.clear();

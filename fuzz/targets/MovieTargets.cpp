@@ -169,8 +169,12 @@ CGMovie* SampleMovie() {
         auto* play = new CGMovieSndController();
         play->Link(sound, u"m_dwSndPlay");
         chunk->AddController(play);
+        // The camera widens from 400 to 800: a width of 0 has no view and
+        // its record would be refused.
         auto* fade = new CGMovieIntervalFloatParamController();
         fade->SetActionTime(2.0f);
+        fade->m_fStartValue = 400.0f;
+        fade->m_fEndValue = 800.0f;
         fade->Link(chunk->PeekViewport(), u"m_fWidth");
         chunk->AddController(fade);
         auto* path = new CGMovieLinePathController();

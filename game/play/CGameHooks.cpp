@@ -4,6 +4,7 @@
 #include "game/CMainLogic.h"
 #include "gui/CGUIControl3.h"
 #include "game/profiles/CUserProfile.h"
+#include "minigames/placement/CGGameScannerLevelObject.h"
 #include "scene/CGLevelObject.h"
 
 using namespace KV3;
@@ -17,7 +18,7 @@ CStepScript CGameHooks::Steps() {
 
 void CGameHooks::OnHintInsideObject(CGLevelObject* object, int32_t automatic) {
     CUserProfile* profile = PeekProfile();
-    if (!profile || automatic || !object || object->GetClassID() != kScannerClassID) return;
+    if (!profile || automatic || !object || object->GetCLSID() != CGGameScannerLevelObject::kKind) return;
     profile->m_bScannerHinted = true;
     WriteProfile();
 }

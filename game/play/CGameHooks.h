@@ -21,8 +21,6 @@ class CGLevel;
 class CGameHooks : public CHudHooks {
 public:
     static constexpr float kLevelCompleteDelay = 0.75f;
-    // The scanner mini-game's kind: a hint placed inside it is remembered.
-    static constexpr int32_t kScannerClassID = 47;
 
     explicit CGameHooks(CMainLogic& logic);
 

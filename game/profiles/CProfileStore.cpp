@@ -28,6 +28,12 @@ bool EndsWithProfileExtension(const std::u16string& name) {
     return Str_ICompare(name.c_str() + name.size() - extension.size(), extension.data()) == 0;
 }
 
+// A file the player list and the start-up clean-up read: a ".udt" file not
+// kept aside as damaged.
+bool IsProfileFile(const std::u16string& name) {
+    return EndsWithProfileExtension(name) && !SavedGameFile_IsAside(name);
+}
+
 uint32_t ReadWord(const std::vector<uint8_t>& bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
@@ -139,7 +145,7 @@ int32_t CProfileStore::ListPlayers() {
     for (const std::string& native : plat::ListRegularFiles(plat::ResolvePath(m_strFolder, u"."))) {
         const std::u16string name = plat::Utf8ToUtf16(native);
         std::vector<uint8_t> payload;
-        if (!EndsWithProfileExtension(name) || !ReadPayload(name.c_str(), payload)) continue;
+        if (!IsProfileFile(name) || !ReadPayload(name.c_str(), payload)) continue;
         CGMemFile body(static_cast<uint32_t>(payload.size()), GENERIC_READ | GENERIC_WRITE);
         FillBody(body, payload);
         int32_t version = 0;
@@ -233,13 +239,17 @@ bool CProfileStore::ResetBonusChapter(CUserProfile& profile) const {
 }
 
 bool CProfileStore::CollectNamedSaves(const std::vector<std::u16string>& files, std::set<std::u16string>& named) const {
+    bool known = true;
     for (const std::u16string& name : files) {
-        if (!EndsWithProfileExtension(name) || IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()))) continue;
+        if (!IsProfileFile(name) || IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()))) continue;
         CUserProfile profile;
-        if (!ReadProfile(name.c_str(), profile)) return false;
-        named.merge(SavedGameFile_NamesOf(profile, true));
+        if (ReadProfile(name.c_str(), profile)) {
+            named.merge(SavedGameFile_NamesOf(profile, true));
+        } else if (!SavedGameFile_SetAsideAny(m_strFolder, name.c_str(), u"Profile")) {
+            known = false;
+        }
     }
-    return true;
+    return known;
 }
 
 int32_t CProfileStore::RemoveUnnamedSaves() const {
@@ -249,13 +259,12 @@ int32_t CProfileStore::RemoveUnnamedSaves() const {
         files.push_back(plat::Utf8ToUtf16(file));
     }
     std::set<std::u16string> named;
-    if (!CollectNamedSaves(files, named)) {
-        GLog_Write(nullptr, u"RemoveUnnamedSaves: a profile does not read; no saved game is removed\n");
-        return 0;
-    }
+    const bool namesKnown = CollectNamedSaves(files, named);
+    if (!namesKnown) GLog_Write(nullptr, u"RemoveUnnamedSaves: a profile does not read; no saved game is removed\n");
     int32_t removed = 0;
     for (const std::u16string& name : files) {
-        const bool unnamed = SavedGameFile_IsDeletable(name.c_str()) && !named.contains(SavedGameFile_FoldedName(name));
+        const bool unnamed =
+            namesKnown && SavedGameFile_IsDeletable(name.c_str()) && !named.contains(SavedGameFile_FoldedName(name));
         // A creation reserves its profile name as an empty file and fills
         // it by replacing it whole; an empty one is a creation cut short.
         const bool reserved = IsProfileName(name) && IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()));

@@ -21,7 +21,8 @@ struct CPlayerListEntry {
 // temporary file of the folder, flushed and renamed over the old one, so a
 // failed write keeps the previous profile. Players are listed by content:
 // every regular file whose name ends in ".udt" (any letter case) that opens,
-// carries the header and whose CRC matches.
+// carries the header and whose CRC matches, but for files kept aside as
+// damaged ("damaged_" + name).
 class CProfileStore {
 public:
     static constexpr const char16_t* kExtension = u".udt";
@@ -72,8 +73,11 @@ public:
     // folder names, pending names included, and the temporary files of
     // writes cut short (a save family's or a profile's name + ".tmp"), and
     // the empty profile files of creations cut short. An empty profile file
-    // names nothing; when any other profile file does not read, nothing is
-    // removed, as its names are unknown. The count of files removed.
+    // names nothing; any other profile file that does not read is kept
+    // aside as "damaged_" + its name (logged), and the saves are cleaned up
+    // for the others. Only when such a file cannot be moved are the saves
+    // left alone, as its names are unknown; the temporary and empty files
+    // still go. The count of files removed.
     int32_t RemoveUnnamedSaves() const;
 
     // Test hooks for the first stamp a creation tries: its random part and
@@ -89,8 +93,9 @@ private:
     bool ReadPayload(const char16_t* name, std::vector<uint8_t>& payload) const;
     // Creates a new empty profile file with a fresh stamp; its name.
     bool ReserveFileName(KV3::CGString& name) const;
-    // The folded saved-game names the profile files among `files` hold;
-    // false when one that is not empty does not read.
+    // The folded saved-game names the profile files among `files` hold; a
+    // profile file that is not empty and does not read is kept aside. False
+    // when one such file cannot be moved.
     bool CollectNamedSaves(const std::vector<std::u16string>& files, std::set<std::u16string>& named) const;
 
     std::u16string m_strFolder;

@@ -86,14 +86,20 @@ bool SavedGameFile_DeleteUnheld(const std::u16string& userFolder, const CUserPro
 }
 
 bool SavedGameFile_SetAside(const std::u16string& userFolder, const char16_t* name) {
-    if (userFolder.empty() || !SavedGameFile_IsDeletable(name)) return false;
+    return SavedGameFile_IsDeletable(name) && SavedGameFile_SetAsideAny(userFolder, name, u"Saved game");
+}
+
+bool SavedGameFile_SetAsideAny(const std::u16string& userFolder, const char16_t* name, const char16_t* what) {
+    if (userFolder.empty() || !name || !*name || !IsPlainName(name)) return false;
     const std::u16string aside = std::u16string(kAsidePrefix) + name;
     const bool moved =
         plat::RenameFile(plat::ResolvePath(userFolder, name), plat::ResolvePath(userFolder, aside.c_str()));
     if (moved) {
-        GLog_Write(nullptr, u"Saved game: \"%s\" does not load; kept as \"%s\"\n", name, aside.c_str());
+        GLog_Write(nullptr, u"%s: \"%s\" does not load; kept as \"%s\"\n", what, name, aside.c_str());
     } else {
-        GLog_Write(nullptr, u"Saved game: \"%s\" does not load and cannot be kept aside\n", name);
+        GLog_Write(nullptr, u"%s: \"%s\" does not load and cannot be kept aside\n", what, name);
     }
     return moved;
 }
+
+bool SavedGameFile_IsAside(std::u16string_view name) { return name.starts_with(kAsidePrefix); }

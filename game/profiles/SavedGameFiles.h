@@ -34,3 +34,8 @@ bool SavedGameFile_DeleteUnheld(const std::u16string& userFolder, const CUserPro
 // name (an older copy of that name is replaced) and logged; false when the
 // name is not one of the save families or it cannot be moved.
 bool SavedGameFile_SetAside(const std::u16string& userFolder, const char16_t* name);
+// The same for any plain file name of the folder, the log line starting
+// with `what` ("Profile", "Saved game"); false when it cannot be moved.
+bool SavedGameFile_SetAsideAny(const std::u16string& userFolder, const char16_t* name, const char16_t* what);
+// Whether a name is one a file was kept aside under.
+bool SavedGameFile_IsAside(std::u16string_view name);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,52 @@ TEST(MovieViewport, RecordsOfBothVersionsAndTheCameraMatrix) {
     const float expected[4][4] = {{c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}};
     for (int r = 0; r < 4; ++r) {
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(m.m[r][k], expected[r][k], 1e-6f) << r << "," << k;
+    }
+}
+
+// The projection divides by the width and by width / aspect: a record
+// whose view has no finite, non-zero extent is refused, alone or in a chunk.
+TEST(MovieViewport, ARecordWithoutAViewIsRefused) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        float width;
+        float aspect;
+        bool read;
+    };
+    const Case cases[] = {
+        {"width 0", 0.0f, 1.0f, false},
+        {"aspect 0", 800.0f, 0.0f, false},
+        {"NaN width", kNaN, 1.0f, false},
+        {"NaN aspect", 800.0f, kNaN, false},
+        {"infinite width", kInf, 1.0f, false},
+        {"infinite aspect: height 0", 800.0f, kInf, false},
+        {"height beyond the float range", 1e38f, 1e-3f, false},
+        {"a width too small to divide by", 1e-39f, 1.0f, false},
+        {"a mirrored view", -800.0f, -2.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Counted<CGMovieViewport> viewport(new CGMovieViewport());
+        viewport->m_fWidth = c.width;
+        viewport->m_fAspectRatio = c.aspect;
+        const std::vector<uint8_t> bytes = RecordBytes([&](CGFile& file) { return viewport->Write(&file); });
+        CGMemFile file(64, kRecordKitAccess);
+        file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        file.Seek(0, FILE_BEGIN);
+        Counted<CGMovieViewport> read(new CGMovieViewport());
+        EXPECT_EQ(read->Read(&file), c.read);
+        // A chunk of version 2: the viewport, no layers, controllers or markers.
+        std::vector<uint8_t> chunk = Words({2, 1});
+        chunk.insert(chunk.end(), bytes.begin(), bytes.end());
+        const std::vector<uint8_t> rest = Words({0, 0, 0});
+        chunk.insert(chunk.end(), rest.begin(), rest.end());
+        CGMovieChunk* loaded = nullptr;
+        EXPECT_EQ(ReadBytes(chunk, &loaded), c.read);
+        if (!loaded) continue;
+        loaded->Detach();
+        loaded->Release();
     }
 }
 

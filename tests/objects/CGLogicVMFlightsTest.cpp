@@ -31,6 +31,7 @@ public:
         m_nAvailableFlags = 0xFFFFFFFFu & ~EGLevObjFlags_Replaced;
         m_nFlags = flags;
     }
+    CGLevelObject* Duplicate() override { return new Piece(GetName(), m_nFlags); }
 };
 
 // Records the commands and answers a place request with index 1, key 7.
@@ -127,6 +128,32 @@ TEST(CGLogicVMFlightsTest, TheISpyContainerIsSearchedBeforeTheRoot) {
     rig.Handler(0)->Finish(0);
     EXPECT_EQ(box->GetChildCount(), 0);
     EXPECT_NE(inRoot->m_nFlags & EGLevObjFlags_Visible, 0u);
+}
+
+// A cloned flight adds the duplicate to the fly object's parent; once the
+// handler is gone the parent is held by no more than before.
+TEST(CGLogicVMFlightsTest, ACloneFliesFromTheParentAndLetsItGoAtTheEnd) {
+    FlightRig rig;
+    Piece* fly = rig.Put(*rig.zoom, new Piece(u"hall_key_2", kShown));
+    rig.Put(*rig.root, new Piece(u"key_sil", kShown));
+    auto event = AutoReplace(u"hall_key_2");
+    event->m_blCloneFlyLO = true;
+    const int32_t held = rig.zoom->GetRefCount();
+
+    ASSERT_TRUE(rig.vm->ExecAutoReplaceLOEvent(event.get()));
+    ASSERT_NE(rig.Handler(0), nullptr);
+    CGCountedRef<CGLevelObject> flying;
+    flying.Adopt(rig.Handler(0)->GetFlyObjectRef());
+    EXPECT_NE(flying.Peek(), fly);
+    EXPECT_EQ(rig.zoom->IndexOfChild(flying.Peek()), 1) << "the clone is added to the parent";
+    flying.Release();
+
+    rig.vm->FinishHandlers();
+    rig.vm->OnTimeUpdate(1, 0.0f);
+    EXPECT_EQ(rig.vm->GetHandlerCount(), 0);
+    EXPECT_EQ(rig.zoom->IndexOfChild(fly), 0) << "the object itself stays";
+    EXPECT_EQ(rig.zoom->GetChildCount(), 1);
+    EXPECT_EQ(rig.zoom->GetRefCount(), held);
 }
 
 TEST(CGLogicVMFlightsTest, AMissingTemplateFailsAndTouchesNothing) {

@@ -61,6 +61,17 @@ struct HandlerRig : Rig {
         handler->EnterState(replaceTemplate->m_blScale ? CGReplaceHandler::kShrink : CGReplaceHandler::kFly, 0);
         return *handler;
     }
+    // A fresh handler of the rig's template entered at the flight: with a
+    // template that does not fly, it drops onto the target at once.
+    Held<CGReplaceHandler> Drop(CGLevelObject* target, CGLevelObject* added, bool deleteTarget = false) {
+        Held<CGReplaceHandler> dropped(new CGReplaceHandler());
+        dropped->SetTemplate(replaceTemplate.get());
+        dropped->SetTarget(target);
+        dropped->SetNewObject(added);
+        dropped->m_blDelTarget = deleteTarget;
+        dropped->EnterState(CGReplaceHandler::kFly, 0);
+        return dropped;
+    }
     std::string Users() const {
         std::string out;
         for (const std::string& entry : journal) {
@@ -146,30 +157,35 @@ TEST(CGReplaceHandlerTest, TemplatesWithoutFlightOrSpeedDropEarly) {
     }
 }
 
+// A counting target that the replacement deletes (the default) stays in its
+// frame until its last find.
 TEST(CGReplaceHandlerTest, ATextLineTargetCountsDownThenGreysAndShowsTheNewObject) {
-    HandlerRig rig;
-    rig.replaceTemplate->m_blScale = false;
-    rig.replaceTemplate->m_blFly = false;
-    auto* line = rig.Add(new CGTextStringLevelObject());
-    line->m_nFlags = kReplaceHandlerShown;
-    line->m_nCounter = 2;
-    rig.target = nullptr;
-    struct Step {
-        int32_t counter;
-        bool grey;
-        bool freshShown;
-    };
-    const Step steps[] = {{1, false, false}, {0, true, true}};
-    for (const Step& step : steps) {
-        Held<CGReplaceHandler> handler(new CGReplaceHandler());
-        handler->SetTemplate(rig.replaceTemplate.get());
-        handler->SetTarget(line);
-        handler->SetNewObject(rig.fresh);
-        handler->EnterState(CGReplaceHandler::kFly, 0);
-        EXPECT_EQ(line->m_nCounter, step.counter);
-        EXPECT_EQ((line->m_nUserExecFlags & CGTextStringLevelObject::kGreyUserFlag) != 0, step.grey);
-        EXPECT_EQ((rig.fresh->m_nFlags & EGLevObjFlags_Visible) != 0, step.freshShown);
-        EXPECT_NE(line->m_nFlags & EGLevObjFlags_Visible, 0u) << "the line stays visible";
+    for (bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted at the end" : "kept");
+        HandlerRig rig;
+        rig.replaceTemplate->m_blScale = false;
+        rig.replaceTemplate->m_blFly = false;
+        // Held here too: a deleted target leaves its frame.
+        Held<CGTextStringLevelObject> line(new CGTextStringLevelObject());
+        rig.zoom->AddChild(line.get());
+        line->m_nFlags = kReplaceHandlerShown;
+        line->m_nCounter = 2;
+        struct Step {
+            int32_t counter;
+            bool grey;
+            bool freshShown;
+        };
+        const Step steps[] = {{1, false, false}, {0, true, true}};
+        for (const Step& step : steps) {
+            rig.Drop(line.get(), rig.fresh, deleted);
+            EXPECT_EQ((rig.fresh->m_nFlags & EGLevObjFlags_Visible) != 0, step.freshShown);
+            const bool kept = rig.zoom->IndexOfChild(line.get()) >= 0;
+            EXPECT_EQ(kept, !(deleted && step.counter == 0)) << step.counter;
+            if (!kept) continue;  // cleaned up
+            EXPECT_EQ(line->m_nCounter, step.counter);
+            EXPECT_EQ((line->m_nUserExecFlags & CGTextStringLevelObject::kGreyUserFlag) != 0, step.grey);
+            EXPECT_NE(line->m_nFlags & EGLevObjFlags_Visible, 0u) << "the line stays visible";
+        }
     }
 }
 
@@ -177,35 +193,36 @@ TEST(CGReplaceHandlerTest, ASilhouetteCounterTargetCountsDownThenHidesAndShowsTh
     HandlerRig rig;
     rig.replaceTemplate->m_blScale = false;
     rig.replaceTemplate->m_blFly = false;
-    auto* counter = rig.Add(new CGCounterLevelObject());
-    counter->m_nAvailableFlags |= kReplaceHandlerShown;
-    counter->m_nFlags |= kReplaceHandlerShown;
-    counter->SetInventoryCategory(CGLogicVM::kSilhouetteItems);
-    counter->SetValue(3);
     struct Step {
         int32_t value;
         bool targetShown;
         bool freshShown;
     };
     const Step steps[] = {{2, true, false}, {1, true, false}, {0, false, true}};
-    for (const Step& step : steps) {
-        Held<CGReplaceHandler> handler(new CGReplaceHandler());
-        handler->SetTemplate(rig.replaceTemplate.get());
-        handler->SetTarget(counter);
-        handler->SetNewObject(rig.fresh);
-        handler->EnterState(CGReplaceHandler::kFly, 0);
-        EXPECT_EQ(counter->GetValue(), step.value);
-        EXPECT_EQ((counter->m_nFlags & EGLevObjFlags_Visible) != 0, step.targetShown) << step.value;
-        EXPECT_EQ((rig.fresh->m_nFlags & EGLevObjFlags_Visible) != 0, step.freshShown) << step.value;
+    for (bool deleted : {false, true}) {
+        // Held here too: a deleted target leaves its frame.
+        Held<CGCounterLevelObject> counter(new CGCounterLevelObject());
+        rig.zoom->AddChild(counter.get());
+        counter->m_nAvailableFlags |= kReplaceHandlerShown;
+        counter->m_nFlags |= kReplaceHandlerShown;
+        counter->SetInventoryCategory(CGLogicVM::kSilhouetteItems);
+        counter->SetValue(3);
+        rig.fresh->SetFlags(0, EGLevObjFlags_Visible);
+        for (const Step& step : steps) {
+            rig.Drop(counter.get(), rig.fresh, deleted);
+            EXPECT_EQ(counter->GetValue(), step.value);
+            EXPECT_EQ(rig.zoom->IndexOfChild(counter.get()) >= 0, !(deleted && step.value == 0)) << step.value;
+            EXPECT_EQ((counter->m_nFlags & EGLevObjFlags_Visible) != 0, step.targetShown) << step.value;
+            EXPECT_EQ((rig.fresh->m_nFlags & EGLevObjFlags_Visible) != 0, step.freshShown) << step.value;
+        }
     }
     // A counter of another category is hidden at the first drop.
+    auto* counter = rig.Add(new CGCounterLevelObject());
+    counter->m_nAvailableFlags |= kReplaceHandlerShown;
     counter->SetFlags(EGLevObjFlags_Visible, 0);
     counter->SetInventoryCategory(0);
     counter->SetValue(3);
-    Held<CGReplaceHandler> handler(new CGReplaceHandler());
-    handler->SetTemplate(rig.replaceTemplate.get());
-    handler->SetTarget(counter);
-    handler->EnterState(CGReplaceHandler::kFly, 0);
+    rig.Drop(counter, nullptr);
     EXPECT_EQ(counter->GetValue(), 3);
     EXPECT_EQ(counter->m_nFlags & EGLevObjFlags_Visible, 0u);
 }

@@ -138,6 +138,40 @@ TEST(CGNamespaceTest, AddRemembersTheNamespaceInsertDoesNot) {
     EXPECT_EQ(Held<CGLevelFrame>(inserted->GetFrameRef()).get(), nullptr);
 }
 
+// An object that holds another until it is cleaned up (as a balloon holds
+// its icon and the icon its parent) and counts its end.
+class Partner final : public NamedObject {
+public:
+    Partner(const char16_t* name, int32_t& gone) : NamedObject(name), m_nGone(gone) {}
+    ~Partner() override { ++m_nGone; }
+    void CleanUp() override {
+        m_pPartner.Release();
+        NamedObject::CleanUp();
+    }
+    CGCountedRef<CGLevelObject> m_pPartner;
+
+private:
+    int32_t& m_nGone;
+};
+
+// A namespace that goes cleans its objects up, so objects holding each
+// other are freed with it.
+TEST(CGNamespaceTest, ItsEndCleansUpItsObjects) {
+    FakeFrame frame(u"Hall");
+    int32_t gone = 0;
+    {
+        Held<CGNamespace> ns(new CGNamespace());
+        ns->SetOwnerFrame(&frame);
+        Held<Partner> balloon(new Partner(u"balloon", gone));
+        Held<Partner> icon(new Partner(u"icon", gone));
+        balloon->m_pPartner.Assign(icon.get());
+        icon->m_pPartner.Assign(balloon.get());
+        ns->AddChild(balloon.get());
+        ns->AddChild(icon.get());
+    }
+    EXPECT_EQ(gone, 2);
+}
+
 TEST(CGNamespaceTest, ObjectSearchesSkipNamelessObjects) {
     CGNamespace ns;
     Held<NamedObject> nameless = Named(u"");

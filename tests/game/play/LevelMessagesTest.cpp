@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/CMainLogic.h"
+#include "minigames/placement/CGGameScannerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
@@ -221,9 +222,6 @@ TEST_F(LevelMessages, AHintDuringASearchMarksTheSearchHinted) {
 }
 
 TEST_F(LevelMessages, AHintInsideTheScannerIsRememberedWhenAskedFor) {
-    struct Scanner : KV3::CGStaticLevelObject {
-        int32_t GetClassID() override { return CGameHooks::kScannerClassID; }
-    };
     const struct {
         bool scanner;
         int32_t automatic;
@@ -232,7 +230,8 @@ TEST_F(LevelMessages, AHintInsideTheScannerIsRememberedWhenAskedFor) {
     for (const auto& c : cases) {
         Player().m_bScannerHinted = false;
         KV3::CGCountedRef<KV3::CGLevelObject> object;
-        object.Adopt(c.scanner ? new Scanner() : new KV3::CGStaticLevelObject());
+        object.Adopt(c.scanner ? static_cast<KV3::CGLevelObject*>(new KV3::CGGameScannerLevelObject())
+                               : new KV3::CGStaticLevelObject());
         logic->OnHintInsideObject(object.Peek(), c.automatic);
         EXPECT_EQ(Player().m_bScannerHinted, c.marked);
     }

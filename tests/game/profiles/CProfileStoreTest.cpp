@@ -188,13 +188,52 @@ TEST_F(ProfileStore, StartUpRemovesTheSavesNoProfileNames) {
     for (const std::string& name : removed) EXPECT_FALSE(Has(name)) << name;
     EXPECT_FALSE(Has(reserved));
     EXPECT_EQ(store.ListPlayers(), 2);
+}
 
-    // A profile that does not read may name anything: nothing goes.
-    folder.WriteText("profile_game_4_lvl", "x");
-    folder.WriteText("Profile_damaged.udt", "not a profile");
+// A profile that does not read (one bit changed) is kept aside with a log
+// line, and the start-up clean-up goes on for the others; the file kept
+// aside is no player. Only a damaged profile that cannot be moved keeps the
+// saves, whose names it may hold; what cut writes and creations left goes.
+TEST_F(ProfileStore, StartUpKeepsADamagedProfileAsideAndCleansUpForTheOthers) {
+    auto ann = Make(u"Ann");
+    ann->m_arrSavesMain.push_back(Entry(u"profile_game_1_lvl"));
+    ASSERT_TRUE(store.WriteProfile(nullptr, *ann));
+    const std::string bob = FileOf(*Make(u"Bob"));
+    std::vector<uint8_t> damaged = folder.ReadBytes(bob);
+    damaged.back() ^= 0x01;
+    folder.WriteBytes(bob, damaged);
+    const std::vector<std::string> leftovers = {"profile_game_4_lvl", "profile_game_5_lvl.tmp", "Profile_cut.udt"};
+    auto leave = [&] {
+        folder.WriteText("profile_game_1_lvl", "x");
+        for (const std::string& name : leftovers) folder.WriteText(name, name.ends_with(".udt") ? "" : "x");
+    };
+    leave();
+    {
+        LogCapture log;
+        EXPECT_EQ(store.RemoveUnnamedSaves(), 3);
+        const std::string line = "Profile: \"" + bob + "\" does not load; kept as \"damaged_" + bob + "\"";
+        EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
+    }
+    EXPECT_TRUE(Has("profile_game_1_lvl"));
+    for (const std::string& name : leftovers) EXPECT_FALSE(Has(name)) << name;
+    EXPECT_FALSE(Has(bob));
+    EXPECT_EQ(folder.ReadBytes("damaged_" + bob), damaged);
+    EXPECT_EQ(store.ListPlayers(), 1);
+    EXPECT_EQ(store.RemoveUnnamedSaves(), 0) << "the file kept aside is not read again";
+    EXPECT_TRUE(Has("damaged_" + bob));
+    folder.WriteBytes("damaged_" + FileOf(*ann), folder.ReadBytes(FileOf(*ann)));
+    EXPECT_EQ(store.ListPlayers(), 1) << "a file kept aside is listed by name, not content";
+
+    // A folder of the aside name keeps the damaged file from moving.
+    folder.WriteText("Profile_stuck.udt", "not a profile");
+    folder.MakeFolder("damaged_Profile_stuck.udt");
+    leave();
     LogCapture log;
-    EXPECT_EQ(store.RemoveUnnamedSaves(), 0);
-    EXPECT_TRUE(Has("profile_game_4_lvl"));
+    EXPECT_EQ(store.RemoveUnnamedSaves(), 2);
+    EXPECT_TRUE(Has("profile_game_4_lvl")) << "no saved game goes while a profile's names are unknown";
+    EXPECT_FALSE(Has("profile_game_5_lvl.tmp"));
+    EXPECT_FALSE(Has("Profile_cut.udt"));
+    EXPECT_TRUE(Has("Profile_stuck.udt"));
     EXPECT_NE(log.Text().find("no saved game is removed"), std::string::npos);
 }
 
