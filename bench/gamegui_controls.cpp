@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <new>
 #include <string>
 
 #include "bench/BenchRenderCallback.h"
@@ -71,14 +70,7 @@ void BarRebuild(benchmark::State& state) {
     bar->m_nInventoryCategory = 2;
     bar->AttachLevel(scene.root);
     bar->Rebuild();
-    const size_t before = g_allocations;
-    int64_t passes = 0;
-    for (auto _ : state) {
-        bar->Rebuild();
-        ++passes;
-    }
-    state.counters["allocations_per_rebuild"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+    state.counters["allocations_per_rebuild"] = BenchLoopAllocations(state, [&] { bar->Rebuild(); });
     state.counters["items"] = bar->GetItemCount();
     bar->Clear();
     bar->Release();
@@ -90,14 +82,7 @@ void ISpyLayout(benchmark::State& state) {
     list->m_rcArea = {0.0f, 0.0f, 600.0f, 120.0f, 0.0f};
     list->AttachLevel(scene.root);
     list->Layout();
-    const size_t before = g_allocations;
-    int64_t passes = 0;
-    for (auto _ : state) {
-        list->Layout();
-        ++passes;
-    }
-    state.counters["allocations_per_layout"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+    state.counters["allocations_per_layout"] = BenchLoopAllocations(state, [&] { list->Layout(); });
     list->Clear();
     list->Release();
 }
@@ -144,14 +129,7 @@ void TargetSync(benchmark::State& state) {
             list->Update(0.1f);
         };
         frame();
-        const size_t before = g_allocations;
-        int64_t passes = 0;
-        for (auto _ : state) {
-            frame();
-            ++passes;
-        }
-        state.counters["allocations_per_sync"] =
-            static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+        state.counters["allocations_per_sync"] = BenchLoopAllocations(state, frame);
         state.counters["entries"] = list->GetEntryCount();
         list->Clear();
         list->Release();
