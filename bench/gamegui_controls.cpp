@@ -6,7 +6,8 @@
 // - the target list's sync with 30 targets where one target leaves and
 //   another comes every frame, so each frame renumbers and re-wraps the
 //   lines with a font (null backend).
-// The counters give the heap allocations per pass after a first pass.
+// The counters give the heap allocations per pass after a first pass (the
+// target list's after two rounds of its targets).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -128,7 +129,10 @@ void TargetSync(benchmark::State& state) {
             target->Release();
             list->Update(0.1f);
         };
-        frame();
+        // Two rounds of the thirty targets before the count: every entry has
+        // then been wrapped at every place in the list, so its kept lines
+        // have reached their number.
+        for (int32_t i = 0; i < 60; ++i) frame();
         state.counters["allocations_per_sync"] = BenchLoopAllocations(state, frame);
         state.counters["entries"] = list->GetEntryCount();
         list->Clear();

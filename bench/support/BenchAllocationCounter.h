@@ -6,7 +6,11 @@
 // containers and strings are seen whichever way they allocate. Counting is
 // off until a pass runs under BenchCountAllocations and covers the calling
 // thread only: the benchmark framework's bookkeeping between passes and the
-// threads of a graphics driver stay out of the figures.
+// threads of a graphics driver stay out of the figures. An allocation
+// counts when it is asked for by the program or a library loaded with it
+// (the C and C++ runtimes, the image and sound libraries), not when it
+// comes straight from a library loaded later: the graphics driver that EGL
+// opens keeps its own allocations per draw call, which are not the engine's.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
