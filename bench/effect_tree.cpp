@@ -83,10 +83,7 @@ KV3::CGEffectContainer* MakeTree() {
 void EffectTreeTick(benchmark::State& state) {
     KV3::CGEffectContainer* tree = MakeTree();
     tree->Tick(kFrameStep);
-    const size_t before = g_allocations;
-    for (auto _ : state) tree->Tick(kFrameStep);
-    state.counters["allocations_per_tick"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_tick"] = BenchLoopAllocations(state, [&] { tree->Tick(kFrameStep); });
     state.counters["ticks_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["effects"] = kEffects;

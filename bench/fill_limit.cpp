@@ -12,8 +12,10 @@
 // their own (wall clock and process CPU, which includes llvmpipe's threads);
 // the counters give the medians and engine / reference. Run it once per
 // LP_NUM_THREADS value of interest; the reported `lp_threads` echoes it.
-// Before timing, the two pictures are compared (`differing_pixels`); the
-// effect files come from KV3_TEST_DATA/csh when it is set.
+// Before timing, the two pictures are compared: a pixel whose channels
+// differ by more than 2 fails the benchmark (`differing_pixels` reports
+// the 0 of a pass); the effect files come from KV3_TEST_DATA/csh when it is
+// set.
 #include <benchmark/benchmark.h>
 
 #include <EGL/egl.h>
@@ -39,6 +41,7 @@
 #include "bench/support/BenchStartRenderer.h"
 #include "platform/gfx/Device.h"
 #include "platform/gfx/ImageEncoder.h"
+#include "platform/gfx/States.h"
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
 #include "render/CGERTexture.h"
@@ -383,6 +386,7 @@ struct Engine {
             return false;
         }
         callback.ChangeToDataFolder();
+        ClampAtlasEdges(*renderer->GetDevice());
         KV3::CGERTextureFileInfo info;
         std::unique_ptr<plat::gfx::Texture> pixels = renderer->CreateTexture(
             u"atlas.png", 0, 1, plat::gfx::Format::A8R8G8B8, 1, 1, plat::gfx::Pool::Managed, &info);
@@ -397,6 +401,17 @@ struct Engine {
         texture = new KV3::CGERTexture();
         texture->SetD3DTexture(std::move(pixels));
         return true;
+    }
+
+    // The reference samples the atlas clamped at its edges, as the simple
+    // material's effect does. The fixed-function draws sample with the
+    // address modes the device holds, which repeat the texture by default
+    // (a stretched background would take in the far edge's texels along its
+    // border): the device is given the reference's modes, as an application
+    // sets its device states once after start.
+    static void ClampAtlasEdges(plat::gfx::Device& device) {
+        device.SetSamplerState(0, plat::gfx::SamplerState::AddressU, plat::gfx::AddressClamp);
+        device.SetSamplerState(0, plat::gfx::SamplerState::AddressV, plat::gfx::AddressClamp);
     }
 
     void Frame(Path path) {
@@ -492,10 +507,11 @@ void FillLimit(benchmark::State& state, Path path) {
     std::vector<uint32_t> picture;
     engine.renderer->GetDevice()->ReadBackBuffer(&picture);
     const int64_t differing = DifferingPixels(picture, reference.Pixels());
-    // Filtering at the sprites' edges may differ a little; a picture that
-    // is mostly different means the engine did not draw the scene.
-    if (differing > int64_t{kWidth} * kHeight / 20) {
-        state.SkipWithError("the engine's picture is not the reference's (is KV3_TEST_DATA the data folder?)");
+    // Both sides draw the same picture or the timings compare nothing.
+    if (differing > 0) {
+        const std::string message = "the engine's picture differs from the reference's in " +
+                                    std::to_string(differing) + " pixels (is KV3_TEST_DATA the data folder?)";
+        state.SkipWithError(message.c_str());
         return;
     }
     Sample ours, theirs;
@@ -512,7 +528,6 @@ void FillLimit(benchmark::State& state, Path path) {
     state.counters["reference_cpu_ms"] = referenceCpu;
     // On a loaded machine the CPU time ratio varies less than the wall one.
     state.counters["cpu_ratio"] = referenceCpu > 0.0 ? engineCpu / referenceCpu : 0.0;
-    // Both sides draw the same picture: this stays near 0.
     state.counters["differing_pixels"] = static_cast<double>(differing);
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads != nullptr ? std::atof(threads) : 0.0;

@@ -6,11 +6,11 @@
 // - the target list's sync with 30 targets where one target leaves and
 //   another comes every frame, so each frame renumbers and re-wraps the
 //   lines with a font (null backend).
-// The counters give the heap allocations per pass after a first pass.
+// The counters give the heap allocations per pass after a first pass (the
+// target list's after two rounds of its targets).
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <new>
 #include <string>
 
 #include "bench/BenchRenderCallback.h"
@@ -71,14 +71,7 @@ void BarRebuild(benchmark::State& state) {
     bar->m_nInventoryCategory = 2;
     bar->AttachLevel(scene.root);
     bar->Rebuild();
-    const size_t before = g_allocations;
-    int64_t passes = 0;
-    for (auto _ : state) {
-        bar->Rebuild();
-        ++passes;
-    }
-    state.counters["allocations_per_rebuild"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+    state.counters["allocations_per_rebuild"] = BenchLoopAllocations(state, [&] { bar->Rebuild(); });
     state.counters["items"] = bar->GetItemCount();
     bar->Clear();
     bar->Release();
@@ -90,14 +83,7 @@ void ISpyLayout(benchmark::State& state) {
     list->m_rcArea = {0.0f, 0.0f, 600.0f, 120.0f, 0.0f};
     list->AttachLevel(scene.root);
     list->Layout();
-    const size_t before = g_allocations;
-    int64_t passes = 0;
-    for (auto _ : state) {
-        list->Layout();
-        ++passes;
-    }
-    state.counters["allocations_per_layout"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+    state.counters["allocations_per_layout"] = BenchLoopAllocations(state, [&] { list->Layout(); });
     list->Clear();
     list->Release();
 }
@@ -143,15 +129,11 @@ void TargetSync(benchmark::State& state) {
             target->Release();
             list->Update(0.1f);
         };
-        frame();
-        const size_t before = g_allocations;
-        int64_t passes = 0;
-        for (auto _ : state) {
-            frame();
-            ++passes;
-        }
-        state.counters["allocations_per_sync"] =
-            static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+        // Two rounds of the thirty targets before the count: every entry has
+        // then been wrapped at every place in the list, so its kept lines
+        // have reached their number.
+        for (int32_t i = 0; i < 60; ++i) frame();
+        state.counters["allocations_per_sync"] = BenchLoopAllocations(state, frame);
         state.counters["entries"] = list->GetEntryCount();
         list->Clear();
         list->Release();

@@ -8,8 +8,6 @@
 // The counters give the heap allocations per pass after a first pass.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "bench/support/BenchAllocationCounter.h"
@@ -57,13 +55,7 @@ struct SItems {
 template <class Pass>
 void Measure(benchmark::State& state, const char* counter, Pass pass) {
     pass();
-    const size_t before = g_allocations;
-    int64_t passes = 0;
-    for (auto _ : state) {
-        pass();
-        ++passes;
-    }
-    state.counters[counter] = static_cast<double>(g_allocations - before) / static_cast<double>(passes);
+    state.counters[counter] = BenchLoopAllocations(state, pass);
 }
 
 void InteractiveMapUpdate(benchmark::State& state) {

@@ -13,8 +13,6 @@
 // taken out: the GUI's share.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "bench/BenchRendererHost.h"
@@ -205,15 +203,13 @@ void GuiManagerFrame(benchmark::State& state) {
                          })) / 2.0;
     scene.Frame();
     scene.renderer->BeginScene();
-    const size_t beforeRect = g_allocations;
-    scene.renderer->DrawTexturedRect(nullptr, {0.0f, 0.0f, 10.0f, 10.0f, 0.0f}, 0xFFFFFFFFu, 0.0f, 0.0f, 0.0f, 0.0f);
-    const double perDraw = static_cast<double>(g_allocations - beforeRect);
+    const auto perDraw = static_cast<double>(BenchCountAllocations([&] {
+        scene.renderer->DrawTexturedRect(nullptr, {0.0f, 0.0f, 10.0f, 10.0f, 0.0f}, 0xFFFFFFFFu, 0.0f, 0.0f, 0.0f,
+                                         0.0f);
+    }));
     scene.renderer->EndScene();
-    const size_t before = g_allocations;
-    for (auto _ : state) scene.Frame();
-    const double allocations = static_cast<double>(g_allocations - before);
+    const double perFrame = BenchLoopAllocations(state, [&] { scene.Frame(); });
     state.counters["draw_calls_per_frame"] = draws;
-    const double perFrame = allocations / static_cast<double>(state.iterations());
     state.counters["allocations_per_frame"] = perFrame;
     state.counters["allocations_per_draw_call"] = perDraw;
     state.counters["gui_allocations_per_frame"] = perFrame - perDraw * draws;

@@ -117,8 +117,7 @@ void LevelObjectHitTests(benchmark::State& state) {
     for (int i = 0; i < kHitObjects; ++i) scene.objects.push_back(Picture(scene.geometry, i));
     int64_t hits = 0;
     int point = 0;
-    const size_t before = g_allocations;
-    for (auto _ : state) {
+    const double allocations = BenchLoopAllocations(state, [&] {
         const float x = static_cast<float>((point * 16) % kWidth);
         const float y = static_cast<float>((point * 16 / kWidth * 16) % kHeight);
         ++point;
@@ -133,11 +132,10 @@ void LevelObjectHitTests(benchmark::State& state) {
         }
         hits += nearest != nullptr;
         benchmark::DoNotOptimize(nearest);
-    }
-    const double allocations = static_cast<double>(g_allocations - before);
+    });
     state.counters["objects_per_pass"] = kHitObjects;
     state.counters["hits_per_pass"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-    state.counters["allocations_per_pass"] = allocations / static_cast<double>(state.iterations());
+    state.counters["allocations_per_pass"] = allocations;
 }
 
 }  // namespace

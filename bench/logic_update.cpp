@@ -109,14 +109,12 @@ struct Level {
 void BM_LogicUpdate(benchmark::State& state) {
     Level scene(static_cast<int32_t>(state.range(1)), static_cast<int32_t>(state.range(0)));
     scene.level->OnTimeUpdate(0.016f);
-    const size_t before = g_allocations;
     const int64_t firedBefore = scene.user.fired;
-    for (auto _ : state) {
+    state.counters["allocs/update"] = BenchLoopAllocations(state, [&] {
         scene.level->OnTimeUpdate(0.016f);
         benchmark::ClobberMemory();
-    }
+    });
     const double updates = static_cast<double>(state.iterations());
-    state.counters["allocs/update"] = static_cast<double>(g_allocations - before) / updates;
     state.counters["fired/update"] = static_cast<double>(scene.user.fired - firedBefore) / updates;
 }
 

@@ -135,8 +135,7 @@ void SoundGamePlaybackFrame(benchmark::State& state) {
     int64_t frames = 0;
     int64_t playbacks = 0;
     Command replay(u"replay");
-    const size_t allocationsBefore = g_allocations;
-    for (auto _ : state) {
+    state.counters["allocations_per_frame"] = BenchLoopAllocations(state, [&] {
         if (game->m_nPlayState == KV3::CGGameSoundLevelObject::kListening) {
             replay.SendTo(*game);
             ++playbacks;
@@ -145,9 +144,7 @@ void SoundGamePlaybackFrame(benchmark::State& state) {
         manager->Update(kFrameStep);
         game->Update(++frameId, kFrameStep);
         ++frames;
-    }
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(g_allocations - allocationsBefore) / static_cast<double>(state.iterations());
+    });
     state.counters["frames_per_playback"] =
         playbacks > 0 ? static_cast<double>(frames) / static_cast<double>(playbacks) : 0.0;
     game->CleanUp();

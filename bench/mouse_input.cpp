@@ -65,12 +65,10 @@ void RunEvents(benchmark::State& state, Event event) {
     Scene scene(static_cast<int32_t>(state.range(0)));
     event(*scene.vm.Peek(), 0);  // the kept lists reach their size once
     int64_t events = 0;
-    const size_t before = g_allocations;
-    for (auto _ : state) {
+    state.counters["allocs/event"] = BenchLoopAllocations(state, [&] {
         benchmark::DoNotOptimize(event(*scene.vm.Peek(), events));
         ++events;
-    }
-    state.counters["allocs/event"] = static_cast<double>(g_allocations - before) / static_cast<double>(events);
+    });
 }
 
 void BM_MouseMove(benchmark::State& state) {

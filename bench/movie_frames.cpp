@@ -97,14 +97,11 @@ void BM_PlayFrames(benchmark::State& state) {
     movie->SelectChunk(0);
     movie->Play();
     for (int i = 0; i < 8; ++i) movie->Update(0.01f);
-    const size_t before = g_allocations;
     CGMovieChunk* chunk = movie->PeekChunk(0);
-    for (auto _ : state) {
+    state.counters["allocations_per_frame"] = BenchLoopAllocations(state, [&] {
         // A finished chunk is seeked back (rarely: it runs 1e7 s).
         if (movie->Update(0.01f) == CGMovie::kEnded) chunk->SetTime(0.0f);
-    }
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    });
     movie->Clear();
     movie->Release();
     renderer->Release();

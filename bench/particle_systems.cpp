@@ -26,10 +26,7 @@ constexpr int kWarmUpFrames = 120;
 // Runs update() as the benchmark's loop and reports "allocations_per_frame".
 template <class Update>
 void CountedFrames(benchmark::State& state, Update&& update) {
-    const size_t before = g_allocations;
-    for (auto _ : state) update();
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+    state.counters["allocations_per_frame"] = BenchLoopAllocations(state, update);
 }
 
 // Systems of one kind on a renderer without a device; particles are born at

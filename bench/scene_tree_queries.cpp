@@ -73,12 +73,12 @@ template <class Query>
 void Run(benchmark::State& state, const char16_t* stem, Query&& query) {
     Tree tree(static_cast<int32_t>(state.range(0)));
     const std::u16string name = BenchName(stem, tree.last);
-    const size_t before = g_allocations;
-    for (auto _ : state) {
+    // A first query outside the count sets up what a query keeps (the
+    // letter's name).
+    query(tree, name.c_str());
+    state.counters["allocs_per_query"] = BenchLoopAllocations(state, [&] {
         if (!query(tree, name.c_str())) state.SkipWithError("the name was not found");
-    }
-    state.counters["allocs_per_query"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    });
 }
 
 void BM_FindObjectByName(benchmark::State& state) {

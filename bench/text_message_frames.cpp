@@ -94,11 +94,8 @@ void TextMessageLayout(benchmark::State& state) {
     if (!BenchMake(state, scene, plat::gfx::Backend::Null)) return;
     // The first pass fills the kept buffers; the loop counts the passes after it.
     scene.Layout();
-    const size_t before = g_allocations;
-    for (auto _ : state) scene.Layout();
-    const double allocations = static_cast<double>(g_allocations - before);
+    state.counters["allocations_per_pass"] = BenchLoopAllocations(state, [&] { scene.Layout(); });
     state.counters["objects_per_pass"] = kBalloons + kLines;
-    state.counters["allocations_per_pass"] = allocations / static_cast<double>(state.iterations());
 }
 
 }  // namespace

@@ -206,16 +206,9 @@ bool CGString::AppendChar(char16_t unit) {
 }
 
 bool CGString::AppendInt(int32_t value) {
-    char16_t digits[12];
-    int position = 11;
-    digits[position] = 0;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        digits[--position] = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) digits[--position] = u'-';
-    return Append(digits + position);
+    char16_t digits[kStrIntUnits];
+    Str_FormatInt(value, digits);
+    return Append(digits);
 }
 
 bool CGString::AppendFloat(float value) {

@@ -102,6 +102,22 @@ char16_t* Str_Str(char16_t* text, const char16_t* pattern) {
     return const_cast<char16_t*>(Str_Str(static_cast<const char16_t*>(text), pattern));
 }
 
+int32_t Str_FormatInt(int32_t value, char16_t (&out)[kStrIntUnits]) {
+    // The magnitude as unsigned, so the most negative value has one too.
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    char16_t reversed[10];
+    int32_t digits = 0;
+    do {
+        reversed[digits++] = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    int32_t length = 0;
+    if (value < 0) out[length++] = u'-';
+    while (digits > 0) out[length++] = reversed[--digits];
+    out[length] = 0;
+    return length;
+}
+
 char16_t* Str_Duplicate(const char16_t* text) {
     if (!text) return nullptr;
     const size_t length = static_cast<size_t>(Str_Len(text));

@@ -31,6 +31,11 @@ char16_t* Str_RChr(char16_t* text, char16_t unit);
 // First occurrence of the pattern (an empty pattern matches at the start), or null.
 const char16_t* Str_Str(const char16_t* text, const char16_t* pattern);
 char16_t* Str_Str(char16_t* text, const char16_t* pattern);
+// Room for any int32 in decimal with its sign and terminator.
+constexpr int32_t kStrIntUnits = 12;
+// Writes the value in decimal digits, "-" first when negative, and a
+// terminator; returns the number of units before the terminator.
+int32_t Str_FormatInt(int32_t value, char16_t (&out)[kStrIntUnits]);
 // A copy on the C heap (length x 2 + 8 bytes); null for null. Freed with Str_Free.
 char16_t* Str_Duplicate(const char16_t* text);
 void Str_Free(char16_t* text);

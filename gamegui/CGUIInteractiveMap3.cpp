@@ -152,12 +152,12 @@ void CGUIInteractiveMap3::ApplyLevel(CGLevel* level, char16_t separator, bool wi
         const size_t lengthB = nameOf(b).size();
         return lengthA != lengthB ? lengthA > lengthB : a < b;
     });
-    CGString active;
     CGCountedRef<CGLevelFrame> activeFrame;
     activeFrame.Adopt(level->GetActiveFrame());
     const char16_t separatorText[2] = {separator, 0};
-    if (activeFrame) activeFrame->GetPath(active, separatorText);
-    std::u16string_view activePath(active.GetText());
+    m_strActivePath.Clear();
+    if (activeFrame) activeFrame->GetPath(m_strActivePath, separatorText);
+    std::u16string_view activePath(m_strActivePath.GetText());
     if (!activePath.empty() && activePath.back() == separator) activePath.remove_suffix(1);
     m_LocationFlags.assign(static_cast<size_t>(count), 0);
     for (int32_t index : order) {

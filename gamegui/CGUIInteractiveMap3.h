@@ -132,6 +132,9 @@ private:
     int32_t m_nCurrentLocation = -1;
     // The frame path FrameFlagsOf builds, kept so updates reuse its room.
     std::u16string m_strFramePath;
+    // The active frame's path ApplyLevel builds, kept so updates reuse its
+    // room.
+    CGString m_strActivePath;
     // The locations' indexes in the order ApplyLevel visits them, kept so
     // updates reuse its room.
     std::vector<int32_t> m_LocationOrder;

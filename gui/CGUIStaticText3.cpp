@@ -34,9 +34,9 @@ bool CGUIStaticText3::SetFont(CGImgFontR* font) {
 }
 
 bool CGUIStaticText3::SetLocalizedText(const char16_t* key) {
-    // The key may be the shown text itself: localise from a copy.
-    const CGString keyCopy(key);
-    m_strText.Assign(Localize(keyCopy.GetText()));
+    // The key may be the shown text itself: the assignment copies a text
+    // from its own buffer before it writes.
+    m_strText.Assign(Localize(key));
     return m_TextBlock.SetText(m_pFont.Peek(), m_strText.GetText());
 }
 

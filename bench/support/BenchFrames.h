@@ -1,6 +1,6 @@
 #pragma once
 // The per-frame figures of a frame benchmark: the draw calls the device
-// counts and the allocations the program's counting operator new sees.
+// counts and the heap allocations the frames make.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -27,9 +27,6 @@ void BenchRunFrames(benchmark::State& state, plat::gfx::Device& device, Frame&& 
     device.SetRecording(false);
     for (int i = 0; i < warmUpFrames; ++i) frame();
     const int64_t draws = BenchCountDraws(device, frame);
-    const size_t before = g_allocations;
-    for (auto _ : state) frame();
-    const double allocations = static_cast<double>(g_allocations - before);
+    state.counters["allocations_per_frame"] = BenchLoopAllocations(state, frame);
     state.counters["draw_calls_per_frame"] = static_cast<double>(draws);
-    state.counters["allocations_per_frame"] = allocations / static_cast<double>(state.iterations());
 }

@@ -400,11 +400,10 @@ void CGGameNumberPipesLevelObject::DrawPiece(CGERenderer* renderer, int32_t piec
 
 void CGGameNumberPipesLevelObject::DrawNumber(CGERenderer* renderer, const PipeCell& cell, bool met, float alpha) {
     if (!m_pFont) return;
-    CGString text;
-    text.AppendInt(cell.m_nCellMetric);
+    char16_t text[kStrIntUnits];
+    const int32_t length = Str_FormatInt(cell.m_nCellMetric, text);
     const uint32_t color = ColorARGB_ScaleAlpha(met ? m_dwFontColorCorrect : m_dwFontColorIncorrect, alpha);
-    m_Batch.AddText(renderer, m_pFont.Peek(), text.GetText(), text.GetLength(), cell.m_vPos, color,
-                    m_dwFontTextParams);
+    m_Batch.AddText(renderer, m_pFont.Peek(), text, length, cell.m_vPos, color, m_dwFontTextParams);
 }
 
 void CGGameNumberPipesLevelObject::DrawCell(CGERenderer* renderer, int32_t index, float alpha) {

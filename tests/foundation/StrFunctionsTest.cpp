@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -107,6 +110,21 @@ TEST(StrSearch, ChrRChrAndStr) {
     }
     EXPECT_EQ(Str_Str(static_cast<const char16_t*>(nullptr), u"a"), nullptr);
     EXPECT_EQ(Str_Str(hay, nullptr), nullptr);
+}
+
+TEST(StrFormatInt, WritesSignedDecimalAndReturnsItsLength) {
+    struct Case {
+        int32_t value;
+        const char16_t* text;
+    };
+    for (const Case c : {Case{0, u"0"}, Case{7, u"7"}, Case{-123, u"-123"}, Case{INT32_MAX, u"2147483647"},
+                         Case{INT32_MIN, u"-2147483648"}}) {
+        char16_t out[kStrIntUnits];
+        std::fill(std::begin(out), std::end(out), u'#');
+        const int32_t length = Str_FormatInt(c.value, out);
+        EXPECT_EQ(std::u16string(out), c.text) << c.value;
+        EXPECT_EQ(length, Str_Len(c.text)) << c.value;
+    }
 }
 
 TEST(StrDuplicate, CopiesIntoAFreshBlock) {

@@ -81,6 +81,8 @@ TEST_F(GuiText, WrapWidthLocalisingAndTheTextID) {
     EXPECT_EQ(text->GetTextHeight(), 2 * font->GetLineHeight());
     EXPECT_TRUE(text->SetText(u"no such key"));
     EXPECT_EQ(guitest::Text(text->GetText()), u"no such key") << "a missing key shows itself";
+    EXPECT_TRUE(text->SetText(text->GetText()));
+    EXPECT_EQ(guitest::Text(text->GetText()), u"no such key") << "the shown text as its own key";
     // A text ID is localised again when the strings change.
     text->m_strTextID.Assign(u"greeting");
     manager->PeekStringTable()->SetString(u"greeting", u"bonjour");
