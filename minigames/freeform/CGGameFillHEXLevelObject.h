@@ -7,10 +7,9 @@
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/GeometryPassSlots.h"
 #include "minigames/freeform/TBoardLookRecords.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
-
-class CGExpSimpleGeometryR;
 
 // Factory id 10028: the sliding hex painter. A hexagon of hexagonal cells;
 // a painted head starts on the start cell, and a click on one of its six

@@ -7,10 +7,9 @@
 #include "minigames/common/CGPuzzleGameLevelObject.h"
 #include "minigames/common/GeometryPassSlots.h"
 #include "minigames/freeform/TBoardLookRecords.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
-
-class CGExpSimpleGeometryR;
 
 // Factory id 10029: the stitch pattern grid. A click on a canvas cell sews a
 // cross into it or takes it out; solved when the canvas equals the target

@@ -10,10 +10,9 @@
 #include "minigames/common/CTurnedPiecesBatch.h"
 #include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/TElementArray.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
-
-class CGExpSimpleGeometryR;
 
 // Factory id 10031: the rotate-keys puzzle. Keyholes and loose keys are
 // drawn with geometries. In the placing phase a click picks a key up (it

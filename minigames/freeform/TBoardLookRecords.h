@@ -11,6 +11,7 @@
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/GeometryPassSlots.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 
