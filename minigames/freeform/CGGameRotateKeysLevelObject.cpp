@@ -541,8 +541,9 @@ CGGameRotateKeysLevelObject::SPlay CGGameRotateKeysLevelObject::Played() const {
 }
 
 // The holes keep the angles read with them; the keys placed so far go into
-// their holes, and a turn under way goes on from where it was. A play that
-// does not fit the holes leaves the game as the reset put it.
+// their holes, and a turn under way goes on from where it was (a timer that
+// is no time ends it at the next update). A play that does not fit the
+// holes leaves the game as the reset put it.
 bool CGGameRotateKeysLevelObject::RestorePlay(const SPlay& play) {
     if (play.holes.size() != static_cast<size_t>(m_arrHoles.GetCount())) return false;
     SeatKeys();
@@ -552,7 +553,8 @@ bool CGGameRotateKeysLevelObject::RestorePlay(const SPlay& play) {
         if (m_nPhase == kTurning) hole.m_fTurnStart = play.holes[i].turnStart;
     }
     if (m_nPhase != kTurning) return true;
-    m_fTurnTimer = play.turnTimer;
+    const bool timed = std::isfinite(play.turnTimer) && play.turnTimer >= 0.0f;
+    m_fTurnTimer = timed ? play.turnTimer : m_fRotateTime;
     if (m_fTurnTimer < m_fRotateTime) ShowTurn();
     return true;
 }
