@@ -157,10 +157,16 @@ bool CGSoundCPI::Save(CGFile* file) {
     return TransferFields(t, fields);
 }
 
+bool CGSoundCPI::Load(CGFile* file, CGSndManager* manager) { return ReadRecord(file, manager, true); }
+
+bool CGSoundCPI::LoadWithoutResuming(CGFile* file, CGSndManager* manager) {
+    return ReadRecord(file, manager, false);
+}
+
 // The whole record or nothing: the fields are read apart and taken over
 // once every one came through; then the entry plays when it was saved
-// playing or plays on its own.
-bool CGSoundCPI::Load(CGFile* file, CGSndManager* manager) {
+// playing (and `resume` is set) or plays on its own.
+bool CGSoundCPI::ReadRecord(CGFile* file, CGSndManager* manager, bool resume) {
     if (!file || !file->IsOpen()) return false;
     SRecordFields f{0, nSndGroup_FX, {}, {}, false, m_fFadeInTime, m_fFadeOutTime, m_fLocalVolumeFactor};
     CRecordTransfer t = CRecordTransfer::Reader(*file);
@@ -174,7 +180,7 @@ bool CGSoundCPI::Load(CGFile* file, CGSndManager* manager) {
     m_fFadeOutTime = f.fadeOut;
     m_fLocalVolumeFactor = f.volume;
     m_Manager.Assign(manager);
-    if (f.playing || (m_dwSndFlags & kSndCPI_AutoPlay)) Play();
+    if ((resume && f.playing) || (m_dwSndFlags & kSndCPI_AutoPlay)) Play();
     return true;
 }
 

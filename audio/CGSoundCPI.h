@@ -51,6 +51,9 @@ public:
     // Reads the record as its version allows and attaches the manager; an
     // entry saved playing, or with "AutoPlay", plays.
     virtual bool Load(CGFile* file, CGSndManager* manager);
+    // The same, but an entry saved playing is not started again (one with
+    // "AutoPlay" still plays).
+    bool LoadWithoutResuming(CGFile* file, CGSndManager* manager);
 
     // Stops and releases the held sound, then takes the sound of the file
     // from the manager. False when there is none.
@@ -116,6 +119,7 @@ private:
         float volume;
     };
     static bool TransferFields(CRecordTransfer& t, SRecordFields& fields);
+    bool ReadRecord(CGFile* file, CGSndManager* manager, bool resume);
 
     CGCountedRef<CGSndManager> m_Manager;
     CGBassSound* m_pSound = nullptr;

@@ -116,12 +116,13 @@ void CGSoundPalette::ResumeAll() {
 // Records -----------------------------------------------------------------------
 
 // A reader inserts the entries it loads.
-bool CGSoundPalette::Transfer(CRecordTransfer& t, CGSndManager* manager) {
+bool CGSoundPalette::Transfer(CRecordTransfer& t, CGSndManager* manager, bool resume) {
     int32_t count = m_arrSounds.GetCount();
     return t.Version() && t.List(count, CGSoundCPI::kMinRecordBytes, [&](int32_t i) {
         if (t.IsWriting()) return m_arrSounds.GetItems()[i]->Save(&t.File());
         auto* entry = new CGSoundCPI();
-        const bool loaded = entry->Load(&t.File(), manager);
+        const bool loaded =
+            resume ? entry->Load(&t.File(), manager) : entry->LoadWithoutResuming(&t.File(), manager);
         if (loaded) Insert(entry);
         entry->Release();
         return loaded;
@@ -131,14 +132,20 @@ bool CGSoundPalette::Transfer(CRecordTransfer& t, CGSndManager* manager) {
 bool CGSoundPalette::Save(CGFile* file) {
     if (!file || !file->IsOpen()) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
-    return Transfer(t, nullptr);
+    return Transfer(t, nullptr, false);
 }
 
-bool CGSoundPalette::Load(CGFile* file, CGSndManager* manager) {
+bool CGSoundPalette::Load(CGFile* file, CGSndManager* manager) { return ReadRecord(file, manager, true); }
+
+bool CGSoundPalette::LoadWithoutResuming(CGFile* file, CGSndManager* manager) {
+    return ReadRecord(file, manager, false);
+}
+
+bool CGSoundPalette::ReadRecord(CGFile* file, CGSndManager* manager, bool resume) {
     if (!file || !file->IsOpen()) return false;
     SetManager(manager);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    return Transfer(t, manager);
+    return Transfer(t, manager, resume);
 }
 
 // Properties ----------------------------------------------------------------------

@@ -33,6 +33,9 @@ public:
     // Attaches the manager and adds the entries of the record, each loaded
     // with the manager. False when the record is damaged.
     virtual bool Load(CGFile* file, CGSndManager* manager);
+    // The same, but entries saved playing are not started again (those with
+    // "AutoPlay" still play).
+    bool LoadWithoutResuming(CGFile* file, CGSndManager* manager);
 
     void SetManager(CGSndManager* manager);
     CGSndManager* GetManager() const { return m_Manager.Peek(); }
@@ -65,7 +68,8 @@ public:
 
 private:
     // The version word and the counted entries.
-    bool Transfer(CRecordTransfer& t, CGSndManager* manager);
+    bool Transfer(CRecordTransfer& t, CGSndManager* manager, bool resume);
+    bool ReadRecord(CGFile* file, CGSndManager* manager, bool resume);
     // Where an entry of that id is or would go; `found` tells which.
     int32_t Locate(const char16_t* id, bool& found) const;
     // Inserts at its place and returns the index, or -1.

@@ -468,16 +468,17 @@ bool CGBalonMsgLevelObject::TransferTail(CRecordTransfer& t, bool all) {
 
 bool CGBalonMsgLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, DelayUnderWay() ? kUnderWayVersion : kOwnVersion);
     return t.Version() && TransferHead(t) && TransferIconRecord(t, nullptr, nullptr, false) &&
-           t.Float(m_fDelayComplete) && TransferTail(t, false);
+           t.Float(m_fDelayComplete) && TransferTail(t, false) && (!t.From(kUnderWayVersion) || TransferCountdown(t));
 }
 
 bool CGBalonMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     const bool read = t.Version() && TransferHead(t) && TransferIconRecord(t, renderer, sound, loadResources) &&
-                      t.Float(m_fDelayComplete) && TransferTail(t, false);
+                      t.Float(m_fDelayComplete) && TransferTail(t, false) &&
+                      (!t.From(kUnderWayVersion) || TransferCountdown(t));
     if (!read) {
         DropIcon();
         return false;
@@ -492,10 +493,10 @@ bool CGBalonMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
 
 bool CGBalonMsgLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t present = 0;
     if (!(t.Version() && TransferHead(t) && TransferIconWord(t, present) && t.Float(m_fDelayComplete) &&
-          TransferTail(t, true))) {
+          TransferTail(t, true) && TransferCountdown(t))) {
         return false;
     }
     if (!SecondState_Write(second, 1)) return false;
@@ -508,7 +509,7 @@ bool CGBalonMsgLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     int32_t present = 0;
     if (!(t.Version() && TransferHead(t) && TransferIconWord(t, present) && t.Float(m_fDelayComplete) &&
-          TransferTail(t, true))) {
+          TransferTail(t, true) && (!t.From(kStateVersion) || TransferCountdown(t)))) {
         return false;
     }
     if (!SecondState_Read(second)) return false;

@@ -25,16 +25,21 @@ struct CVertexCT1;
 // 2 the extra corners (int32 switch, two offsets), from 4 the modal byte,
 // from 5 the close variable, from 6 the generate-variable byte, from 7 the
 // centre pieces (two bytes, two offsets), from 8 the placed-by-template
-// byte. Records of versions 1 and 2 get WantDropObjects. The saved state
-// holds int32 1 and every field in record order (the icon-present word in
-// its place, without the icon), int32 1 in the second stream, then the
-// icon's whole saved state.
+// byte. A balloon saved while its delay runs (shown) is written as
+// version 9, which ends with the time left, and loads with the delay
+// running on. Records of versions 1 and 2 get WantDropObjects. The saved
+// state holds int32 2 and every field in record order (the icon-present
+// word in its place, without the icon) and (from 2) the countdown, int32 1
+// in the second stream, then the icon's whole saved state.
 class CGBalonMsgLevelObject : public CGTextBoxLevelObject, public IGBalloonClose, public IGDialogBalloon {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x453;
     static constexpr int32_t kOwnVersion = 8;
+    // The record of a balloon whose delay runs: version 8 and the time left.
+    static constexpr int32_t kUnderWayVersion = 9;
+    static constexpr int32_t kStateVersion = 2;
     // Depth of a full-screen or modal balloon: in front of every object.
     static constexpr float kFrontZ = -10000.0f;
     // Bytes of one quad of the tiles: two triangles of three vertices.

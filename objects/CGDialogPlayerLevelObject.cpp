@@ -377,7 +377,8 @@ bool CGDialogPlayerLevelObject::Transfer(CRecordTransfer& t, CGSndManager* sound
         } else {
             m_pSndPalette.Adopt(new CGSoundPalette());
         }
-        return m_pSndPalette->Load(&t.File(), sound);
+        // Voices saved playing are not started again by a load.
+        return m_pSndPalette->LoadWithoutResuming(&t.File(), sound);
     });
     if (t.Ok() && (state || t.From(2))) t.Float(m_fPrologueDelay);
     if (!t.Ok()) return false;

@@ -50,6 +50,8 @@ private:
 // player's palette and its video object plays in the frame; a string ends
 // after its show time or, without one, when its voice ends; a click moves
 // on at once. The end sets the completion bits and runs the end events.
+// Records and states keep where the dialog had got to; a voice that played
+// when it was saved is not started again by loading.
 class CGDialogPlayerLevelObject : public CGLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 

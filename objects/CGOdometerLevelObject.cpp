@@ -254,9 +254,14 @@ bool CGOdometerLevelObject::TransferOwn(CRecordTransfer& t, bool all) {
     t.Float(m_fCurNumber);
     t.Int32(finish);
     if (!t.Ok()) return false;
-    // The number read is also the target a spin lands on, so the first
-    // update after a load keeps it.
-    if (t.IsReading()) m_nFinishNumber = m_nTarget = finish;
+    // The number read is also the target a spin lands on, bounded as a set
+    // target is, so the first update after a load keeps a number the wheels
+    // can show and ends a saved spin's large number on 0.
+    if (t.IsReading()) {
+        m_nFinishNumber = finish;
+        m_nTarget = Bounded(finish);
+        m_fSpinTime = 0.0f;
+    }
     return true;
 }
 

@@ -19,9 +19,12 @@ class CGImgFontR;
 //
 // Own record after the common one: int32 version 2, name, position, alpha,
 // font name, a spare float, colour, anchor flags, grey colour, text area,
-// digit count, dependent byte; from 2 the current and finish numbers. The
-// state holds int32 1 and the same fields, and int32 1 in the second
-// stream. Digit counts above 9 are clamped to 9 (with a log line).
+// digit count, dependent byte; from 2 the current and finish numbers (the
+// target during a spin). The state holds int32 1 and the same fields, and
+// int32 1 in the second stream. Digit counts above 9 are clamped to 9 (with
+// a log line). A finish number read is the target of a spin the next
+// update ends, bounded as a set one is, so a record saved with the spin's
+// own large finish number lands on 0.
 class CGOdometerLevelObject : public CGLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -70,8 +73,13 @@ public:
     void AddToFinish(int32_t delta);
     // The digit count, clamped to at most 9 with a log line.
     void SetDigitCount(int32_t count);
+    // Whether the wheels spin: the next update moves them and, once the
+    // spin timer runs below 0, stops them on the target.
+    bool IsSpinning() const {
+        return !m_blDependentRotation && m_fSpinTime >= 0.0f && static_cast<float>(m_nFinishNumber) > m_fCurNumber;
+    }
     // The finish number a save should hold: the target during a spin.
-    int32_t SavedFinish() const { return m_fSpinTime > 0.0f ? m_nTarget : m_nFinishNumber; }
+    int32_t SavedFinish() const { return IsSpinning() ? m_nTarget : m_nFinishNumber; }
     int32_t Target() const { return m_nTarget; }
     float SpinTime() const { return m_fSpinTime; }
     CGImgFontR* PeekFont() const { return m_pFont.Peek(); }

@@ -2,6 +2,8 @@
 // the completion delay.
 #include "objects/CGTextBoxLevelObject.h"
 
+#include <cmath>
+
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
@@ -256,6 +258,17 @@ bool CGTextBoxLevelObject::TransferIconRecord(CRecordTransfer& t, CGERenderer* r
         icon->Release();
         return true;
     });
+}
+
+bool CGTextBoxLevelObject::DelayUnderWay() const {
+    return m_fDelayCountdown >= 0.0f && (m_nFlags & EGLevObjFlags_Visible) != 0;
+}
+
+bool CGTextBoxLevelObject::TransferCountdown(CRecordTransfer& t) {
+    float left = m_fDelayCountdown;
+    if (!t.Float(left)) return false;
+    if (t.IsReading()) m_fDelayCountdown = std::isfinite(left) && left >= 0.0f ? left : -1.0f;
+    return true;
 }
 
 bool CGTextBoxLevelObject::TransferIconWord(CRecordTransfer& t, int32_t& present) {

@@ -136,6 +136,12 @@ protected:
     bool SaveIconState(CGFile* state, CGFile* second);
     bool LoadIconState(int32_t present, CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                        bool loadResources);
+    // Whether the delay runs while the box is shown: a record written then
+    // keeps the time left, so the box loaded still completes.
+    bool DelayUnderWay() const;
+    // The countdown (float); a reader takes a finite time of 0 or more, and
+    // anything else leaves the delay idle.
+    bool TransferCountdown(CRecordTransfer& t);
 
     float m_fDelayCountdown = -1.0f;
 

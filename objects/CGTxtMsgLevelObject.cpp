@@ -83,16 +83,17 @@ void CGTxtMsgLevelObject::OnLoadResources() {
 
 bool CGTxtMsgLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kOwnVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, DelayUnderWay() ? kUnderWayVersion : kOwnVersion);
     return t.Version() && TransferHead(t) && TransferIconRecord(t, nullptr, nullptr, false) &&
-           t.Float(m_fDelayComplete);
+           t.Float(m_fDelayComplete) && (!t.From(kUnderWayVersion) || TransferCountdown(t));
 }
 
 bool CGTxtMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     const bool read = t.Version() && TransferHead(t) && TransferIconRecord(t, renderer, sound, loadResources) &&
-                      (!t.From(2) || t.Float(m_fDelayComplete));
+                      (!t.From(2) || t.Float(m_fDelayComplete)) &&
+                      (!t.From(kUnderWayVersion) || TransferCountdown(t));
     if (!read) {
         DropIcon();
         return false;
@@ -106,9 +107,12 @@ bool CGTxtMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
 
 bool CGTxtMsgLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t present = 0;
-    if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present))) return false;
+    if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present) &&
+          TransferCountdown(t))) {
+        return false;
+    }
     if (!SecondState_Write(second, 1)) return false;
     return SaveIconState(state, second);
 }
@@ -118,7 +122,10 @@ bool CGTxtMsgLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     int32_t present = 0;
-    if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present))) return false;
+    if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present) &&
+          (!t.From(kStateVersion) || TransferCountdown(t)))) {
+        return false;
+    }
     if (!SecondState_Read(second)) return false;
     return LoadIconState(present, state, second, renderer, sound, loadResources);
 }

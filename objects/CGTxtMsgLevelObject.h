@@ -15,16 +15,21 @@ namespace KV3 {
 // alpha, font name, string id, text width, font colour, anchor flags, back
 // and border colours, the two margins, the icon margin, the full-screen
 // byte, int32 icon-present and the icon's whole record; from 2 the delay.
+// A message saved while its delay runs (shown) is written as version 4,
+// which ends with the time left, and loads with the delay running on.
 // Records of versions 1 and 2 get WantDropObjects. The saved state holds
-// int32 1, the fields through the full-screen byte, the delay and the
-// icon-present word, int32 1 in the second stream, then the icon's whole
-// saved state.
+// int32 2, the fields through the full-screen byte, the delay, the
+// icon-present word and (from 2) the countdown, int32 1 in the second
+// stream, then the icon's whole saved state.
 class CGTxtMsgLevelObject : public CGTextBoxLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
 public:
     static constexpr int32_t kClassID = 0x41A;
     static constexpr int32_t kOwnVersion = 3;
+    // The record of a message whose delay runs: version 3 and the time left.
+    static constexpr int32_t kUnderWayVersion = 4;
+    static constexpr int32_t kStateVersion = 2;
     // Where a full-screen message is hit: in front of everything.
     static constexpr float kFullScreenZ = -1e38f;
 

@@ -79,7 +79,8 @@ CGLevelObject* MatrixSeed() {
     return matrix;
 }
 
-// The stitch grid of 3 x 3 with a diagonal pattern, solved when `solved`.
+// The stitch grid of 3 x 3 with a diagonal pattern and one cross sewn,
+// solved when `solved`.
 CGLevelObject* NeedleworkSeed(CGERenderer* renderer, bool solved) {
     auto* grid = static_cast<CGGameNeedleworkLevelObject*>(CGLevelObject::CreateByClassID(10029));
     CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 10.0f);
@@ -91,6 +92,7 @@ CGLevelObject* NeedleworkSeed(CGERenderer* renderer, bool solved) {
     grid->Init();
     for (int32_t i : {0, 4, 8}) grid->m_arrPattern[i] = 1;
     grid->Init();
+    grid->m_arrCanvas[0] = 1;
     if (solved) grid->Skip();
     return grid;
 }

@@ -1,7 +1,7 @@
 // Seeds of the connect and paint puzzles: the electric joints on a square
 // of alternating elements with events, lightning and a half-played path;
 // the point paint with its four effects (births from alpha-mask regions),
-// its file and sound names, unsolved and solved.
+// its file and sound names, unsolved, inside a stroke and solved.
 #include "fuzz/targets/ConnectPaintSeeds.h"
 
 #include "fuzz/targets/MiniGameInputs.h"
@@ -83,6 +83,9 @@ void AddConnectPaintSeeds(Seeds& seeds, CGERenderer* renderer) {
     AddGameSeeds(seeds, JointsSeed(renderer, 5));
     AddGameSeeds(seeds, JointsSeed(renderer, 1000000));
     AddGameSeeds(seeds, PointPaintSeed(renderer, false));
+    CGLevelObject* painting = PointPaintSeed(renderer, false);
+    painting->OnMouseLBtnDown(30.0f, 20.0f, 1);
+    AddGameSeeds(seeds, painting);
     AddGameSeeds(seeds, PointPaintSeed(renderer, true));
 }
 

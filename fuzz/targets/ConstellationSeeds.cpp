@@ -23,4 +23,14 @@ CGLevelObject* ConstellationSeed(CGExpSimpleGeometryR* look) {
     return sky;
 }
 
+CGLevelObject* ConstellationUnderWaySeed(CGExpSimpleGeometryR* look) {
+    auto* sky = static_cast<CGGameConsellationLevelObject*>(ConstellationSeed(look));
+    sky->Init();
+    sky->m_nPhase = CGGameConsellationLevelObject::kPlaying;
+    sky->m_fSkyTime = 0.75f;
+    sky->m_arrPlayerEdges = {{0, 1}};
+    sky->m_nSelected = 2;
+    return sky;
+}
+
 }  // namespace KV3::fuzz

@@ -123,6 +123,7 @@ void WriteDrawPuzzleSeeds(Seeds& seeds) {
     // The constellation.
     CGExpSimpleGeometryR* star = NewSquareGeometry(renderer, 4.0f);
     AddGameSeeds(seeds, ConstellationSeed(star));
+    AddGameSeeds(seeds, ConstellationUnderWaySeed(star));
     star->Release();
     AddGameSeeds(seeds, CashMachineSeed(renderer));
     renderer->Release();

@@ -75,6 +75,10 @@ GlowWorm* Furnished(CGERenderer* renderer) {
 
 void AddGlowWormSeeds(Seeds& seeds, CGERenderer* renderer) {
     AddGameSeeds(seeds, Furnished(renderer));
+    GlowWorm* started = Furnished(renderer);
+    started->Init();
+    started->SetState(GlowWorm::kStepExample);
+    AddGameSeeds(seeds, started);
     GlowWorm* scattered = NewWorms({0, 1, 0});
     scattered->m_blRecallGlowworms = false;
     AddGameSeeds(seeds, scattered);

@@ -9,7 +9,8 @@ class CGERenderer;
 namespace KV3::fuzz {
 
 // A puzzle of three groups and group -1 with looks, events and a tongue,
-// and one whose group 0 is scattered.
+// the same with its step-by-step example under way, and one whose group 0
+// is scattered.
 void AddGlowWormSeeds(Seeds& seeds, CGERenderer* renderer);
 
 }  // namespace KV3::fuzz

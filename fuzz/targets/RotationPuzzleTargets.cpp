@@ -117,6 +117,40 @@ CGLevelObject* Twister(CGExpSimpleGeometryR* square) {
     return twister;
 }
 
+// The keys with the first one placed, and the keys all placed with a turn
+// half done: games under way.
+CGLevelObject* KeysUnderWay(CGExpSimpleGeometryR* square, bool turning) {
+    using RotateKeys = CGGameRotateKeysLevelObject;
+    auto* keys = static_cast<RotateKeys*>(Keys(square));
+    if (!turning) {
+        keys->PlaceKey(*keys->m_arrHoles.GetItems()[0]);
+        return keys;
+    }
+    keys->m_nPhase = RotateKeys::kRotating;
+    keys->SeatKeys();
+    keys->TurnHole(0, RotateKeys::kTurnStep);
+    keys->m_nPhase = RotateKeys::kTurning;
+    keys->m_fTurnTimer = keys->m_fRotateTime / 2.0f;
+    return keys;
+}
+
+// The levers with the second one moving out.
+CGLevelObject* LeversMoving(CGExpSimpleGeometryR* square) {
+    auto* levers = static_cast<CGGamePolygonLeversLevelObject*>(Levers(square));
+    levers->m_arrElements.GetItems()[1]->Toggle(levers->m_fMovingTime);
+    levers->SetGameState(CGGamePolygonLeversLevelObject::kMoving);
+    return levers;
+}
+
+// The twister with the first group's button pressed: a turn under way.
+CGLevelObject* TwisterTurning(CGExpSimpleGeometryR* square) {
+    auto* twister = static_cast<CGGamePolygonTwisterLevelObject*>(Twister(square));
+    const CGVector2 centre = twister->m_arrGroups.GetItems()[0]->m_vCentre;
+    twister->OnMouseLBtnDown(centre.x, centre.y, 1);
+    twister->Update(1, twister->m_fMovingTime / 2.0f);
+    return twister;
+}
+
 void WriteRotationPuzzleSeeds(Seeds& seeds) {
     Boards_RegisterKinds();
     FreeForm_RegisterKinds();
@@ -124,8 +158,12 @@ void WriteRotationPuzzleSeeds(Seeds& seeds) {
     CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 15.0f);
     AddGameSeeds(seeds, Maze(square));
     AddGameSeeds(seeds, Keys(square));
+    AddGameSeeds(seeds, KeysUnderWay(square, false));
+    AddGameSeeds(seeds, KeysUnderWay(square, true));
     AddGameSeeds(seeds, Levers(square));
+    AddGameSeeds(seeds, LeversMoving(square));
     AddGameSeeds(seeds, Twister(square));
+    AddGameSeeds(seeds, TwisterTurning(square));
     square->Release();
     renderer->Release();
 }

@@ -76,6 +76,13 @@ CGLevelObject* Balloon() {
     return outer;
 }
 
+// A message or balloon shown with its delay running: its record keeps the
+// time left.
+CGLevelObject* Counting(CGTextBoxLevelObject* box) {
+    box->SetDelayComplete(1.5f);
+    return box;
+}
+
 CGLevelObject* Template() {
     auto* flight = new CGReplaceLevelObject();
     auto* event = new CGCmdEvent();
@@ -88,7 +95,9 @@ CGLevelObject* Template() {
 }
 
 void WriteTextObjectSeeds(Seeds& seeds) {
-    AddObjectSeedsAndRelease(seeds, {Line(), Message(), Balloon(), Template(), new CGSendMsgToBlackBarLevelObject()});
+    AddObjectSeedsAndRelease(seeds, {Line(), Message(), Balloon(), Template(), new CGSendMsgToBlackBarLevelObject(),
+                                     Counting(static_cast<CGTxtMsgLevelObject*>(Message())),
+                                     Counting(new CGBalonMsgLevelObject())});
 }
 
 }  // namespace

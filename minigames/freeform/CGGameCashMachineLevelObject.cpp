@@ -581,16 +581,27 @@ bool CGGameCashMachineLevelObject::TransferSettings(CRecordTransfer& t) {
     return t.Int32(m_nElementsCount);
 }
 
+bool CGGameCashMachineLevelObject::IsUnderWay() const {
+    for (const Receiver* receiver : m_arrReceiverElements) {
+        if (receiver->m_nCurrentValue != 0) return true;
+    }
+    for (const Element* piece : m_arrDealt) {
+        if (piece->m_nReceiverIndex >= 0) return true;
+    }
+    return false;
+}
+
 bool CGGameCashMachineLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, IsUnderWay() ? kUnderWayVersion : kRecordVersion);
     t.Version();
     TransferSettings(t);
     WriteItems(t, m_arrElementsPalette);
     WriteItems(t, m_arrReceiverElements);
     t.Int32(m_nSortingMode);
     WriteItems(t, m_arrDealt);
-    return WriteDealCounts(t, m_arrDealCounts);
+    WriteDealCounts(t, m_arrDealCounts);
+    return !t.From(kUnderWayVersion) || TransferPlay(t, m_arrReceiverElements, m_arrDealt);
 }
 
 bool CGGameCashMachineLevelObject::ReadRecord(CRecordTransfer& t, SRead& in, CGERenderer* renderer, bool createNow) {
@@ -628,13 +639,19 @@ bool CGGameCashMachineLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     SRead in;
     in.sortingMode = m_nSortingMode;
-    if (RecordVersionRefused(t, kRecordVersion) || !ReadIntact(t.Ok() && ReadRecord(t, in, renderer, loadResources))) {
+    if (RecordVersionRefused(t, kUnderWayVersion) ||
+        !ReadIntact(t.Ok() && ReadRecord(t, in, renderer, loadResources) &&
+                    (!t.From(kUnderWayVersion) || TransferPlay(t, in.receivers, in.dealt)))) {
         CleanUp();
         return false;
     }
     TakeOver(in);
     SetResourceContext(renderer, sound);
-    ResetPlay();
+    if (t.From(kUnderWayVersion)) {
+        RestorePlay();
+    } else {
+        ResetPlay();
+    }
     return true;
 }
 
@@ -662,9 +679,9 @@ bool CGGameCashMachineLevelObject::SaveState(CGFile* state, CGFile* second) {
     return t.Ok() && (!r || r->Ok());
 }
 
-// From state version 4 the first stream ends with the game as played: each
-// receiver's amount and next slot, each dealt piece's receiver and placed
-// flag.
+// The game as played (the state's tail from version 4, the record's from
+// version 4): each receiver's amount and next slot, each dealt piece's
+// receiver and placed flag.
 bool CGGameCashMachineLevelObject::TransferPlay(CRecordTransfer& t, CGRefArray<Receiver>& receivers,
                                                 CGRefArray<Element>& dealt) {
     for (Receiver* receiver : receivers) {

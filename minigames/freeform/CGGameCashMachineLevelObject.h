@@ -26,16 +26,18 @@ namespace KV3 {
 // The mouse is taken as it comes (the position is not subtracted);
 // drawing is about the position, trembling while the object vibrates.
 //
-// Record after the common one: int32 version 3 (1 to 3 read), name,
+// Record after the common one: int32 version 3 (1 to 4 read), name,
 // position, game rect, elements count, the palette and the receivers
 // (count, records), from 2 the sorting mode, from 3 the dealt pieces
 // (count, records) and the deal counts (count, then a present word and the
-// count each). State: the same head with the list counts in the first
-// stream, int32 3 in the second, then each palette entry's, receiver's and
-// dealt piece's state on both streams; from state version 4 the first
-// stream ends with the game as played (receivers' amounts and slots, the
-// pieces' receivers), which a loaded state keeps. A level record, and a
-// state of an older version, keep the deal and empty the receivers.
+// count each). A game under way (a receiver holding an amount, a piece in
+// a receiver) is written as version 4, which ends with the game as played
+// (receivers' amounts and slots, the pieces' receivers) and loads as it
+// was; an older record keeps the deal and empties the receivers. State:
+// the same head with the list counts in the first stream, int32 3 in the
+// second, then each palette entry's, receiver's and dealt piece's state on
+// both streams; from state version 4 the first stream ends with the game
+// as played, which a loaded state keeps.
 class CGGameCashMachineLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -47,6 +49,8 @@ public:
     static constexpr int32_t kKind = 10027;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 3;
+    // The record of a game under way: version 3 and the game as played.
+    static constexpr int32_t kUnderWayVersion = 4;
     static constexpr int32_t kStateVersion = 4;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
@@ -96,6 +100,8 @@ public:
     int32_t PieceAt(float x, float y);
     int32_t ReceiverAt(float x, float y);
     bool IsSolved() const;
+    // Whether a receiver holds an amount or a piece lies in a receiver.
+    bool IsUnderWay() const;
     void LoadPaletteSounds();
     // Every receiver's label looks its font up again and shows its text.
     virtual void RefreshLabels();

@@ -596,12 +596,18 @@ void CGGameConsellationLevelObject::Adopt(CGGameConsellationLevelObject& read, c
     m_blInitPending = true;
 }
 
+bool CGGameConsellationLevelObject::IsUnderWay() const {
+    if (m_blEditMode || m_blEdgeMode || m_blNonRandomMode) return false;
+    return m_nPhase == kPlaying || (m_nPhase == kExample && m_fSkyTime > 0.0f);
+}
+
 bool CGGameConsellationLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, IsUnderWay() ? kUnderWayVersion : kRecordVersion);
     bool present[2];
     const char16_t* why = nullptr;
-    return TransferRecord(t, false, present, nullptr, nullptr, false, why);
+    return TransferRecord(t, false, present, nullptr, nullptr, false, why) &&
+           (!t.From(kUnderWayVersion) || TransferPlay(t));
 }
 
 bool CGGameConsellationLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -612,18 +618,21 @@ bool CGGameConsellationLevelObject::Load(CGFile* file, CGERenderer* renderer, CG
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     bool present[2] = {false, false};
     const char16_t* why = nullptr;
-    if (!read.TransferRecord(t, false, present, renderer, sound, loadResources, why)) {
+    const bool ok = read.TransferRecord(t, false, present, renderer, sound, loadResources, why);
+    const bool played = t.From(kUnderWayVersion);
+    if (!ok || (played && !read.TransferPlay(t))) {
         LogRefused(why ? why : u"cut or unreadable");
         return false;
     }
     Adopt(read, present);
+    if (played) RestorePlay(read);
     if (loadResources) ReloadTextures();
     return true;
 }
 
-// From state version 2 the state ends with the game under way: phase, sky
-// time, solved flag, selected star, the play and background stars with
-// their waves and the player's edges.
+// The game under way (the tail of a state from version 2 and of a record
+// from version 2): phase, sky time, solved flag, selected star, the play
+// and background stars with their waves and the player's edges.
 bool CGGameConsellationLevelObject::TransferPlay(CRecordTransfer& t) {
     t.Int32(m_nPhase);
     t.Float(m_fSkyTime);
@@ -635,9 +644,10 @@ bool CGGameConsellationLevelObject::TransferPlay(CRecordTransfer& t) {
     return TransferList(t, m_arrPlayerEdges, [&](SEdge& edge) { return TransferEdge(t, edge); });
 }
 
-// Goes on with a game read from a state when it was under way (example or
-// play) and its edges and selection name play stars; otherwise the first
-// update starts a new game, as after a level record.
+// Goes on with a game read from a state or record when it was under way
+// (example or play) and its edges and selection name play stars; otherwise
+// the first update starts a new game, as after a record of a game at its
+// start.
 void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& read) {
     if (read.m_nPhase != kExample && read.m_nPhase != kPlaying) return;
     if (read.m_nSelected != -1 && !Holds(read.m_arrPlayStars, read.m_nSelected)) return;

@@ -37,8 +37,11 @@ class CGExpSimpleGeometryR;
 // designed stars, the designed edges, the random decoy count, the example
 // delay, the two turning factors, the background star count, the fixed
 // decoys (lists: count, then per entry a present word and the entry).
-// The state (version 2) adds the game under way, so a loaded game goes on
-// with its stars and edges; a version 1 state starts a new game.
+// A game under way (the example watched for a while, or play) is written
+// as version 2, which adds the game as played, so a loaded game goes on
+// with its stars and edges; a version 1 record starts a new game at the
+// first update. The state (version 2) adds the game under way likewise; a
+// version 1 state starts a new game.
 class CGGameConsellationLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -46,6 +49,8 @@ public:
     static constexpr int32_t kKind = 10030;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
+    // The record of a game under way: version 1 and the game as played.
+    static constexpr int32_t kUnderWayVersion = 2;
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
@@ -150,6 +155,9 @@ public:
     void SetSolved();
     // Whether the player's edges hold every designed edge, in either order.
     bool IsComplete() const;
+    // Whether the example has been watched for a while or play has begun
+    // (outside the editing modes).
+    bool IsUnderWay() const;
     // The star of the picking list nearest to p (sky coordinates) within
     // the pick radius, or -1; only while playing or editing.
     int32_t StarAt(const CGVector2& p) const;

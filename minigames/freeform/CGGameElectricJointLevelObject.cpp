@@ -501,14 +501,17 @@ void CGGameElectricJointLevelObject::TakeSettings(CGGameElectricJointLevelObject
     m_nEdgePointsPer100px = read.m_nEdgePointsPer100px;
 }
 
+bool CGGameElectricJointLevelObject::IsUnderWay() const { return m_nLastClicked >= 0 || !m_arrPath.empty(); }
+
 bool CGGameElectricJointLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, IsUnderWay() ? kUnderWayVersion : kRecordVersion);
     t.Version();
     TransferSettings(t, m_arrElements);
     TransferLooks(t, m_pStatic, nullptr, false);
     TransferEvents(t, *m_pOnRightClick.Peek(), *m_pOnWrongClick.Peek());
-    return TransferTail(t);
+    SPlay play = Played();
+    return TransferTail(t) && (!t.From(kUnderWayVersion) || TransferPlay(t, play));
 }
 
 bool CGGameElectricJointLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -516,10 +519,11 @@ bool CGGameElectricJointLevelObject::Load(CGFile* file, CGERenderer* renderer, C
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     CGGameElectricJointLevelObject read;
+    SPlay play;
     const bool ok = t.Version() && read.TransferSettings(t, read.m_arrElements) &&
                     read.TransferLooks(t, read.m_pStatic, renderer, loadResources) &&
                     TransferEvents(t, *read.m_pOnRightClick.Peek(), *read.m_pOnWrongClick.Peek()) &&
-                    read.TransferTail(t);
+                    read.TransferTail(t) && (!t.From(kUnderWayVersion) || TransferPlay(t, play));
     if (!ReadIntact(ok)) return false;
     TakeSettings(read);
     m_pStatic = read.m_pStatic;
@@ -529,6 +533,7 @@ bool CGGameElectricJointLevelObject::Load(CGFile* file, CGERenderer* renderer, C
     SetResourceContext(renderer, sound);
     if (loadResources) ReloadEdgeTexture();
     SetState(kRestart);
+    RestorePlay(play);
     return true;
 }
 
@@ -581,7 +586,8 @@ CGGameElectricJointLevelObject::SPlay CGGameElectricJointLevelObject::Played() c
     return play;
 }
 
-// Version 2 of the state ends with the path as played.
+// Version 2 of the state, and of the record of a path under way, ends with
+// the path as played.
 bool CGGameElectricJointLevelObject::TransferPlay(CRecordTransfer& t, SPlay& play) {
     t.Int32(play.lastClicked);
     t.Int32(play.following);

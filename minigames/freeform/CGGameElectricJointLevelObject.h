@@ -38,10 +38,12 @@ class CGMatrix;
 // name, elements (count; per element version, type, x, y), statics (count
 // 2; per static a present word, then version 1 and three geometry fields),
 // texture name, edge colour, width, right-click and wrong-click event
-// arrays, sound name, use-separation byte, kink density. State: version 1,
-// position, rect, name, elements, event arrays, sound name, separation and
-// density; the second stream: version 1, statics, texture name, colour,
-// width.
+// arrays, sound name, use-separation byte, kink density. A path under way
+// is written as version 2, which ends with the path as played (as the
+// state's tail), so a loaded game goes on along it; a version 1 record
+// starts the path again. State: version 2, position, rect, name, elements,
+// event arrays, sound name, separation and density, the path as played;
+// the second stream: version 1, statics, texture name, colour, width.
 class CGGameElectricJointLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -50,6 +52,8 @@ public:
     static constexpr int32_t kKind = 10041;
     static constexpr int32_t kClassID = 0x477;
     static constexpr int32_t kRecordVersion = 1;
+    // The record of a path under way: version 1 and the path as played.
+    static constexpr int32_t kUnderWayVersion = 2;
     // Version 2 of the state adds the path as played.
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
@@ -150,6 +154,8 @@ public:
     // The path round every element in array order and back to the first; solved.
     void SkipGame();
     void ResetPath();
+    // Whether an element has been clicked or an arc drawn.
+    bool IsUnderWay() const;
     SPlay Played() const;
     static bool TransferPlay(CRecordTransfer& t, SPlay& play);
     void RestorePlay(SPlay& play);

@@ -438,8 +438,9 @@ bool CGGameFillHEXLevelObject::TransferLayout(CRecordTransfer& t, bool& solved, 
                                     [](CRecordTransfer& r, int32_t& value) { return r.Int32(value); });
 }
 
-// The board as played (version 2 of the state): the cells, the head, and
-// the cells of the one slide undo can take back.
+// The board as played (version 2 of the state and of the record of a game
+// under way): the cells, the head, and the cells of the one slide undo can
+// take back.
 bool CGGameFillHEXLevelObject::TransferPlay(CRecordTransfer& t, Play& played) {
     for (std::vector<int32_t>* cells : {&played.play, &played.undo}) {
         int32_t count = static_cast<int32_t>(cells->size());
@@ -449,6 +450,10 @@ bool CGGameFillHEXLevelObject::TransferPlay(CRecordTransfer& t, Play& played) {
     }
     t.Int32(played.head);
     return t.Int32(played.savedHead);
+}
+
+bool CGGameFillHEXLevelObject::IsUnderWay() const {
+    return !m_blEditModeFirstPos && (m_nHead != m_nStart || !m_arrUndo.empty() || m_arrPlay != m_arrLayout);
 }
 
 CGGameFillHEXLevelObject::Play CGGameFillHEXLevelObject::CurrentPlay() const {

@@ -11,7 +11,6 @@
 
 namespace KV3 {
 
-
 // Factory id 10028: the sliding hex painter. A hexagon of hexagonal cells;
 // a painted head starts on the start cell, and a click on one of its six
 // neighbours slides it that way, painting every free cell it passes until
@@ -28,11 +27,13 @@ namespace KV3 {
 // rect, margin, N, head, start, arrow amplitude, time factor and shift, the
 // move sound, six geometries (present word, record), then the layout block:
 // the solved byte, the count, and per entry a present word followed by the
-// value when non-zero. The state holds int32 1, the fields up to the sound,
-// the solved byte and the layout block; the geometries go to the second
-// stream after its own int32 1. Painted cells are not stored: a record of
-// an unsolved puzzle starts over from its start cell, one of a solved
-// puzzle shows every free cell painted and stays solved.
+// value when non-zero. A game under way (a slide made) is written as
+// version 2, which ends with the board as played (the state's tail), and
+// loads as it was. The state holds int32 2, the fields up to the sound,
+// the solved byte, the layout block and the board as played; the
+// geometries go to the second stream after its own int32 2. A version 1
+// record of an unsolved puzzle starts over from its start cell; one of a
+// solved puzzle shows every free cell painted and stays solved.
 class CGGameFillHEXLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -40,6 +41,8 @@ public:
     static constexpr int32_t kKind = 10028;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
+    // The record of a game under way: version 1 and the board as played.
+    static constexpr int32_t kUnderWayVersion = 2;
     // Version 2 of the state adds the board as played.
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
@@ -143,6 +146,8 @@ private:
     static bool TransferPlay(CRecordTransfer& t, Play& played);
     Play CurrentPlay() const;
     void RestorePlay(Play played);
+    // Whether the board differs from a new game's (a slide made).
+    bool IsUnderWay() const;
     // The level record and saved state.
     using Records = TBoardLookRecords<CGGameFillHEXLevelObject, &CGGameFillHEXLevelObject::m_arrLayout,
                                       &CGGameFillHEXLevelObject::TransferLayout, false>;

@@ -36,9 +36,12 @@ class CGSpriteAnimation;
 // each), example delay, element radius, three event arrays (present word,
 // array), tongue file name, colour, width, centre, eating time, tongue
 // geometry (present word, record); from version 2 the shuffle delay and the
-// two flags (a byte each), from version 3 the glowing sound's name. The
-// state is written as version 4, which adds the sequence as played; a state
-// of an older version loads idle at group 0.
+// two flags (a byte each), from version 3 the glowing sound's name. A
+// sequence under way (started, not idle or editing) is written as version
+// 4, which adds the sequence as played and loads as it was; a record of an
+// older version loads idle at group 0. The state is written as version 4,
+// which adds the sequence as played; a state of an older version loads idle
+// at group 0.
 class CGGameGlowWormLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -47,6 +50,8 @@ public:
     static constexpr int32_t kKind = 10035;
     static constexpr int32_t kClassID = 0x472;
     static constexpr int32_t kVersion = 3;
+    // The record of a sequence under way: version 3 and the sequence as played.
+    static constexpr int32_t kUnderWayVersion = 4;
     static constexpr int32_t kStateVersion = 4;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
@@ -230,6 +235,10 @@ private:
     // The sequence as played (the state's tail from version 4); a reader
     // refuses a play state outside -1 .. 10.
     bool TransferPlay(CRecordTransfer& t, CGRefArray<Creature>& creatures);
+    // Whether the sequence has started (neither idle nor editing).
+    bool IsUnderWay() const;
+    // Takes the sequence as played from a puzzle read with it.
+    void TakePlay(const CGGameGlowWormLevelObject& from);
     // Takes the fields a record or a state read into `from`.
     void TakeSettings(CGGameGlowWormLevelObject& from);
 

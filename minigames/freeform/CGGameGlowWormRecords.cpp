@@ -162,13 +162,13 @@ void GlowWorm::TakeSettings(GlowWorm& from) {
 
 bool GlowWorm::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, IsUnderWay() ? kUnderWayVersion : kVersion);
     t.Version();
     TransferPlacement(t);
     TransferCreatures(t, m_arrElements, true, nullptr, nullptr, false);
     TransferSettings(t);
     GameFields_Geometry(t, m_pGeomTongue, nullptr, false);
-    return TransferTail(t);
+    return TransferTail(t) && (!t.From(kUnderWayVersion) || TransferPlay(t, m_arrElements));
 }
 
 bool GlowWorm::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -184,12 +184,17 @@ bool GlowWorm::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bo
     const bool ok = t.Version() && read.TransferPlacement(t) &&
                     read.TransferCreatures(t, read.m_arrElements, true, renderer, sound, loadResources) &&
                     read.TransferSettings(t) && GameFields_Geometry(t, read.m_pGeomTongue, renderer, loadResources) &&
-                    read.TransferTail(t);
+                    read.TransferTail(t) &&
+                    (!t.From(kUnderWayVersion) || read.TransferPlay(t, read.m_arrElements));
     if (!ReadIntactOrCleanUp(ok)) return false;
     TakeSettings(read);
     if (loadResources) LoadTongueTexture();
     CheckGroupOrder();
-    Init();
+    if (t.From(kUnderWayVersion)) {
+        TakePlay(read);
+    } else {
+        Init();
+    }
     return true;
 }
 
@@ -247,24 +252,32 @@ bool GlowWorm::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, C
     if (!ReadIntactOrCleanUp(ok)) return false;
     TakeSettings(read);
     if (loadResources) LoadTongueTexture();
-    if (!withPlay) {
+    if (withPlay) {
+        TakePlay(read);
+    } else {
         Init();
-        return true;
     }
-    m_nState = read.m_nState;
-    m_nGroup = read.m_nGroup;
-    m_nEaten = read.m_nEaten;
-    m_fTimer = read.m_fTimer;
-    m_nStepCount = read.m_nStepCount;
-    m_nStepFirst = read.m_nStepFirst;
-    m_nStep = read.m_nStep;
-    m_nExpected = read.m_nExpected;
     return true;
 }
 
-// From state version 4 the state ends with the sequence as played: the play
-// state, group, eaten creature, timer, the step example's counters and each
-// creature's flight, state and timers. Without it a loaded game starts again.
+bool GlowWorm::IsUnderWay() const { return m_nState != kIdle && m_nState != kEditing; }
+
+// The creatures, read with their play, are already this puzzle's.
+void GlowWorm::TakePlay(const GlowWorm& from) {
+    m_nState = from.m_nState;
+    m_nGroup = from.m_nGroup;
+    m_nEaten = from.m_nEaten;
+    m_fTimer = from.m_fTimer;
+    m_nStepCount = from.m_nStepCount;
+    m_nStepFirst = from.m_nStepFirst;
+    m_nStep = from.m_nStep;
+    m_nExpected = from.m_nExpected;
+}
+
+// The sequence as played (the state's tail from version 4, the record's
+// from version 4): the play state, group, eaten creature, timer, the step
+// example's counters and each creature's flight, state and timers. Without
+// it a loaded game starts again.
 bool GlowWorm::TransferPlay(CRecordTransfer& t, CGRefArray<Creature>& creatures) {
     t.Int32(m_nState);
     t.Int32(m_nGroup);

@@ -1,6 +1,8 @@
 // The stitch pattern grid.
 #include "minigames/freeform/CGGameNeedleworkLevelObject.h"
 
+#include <algorithm>
+
 #include "audio/CGSndManager.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
@@ -229,7 +231,8 @@ bool CGGameNeedleworkLevelObject::TransferPattern(CRecordTransfer& t, bool& solv
                                     [](CRecordTransfer& r, uint8_t& cell) { return r.Bool(cell); });
 }
 
-// The canvas as stitched (version 2 of the state): one flag per cell.
+// The canvas as stitched (version 2 of the state and of the record of a
+// game under way): one flag per cell.
 bool CGGameNeedleworkLevelObject::TransferPlay(CRecordTransfer& t, Play& played) {
     std::vector<uint8_t>& canvas = played.canvas;
     int32_t count = static_cast<int32_t>(canvas.size());
@@ -240,6 +243,10 @@ bool CGGameNeedleworkLevelObject::TransferPlay(CRecordTransfer& t, Play& played)
 }
 
 CGGameNeedleworkLevelObject::Play CGGameNeedleworkLevelObject::CurrentPlay() const { return Play{m_arrCanvas}; }
+
+bool CGGameNeedleworkLevelObject::IsUnderWay() const {
+    return std::any_of(m_arrCanvas.begin(), m_arrCanvas.end(), [](uint8_t cell) { return cell != 0; });
+}
 
 // A stitched canvas that fits the pattern goes on as played.
 void CGGameNeedleworkLevelObject::RestorePlay(Play played) {

@@ -11,7 +11,6 @@
 
 namespace KV3 {
 
-
 // Factory id 10029: the stitch pattern grid. A click on a canvas cell sews a
 // cross into it or takes it out; solved when the canvas equals the target
 // pattern (compared over the pattern's cells that the canvas has), after
@@ -26,11 +25,13 @@ namespace KV3 {
 // rect, margin, an int32 kept for the records (-100), columns, rows, sew
 // sound, four geometries (present word, record), then the pattern block:
 // the solved byte, the cell count, and per cell a present word followed by
-// the value byte when non-zero. The state holds int32 1, the fields up to
-// the sound, the solved byte and the pattern block; the geometries go to
-// the second stream after its own int32 1. The canvas is not stored: a
-// record of an unsolved puzzle starts on an empty canvas, one of a solved
-// puzzle shows its pattern and stays solved.
+// the value byte when non-zero. A game under way (a cross sewn) is written
+// as version 2, which ends with the canvas as stitched (the state's tail),
+// and loads as it was. The state holds int32 2, the fields up to the
+// sound, the solved byte, the pattern block and the canvas; the geometries
+// go to the second stream after its own int32 2. A version 1 record of an
+// unsolved puzzle starts on an empty canvas; one of a solved puzzle shows
+// its pattern and stays solved.
 class CGGameNeedleworkLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -38,6 +39,8 @@ public:
     static constexpr int32_t kKind = 10029;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
+    // The record of a game under way: version 1 and the canvas as stitched.
+    static constexpr int32_t kUnderWayVersion = 2;
     // Version 2 of the state adds the canvas as stitched.
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
@@ -113,6 +116,8 @@ private:
     static bool TransferPlay(CRecordTransfer& t, Play& played);
     Play CurrentPlay() const;
     void RestorePlay(Play played);
+    // Whether a cross is sewn into the canvas.
+    bool IsUnderWay() const;
     // The level record and saved state.
     using Records = TBoardLookRecords<CGGameNeedleworkLevelObject, &CGGameNeedleworkLevelObject::m_arrPattern,
                                       &CGGameNeedleworkLevelObject::TransferPattern, true>;

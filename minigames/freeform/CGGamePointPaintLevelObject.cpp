@@ -430,12 +430,15 @@ void CGGamePointPaintLevelObject::AfterRead(bool solved) {
 
 bool CGGamePointPaintLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    const bool underWay = !m_blSolved && m_blPainting;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, underWay ? kUnderWayVersion : kRecordVersion);
     t.Version();
     TransferHeadFields(t);
     TransferNames(t);
     TransferSystems(t, *this, nullptr, false);
-    return t.Float(m_fWrongValue);
+    if (!t.Float(m_fWrongValue) || !underWay) return t.Ok();
+    SStroke stroke = Stroke();
+    return TransferStroke(t, stroke);
 }
 
 bool CGGamePointPaintLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -446,6 +449,8 @@ bool CGGamePointPaintLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     bool ok = t.Version() && read.TransferHeadFields(t) && read.TransferNames(t) &&
               TransferSystems(t, read, renderer, loadResources);
     if (ok && t.From(2)) ok = t.Float(read.m_fWrongValue);
+    SStroke stroke;
+    if (ok && t.From(kUnderWayVersion)) ok = TransferStroke(t, stroke);
     if (!ReadIntact(ok)) return false;
     TakeSettings(read);
     TakeSystems(read);
@@ -453,6 +458,7 @@ bool CGGamePointPaintLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     ReloadMask();
     ReloadPen();
     AfterRead(read.m_blSolved);
+    if (t.From(kUnderWayVersion) && !m_blSolved) RestoreStroke(stroke);
     return true;
 }
 
@@ -517,8 +523,9 @@ CGGamePointPaintLevelObject::SStroke CGGamePointPaintLevelObject::Stroke() const
     return stroke;
 }
 
-// From state version 2 the first stream ends with the stroke under way; a
-// canvas whose pixel count is not its width x height is refused.
+// The stroke under way, the tail of a state from version 2 and of a record
+// from version 3; a canvas whose pixel count is not its width x height is
+// refused.
 bool CGGamePointPaintLevelObject::TransferStroke(CRecordTransfer& t, SStroke& stroke) {
     t.Bool(stroke.painting);
     t.Int32(stroke.good);

@@ -32,7 +32,9 @@ class CParticleSystem;
 // Own record after the common one: int32 version 2, name, position, game
 // rect, solved byte, draw-mask byte, complete fraction, pen, mask, sound
 // and fail-sound names, sound delay, four particle-system fields (present
-// word, record: cursor, paint, pattern, fail), [2] wrong fraction. State:
+// word, record: cursor, paint, pattern, fail), [2] wrong fraction; a
+// stroke under way (unsolved, painting) is written as version 3, which
+// adds the stroke as the state keeps it, and loads with it. State:
 // int32 2, name, position, rect, solved, draw-mask, both fractions, the
 // four names and the delay, then (from 2) the stroke under way: painting
 // byte, good and wrong counts, sound timer and the canvas (width, height,
@@ -45,6 +47,8 @@ public:
     static constexpr int32_t kKind = 10032;
     static constexpr int32_t kClassID = 0x44F;
     static constexpr int32_t kRecordVersion = 2;
+    // The record of a stroke under way: version 2 and the stroke.
+    static constexpr int32_t kUnderWayVersion = 3;
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x7C000007;

@@ -356,14 +356,32 @@ void CGGamePolygonLeversLevelObject::TakeRead(CGGamePolygonLeversLevelObject& re
     for (int32_t i = 0; i < 3; ++i) m_pGeom[i] = read.m_pGeom[i];
 }
 
+bool CGGamePolygonLeversLevelObject::IsUnderWay() const {
+    if (m_blEditMode || m_nGameState == kUnstarted) return false;
+    if (m_nGameState != kWaiting) return true;
+    for (const Lever* lever : m_arrElements) {
+        if (lever->m_nState != lever->m_nInitState) return true;
+    }
+    return false;
+}
+
+std::vector<CGGamePolygonLeversLevelObject::SLeverPlay> CGGamePolygonLeversLevelObject::Played() const {
+    std::vector<SLeverPlay> play;
+    for (const Lever* lever : m_arrElements) play.push_back({lever->m_nState, lever->m_fMovingTime, lever->m_fRemaining});
+    return play;
+}
+
 bool CGGamePolygonLeversLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, IsUnderWay() ? kUnderWayVersion : kRecordVersion);
     t.Version();
     TransferSettings(t, m_arrElements);
     TransferLooks(t, m_pGeom, nullptr, false);
     t.String(m_strSndMovingID);
-    return t.Ok();
+    if (!t.From(kUnderWayVersion)) return t.Ok();
+    int32_t gameState = m_nGameState;
+    std::vector<SLeverPlay> play = Played();
+    return TransferPlay(t, gameState, play);
 }
 
 bool CGGamePolygonLeversLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -377,10 +395,14 @@ bool CGGamePolygonLeversLevelObject::Load(CGFile* file, CGERenderer* renderer, C
     read.TransferSettings(t, read.m_arrElements);
     TransferLooks(t, read.m_pGeom, renderer, loadResources);
     t.String(read.m_strSndMovingID);
+    std::vector<SLeverPlay> play;
+    int32_t gameState = kUnstarted;
+    if (t.From(kUnderWayVersion)) TransferPlay(t, gameState, play);
     if (!ReadIntact(t.Ok())) return false;
     TakeRead(read);
     if (loadResources) ReloadEdgeTexture();
     Init();
+    RestorePlay(gameState, play);
     return true;
 }
 
@@ -390,9 +412,7 @@ bool CGGamePolygonLeversLevelObject::SaveState(CGFile* state, CGFile* second) {
     t.Version();
     TransferSettings(t, m_arrElements);
     t.String(m_strSndMovingID);
-    std::vector<SLeverPlay> play;
-    for (const Lever* lever : m_arrElements)
-        play.push_back({lever->m_nState, lever->m_fMovingTime, lever->m_fRemaining});
+    std::vector<SLeverPlay> play = Played();
     int32_t gameState = m_nGameState;
     TransferPlay(t, gameState, play);
     if (!t.Ok() || !IsOpen(second)) return t.Ok();
@@ -428,8 +448,9 @@ bool CGGamePolygonLeversLevelObject::LoadState(CGFile* state, CGFile* second, CG
     return true;
 }
 
-// The levers as played (version 3 of the state): the game state, then each
-// lever's state and the time of its move.
+// The levers as played (version 3 of the state and of the record of a game
+// under way): the game state, then each lever's state and the time of its
+// move.
 bool CGGamePolygonLeversLevelObject::TransferPlay(CRecordTransfer& t, int32_t& gameState,
                                                   std::vector<SLeverPlay>& play) {
     t.Int32(gameState);

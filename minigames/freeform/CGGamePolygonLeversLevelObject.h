@@ -27,7 +27,9 @@ class CGExpSimpleGeometryR;
 // name, angle, side count, levers (count, then per lever a present word and
 // its record), radii, moving time, band texture name, colour and width,
 // three geometry fields and the moving sound name. More levers than sides
-// are refused.
+// are refused. A game under way (a lever moved from its initial state) is
+// written as version 3, which ends with the levers as played (the state's
+// tail), and loads as it was; an older record starts a new game.
 class CGGamePolygonLeversLevelObject : public CGTurnedPuzzleLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -35,6 +37,8 @@ public:
     static constexpr int32_t kKind = 10038;
     static constexpr int32_t kClassID = 0x474;
     static constexpr int32_t kRecordVersion = 2;
+    // The record of a game under way: version 2 and the levers as played.
+    static constexpr int32_t kUnderWayVersion = 3;
     // Version 3 of the state adds the levers as played.
     static constexpr int32_t kStateVersion = 3;
     static constexpr uint32_t kFlags = 0x60000006;
@@ -107,6 +111,9 @@ public:
     // Side count as the editor sets it (0 .. 65536, else refused with a log line).
     bool SetSideCount(int32_t count);
     void SetEditMode(bool on);
+    // Whether a lever moves or left its initial state, or the game is done.
+    bool IsUnderWay() const;
+    std::vector<SLeverPlay> Played() const;
     static bool TransferPlay(CRecordTransfer& t, int32_t& gameState, std::vector<SLeverPlay>& play);
     void RestorePlay(int32_t gameState, const std::vector<SLeverPlay>& play);
 

@@ -521,15 +521,35 @@ void CGGamePolygonTwisterLevelObject::TakeRead(CGGamePolygonTwisterLevelObject& 
     m_arrCenterEnvs = read.m_arrCenterEnvs;
 }
 
+// A game started from the saved arrangement has each group's list as saved;
+// one built without it has group g hold pieces g x C to g x C + C - 1.
+bool CGGamePolygonTwisterLevelObject::IsUnderWay() const {
+    if (m_blEditMode || m_nGameState == kUnstarted) return false;
+    if (m_nGameState != kIdle) return true;
+    const bool saved = m_arrSavedGroups.GetCount() > 0 && !m_arrSavedPieces.empty();
+    if (saved && m_arrSavedGroups.GetCount() != m_arrGroups.GetCount()) return true;
+    for (int32_t i = 0; i < m_arrGroups.GetCount(); ++i) {
+        const std::vector<int32_t>& list = m_arrGroups.GetItems()[i]->m_arrElementIndexes;
+        if (saved) {
+            if (list != m_arrSavedGroups.GetItems()[i]->m_arrElementIndexes) return true;
+            continue;
+        }
+        for (size_t j = 0; j < list.size(); ++j) {
+            if (int64_t{list[j]} != int64_t{i} * m_nChildInGroupCount + static_cast<int64_t>(j)) return true;
+        }
+    }
+    return false;
+}
+
 bool CGGamePolygonTwisterLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, IsUnderWay() ? kUnderWayVersion : kRecordVersion);
     t.Version();
     TransferSettings(t, m_arrSavedGroups);
     TransferLooks(t, nullptr, false);
     t.String(m_strSndMovingID);
     TransferGeometryList(t, m_arrCenterEnvs, nullptr, false);
-    return t.Ok();
+    return !t.From(kUnderWayVersion) ? t.Ok() : TransferPlay(t);
 }
 
 bool CGGamePolygonTwisterLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -544,9 +564,11 @@ bool CGGamePolygonTwisterLevelObject::Load(CGFile* file, CGERenderer* renderer, 
     read.TransferLooks(t, renderer, loadResources);
     t.String(read.m_strSndMovingID);
     TransferGeometryList(t, read.m_arrCenterEnvs, renderer, loadResources);
+    const bool played = t.From(kUnderWayVersion) && read.TransferPlay(t);
     if (!ReadIntact(t.Ok())) return false;
     TakeRead(read);
     Init();
+    if (played) RestorePlay(read);
     return true;
 }
 
@@ -592,8 +614,9 @@ bool CGGamePolygonTwisterLevelObject::LoadState(CGFile* state, CGFile* second, C
     return true;
 }
 
-// Version 2 of the state ends with the game as played: game state, pressed
-// button, turn timer and base, the groups' lists and the pieces.
+// Version 2 of the state, and of the record of a game under way, ends with
+// the game as played: game state, pressed button, turn timer and base, the
+// groups' lists and the pieces.
 bool CGGamePolygonTwisterLevelObject::TransferPlay(CRecordTransfer& t) {
     if (t.IsReading()) {
         m_arrGroups.RemoveAll();

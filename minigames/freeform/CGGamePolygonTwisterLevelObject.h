@@ -33,8 +33,10 @@ class CGExpSimpleGeometryR;
 // name, angle, G, C, the saved groups and pieces, the radii, the moving
 // time, the two button geometries, the piece types' geometries, the moving
 // sound name and the environment geometries. G x C above 65,536 is refused.
-// The state (version 2) adds the game as played, so a loaded game goes on
-// where it was, inside a turn too; a version 1 state starts again.
+// A game under way (a turn made or turning) is written as version 2, which
+// adds the game as played, so a loaded game goes on where it was, inside a
+// turn too; a version 1 record starts again. The state (version 2) adds
+// the game as played likewise; a version 1 state starts again.
 class CGGamePolygonTwisterLevelObject : public CGTurnedPuzzleLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -42,6 +44,8 @@ public:
     static constexpr int32_t kKind = 10039;
     static constexpr int32_t kClassID = 0x475;
     static constexpr int32_t kRecordVersion = 1;
+    // The record of a game under way: version 1 and the game as played.
+    static constexpr int32_t kUnderWayVersion = 2;
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
@@ -94,6 +98,9 @@ public:
     void Layout();
     void SetGameState(int32_t state);
     bool IsSolved() const;
+    // Whether a turn runs, the game is done or the groups left the
+    // arrangement a new game starts from.
+    bool IsUnderWay() const;
     // The button under a point of the turned frame: G for the central one,
     // a group index, or -1 (always -1 outside the idle state).
     int32_t ButtonAt(float x, float y) const;

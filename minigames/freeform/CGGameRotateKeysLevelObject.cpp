@@ -456,9 +456,7 @@ bool CGGameRotateKeysLevelObject::Update(int32_t frameId, float seconds) {
     if (m_nPhase == kTurning) {
         m_fTurnTimer += seconds;
         if (m_fTurnTimer < m_fRotateTime) {
-            const float t = m_fTurnTimer / m_fRotateTime;
-            for (CKeyHole* hole : m_arrHoles)
-                hole->m_fShown = hole->m_fTurnStart + (hole->m_fAngle - hole->m_fTurnStart) * t;
+            ShowTurn();
         } else {
             for (CKeyHole* hole : m_arrHoles) hole->Settle();
             m_nPhase = IsAligned(true) ? kSolved : kRotating;
@@ -466,6 +464,11 @@ bool CGGameRotateKeysLevelObject::Update(int32_t frameId, float seconds) {
     }
     if (m_nPhase == kSolved) Solve();
     return false;
+}
+
+void CGGameRotateKeysLevelObject::ShowTurn() {
+    const float t = m_fTurnTimer / m_fRotateTime;
+    for (CKeyHole* hole : m_arrHoles) hole->m_fShown = hole->m_fTurnStart + (hole->m_fAngle - hole->m_fTurnStart) * t;
 }
 
 void CGGameRotateKeysLevelObject::RenderHole(CKeyHole& hole, int32_t index, float alpha) {
@@ -507,9 +510,58 @@ bool CGGameRotateKeysLevelObject::TransferSettings(CRecordTransfer& t, bool) {
     return t.Float(m_fRotateTime);
 }
 
+bool CGGameRotateKeysLevelObject::IsUnderWay() const {
+    if (m_blEditingMode) return false;
+    if (m_nPhase == kTurning || m_nPhase == kSolved) return true;
+    for (const CKeyHole* hole : m_arrHoles) {
+        if (m_nPhase == kPlacing && hole->m_blInserted) return true;
+        if (m_nPhase == kRotating && hole->m_fAngle != hole->m_fStartAngle) return true;
+    }
+    return false;
+}
+
+// The game as played (the record's tail from version 5): the turn timer,
+// then per hole its inserted byte and the angle its turn started from.
+bool CGGameRotateKeysLevelObject::TransferPlay(CRecordTransfer& t, SPlay& play) {
+    t.Float(play.turnTimer);
+    int32_t count = static_cast<int32_t>(play.holes.size());
+    if (!t.Count(count, 5) || !t.Check(count <= IElementArray::kMaxElements)) return false;
+    play.holes.resize(static_cast<size_t>(count));
+    for (SHolePlay& hole : play.holes) {
+        t.Bool(hole.inserted);
+        t.Float(hole.turnStart);
+    }
+    return t.Ok();
+}
+
+CGGameRotateKeysLevelObject::SPlay CGGameRotateKeysLevelObject::Played() const {
+    SPlay play{m_fTurnTimer, {}};
+    for (const CKeyHole* hole : m_arrHoles) play.holes.push_back({hole->m_blInserted, hole->m_fTurnStart});
+    return play;
+}
+
+// The holes keep the angles read with them; the keys placed so far go into
+// their holes, and a turn under way goes on from where it was (a timer that
+// is no time ends it at the next update). A play that does not fit the
+// holes leaves the game as the reset put it.
+bool CGGameRotateKeysLevelObject::RestorePlay(const SPlay& play) {
+    if (play.holes.size() != static_cast<size_t>(m_arrHoles.GetCount())) return false;
+    SeatKeys();
+    for (size_t i = 0; i < play.holes.size(); ++i) {
+        CKeyHole& hole = *m_arrHoles.GetItems()[i];
+        if (play.holes[i].inserted) PlaceKey(hole);
+        if (m_nPhase == kTurning) hole.m_fTurnStart = play.holes[i].turnStart;
+    }
+    if (m_nPhase != kTurning) return true;
+    const bool timed = std::isfinite(play.turnTimer) && play.turnTimer >= 0.0f;
+    m_fTurnTimer = timed ? play.turnTimer : m_fRotateTime;
+    if (m_fTurnTimer < m_fRotateTime) ShowTurn();
+    return true;
+}
+
 bool CGGameRotateKeysLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, IsUnderWay() ? kUnderWayVersion : kRecordVersion);
     t.Version();
     TransferSettings(t, false);
     CGRefArray<CKeyHole> noHoles;
@@ -520,7 +572,9 @@ bool CGGameRotateKeysLevelObject::Save(CGFile* file) {
         t.String(*name);
     t.Int32(m_nPhase);
     t.Bool(m_blStartFromRotate);
-    return t.Ok();
+    if (!t.From(kUnderWayVersion)) return t.Ok();
+    SPlay play = Played();
+    return TransferPlay(t, play);
 }
 
 bool CGGameRotateKeysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -545,9 +599,11 @@ bool CGGameRotateKeysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     }
     if (t.From(3)) t.Int32(read.m_nPhase);
     if (t.From(4)) t.Bool(read.m_blStartFromRotate);
+    SPlay play;
+    if (t.From(kUnderWayVersion)) TransferPlay(t, play);
     if (!ReadIntact(t.Ok())) return false;
     TakeSettings(read);
-    ResetGame();
+    if (!t.From(kUnderWayVersion) || !RestorePlay(play)) ResetGame();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
@@ -12,7 +13,6 @@
 #include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
-
 
 // Factory id 10031: the rotate-keys puzzle. Keyholes and loose keys are
 // drawn with geometries. In the placing phase a click picks a key up (it
@@ -29,7 +29,13 @@ namespace KV3 {
 // Own record after the common one: int32 version (4 written), name,
 // position, game rect, shuffle count, rotate time, holes and keys (count,
 // then per element a present word and its record), from version 2 the four
-// sound names, from 3 the phase, from 4 the start-from-rotate byte.
+// sound names, from 3 the phase, from 4 the start-from-rotate byte. A game
+// under way (a key placed, a hole turned from its start angle, a turn
+// running, or solved) is written as version 5, which adds the game as
+// played: the turn timer and per hole its inserted byte and turn start
+// angle. It loads as it was saved, the holes at the angles of their
+// records; an older record loads reset (the holes emptied, or turned back
+// to their start angles).
 class CGGameRotateKeysLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -38,6 +44,8 @@ public:
     static constexpr int32_t kKind = 10031;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 4;
+    // The record of a game under way: version 4 and the game as played.
+    static constexpr int32_t kUnderWayVersion = 5;
     // Version 2 of the saved state ends with the holes' inserted flags.
     static constexpr int32_t kStateVersion = 2;
     static constexpr int32_t kResourceVersion = 1;
@@ -144,6 +152,9 @@ public:
     void TurnHole(int32_t index, float step);
     bool IsAligned(bool requireKeys) const;
     bool AllKeysPlaced() const;
+    // Whether a key was placed, a hole turned from its start angle, a turn
+    // runs or the puzzle is solved (outside editing).
+    bool IsUnderWay() const;
     // The key or hole under a point of the puzzle's frame (the last hit), or -1.
     int32_t KeyAt(float x, float y) const;
     int32_t HoleAt(float x, float y) const;
@@ -170,8 +181,23 @@ protected:
     void ResetPuzzle() override { ResetGame(); }
 
 private:
+    // The game as played, kept in the record of a game under way.
+    struct SHolePlay {
+        bool inserted = false;
+        float turnStart = 0.0f;
+    };
+    struct SPlay {
+        float turnTimer = 0.0f;
+        std::vector<SHolePlay> holes;
+    };
+
     IElementArray* FindElementArray(const char16_t* name);
     void Play(const CGString& name);
+    // The shown angles of a turn under way at the turn timer.
+    void ShowTurn();
+    SPlay Played() const;
+    static bool TransferPlay(CRecordTransfer& t, SPlay& play);
+    bool RestorePlay(const SPlay& play);
     void Shuffle();
     bool TransferSettings(CRecordTransfer& t, bool state);
     // The settings, holes, keys and phase of a game read whole replace this one's.

@@ -11,6 +11,7 @@
 #include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/GeometryPassSlots.h"
+#include "render/CGExpSimpleGeometryR.h"
 
 namespace KV3 {
 
@@ -41,16 +42,19 @@ bool BoardLooks_TransferBoard(CRecordTransfer& t, bool& solved, std::vector<Valu
 }
 
 // The record: version, settings, looks, then the board (its solved flag
-// first). The state: version, settings, the solved flag, the board, then
-// (from version 2) the play; the second stream: version and looks. A
-// record or state that does not read cleans the game up; a read board
-// starts the game again unless it was solved, which the game keeps
-// showing; a state's play then goes on where it was saved.
+// first); a game under way (unsolved, out of edit mode, `IsUnderWay`) is
+// written as `kUnderWayVersion`, which ends with the play. The state:
+// version, settings, the solved flag, the board, then (from version 2) the
+// play; the second stream: version and looks. A record or state that does
+// not read cleans the game up; a read board starts the game again unless
+// it was solved, which the game keeps showing; the play of a state or of a
+// record of a game under way then goes on where it was saved.
 //
 // `Game` befriends this toolkit and names its board (`Board`, a member),
 // the board's transfer (`TransferBoard`) and whether looks read from a
 // second stream leave the edit mode (`LooksLeaveEditing`). It gives its
-// play as `Play` with `TransferPlay`, `CurrentPlay` and `RestorePlay`.
+// play as `Play` with `TransferPlay`, `CurrentPlay`, `RestorePlay` and
+// `IsUnderWay` (the play differs from a new game's).
 template <class Game, auto Board, auto TransferBoard, bool LooksLeaveEditing>
 struct TBoardLookRecords {
     using Cells = std::remove_cvref_t<decltype(std::declval<Game&>().*Board)>;
@@ -58,13 +62,16 @@ struct TBoardLookRecords {
 
     static bool Save(Game& game, CGFile* file) {
         if (!game.CGLevelObject::Save(file)) return false;
-        CRecordTransfer t = CRecordTransfer::Writer(*file, Game::kRecordVersion);
+        const bool underWay = !game.m_blSolved && !game.m_blEditMode && game.IsUnderWay();
+        CRecordTransfer t = CRecordTransfer::Writer(*file, underWay ? Game::kUnderWayVersion : Game::kRecordVersion);
         t.Version();
         game.TransferSettings(t);
         GameFields_Geometries(t, game.m_Geometry, nullptr, false);
         bool solved = game.m_blSolved;
         (game.*TransferBoard)(t, solved, game.*Board);
-        return t.Ok();
+        if (!underWay) return t.Ok();
+        typename Game::Play play = game.CurrentPlay();
+        return Game::TransferPlay(t, play);
     }
 
     static bool Load(Game& game, CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -73,10 +80,12 @@ struct TBoardLookRecords {
         CRecordTransfer t = CRecordTransfer::Reader(*file);
         Looks looks;
         Cells cells;
+        typename Game::Play play{};
         bool solved = false;
         const bool read = t.Version() && game.TransferSettings(t) &&
                           GameFields_Geometries(t, looks, renderer, loadResources) &&
-                          (game.*TransferBoard)(t, solved, cells);
+                          (game.*TransferBoard)(t, solved, cells) &&
+                          (!t.From(Game::kUnderWayVersion) || Game::TransferPlay(t, play));
         if (!game.ReadIntact(read)) {
             game.CleanUp();
             return false;
@@ -86,6 +95,7 @@ struct TBoardLookRecords {
         game.m_blEditMode = false;
         game.SetResourceContext(renderer, sound);
         Start(game, solved);
+        if (!solved && t.From(Game::kUnderWayVersion)) game.RestorePlay(std::move(play));
         return true;
     }
 

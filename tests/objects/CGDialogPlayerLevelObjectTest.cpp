@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/CGSoundCPI.h"
+#include "audio/CGSoundPalette.h"
+#include "audio/SoundFlags.h"
+#include "foundation/CGMemFile.h"
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/ObjectsKinds.h"
 #include "scene/CGChanelData.h"
@@ -20,6 +24,7 @@
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/objects/ObjectRecordKit.h"
 #include "tests/scene/LogicVMTestSupport.h"
+#include "tests/support/OfflineSoundTest.h"
 #include "tests/support/RecordKit.h"
 
 namespace KV3 {
@@ -270,6 +275,51 @@ TEST(CGDialogPlayerLevelObjectTest, RecordsKeepStringsAndEveryCutFails) {
             return Held<CGLevelObject>(
                        CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)) != nullptr;
         });
+}
+
+// A voice that plays when the dialog is saved is not started again by
+// loading its record or its state: the dialog comes back at its string,
+// and the string that waited for the voice ends at the next update.
+class DialogVoiceTest : public kv3test::OfflineSoundTest {};
+
+TEST_F(DialogVoiceTest, AVoicePlayingWhenSavedIsNotStartedAgainByLoading) {
+    Objects_RegisterKinds();
+    WriteSound("voice.wav", {{static_cast<size_t>(kv3test::kRate) * 2, 0.5f}});
+    std::vector<uint8_t> record;
+    std::vector<uint8_t> state;
+    {
+        Held<CGDialogPlayerLevelObject> player(new CGDialogPlayerLevelObject());
+        player->SetResourceContext(nullptr, m_pManager);
+        Held<CGSoundCPI> voice(CGSoundCPI::Create(m_pManager, u"voice", u"voice.wav", nSndGroup_Voice, 0));
+        ASSERT_TRUE(player->m_pSndPalette->Add(voice.get()));
+        AddString(*player, 0.0f, u"line", u"voice");
+        AddString(*player, 1.0f, u"after");
+        player->Start();
+        for (int32_t frame = 1; frame <= 25; ++frame) player->Update(frame, 0.0625f);
+        ASSERT_EQ(player->m_nCurString, 0);
+        ASSERT_TRUE(player->m_pSndPalette->IsPlaying(u"voice"));
+        record = objtest::SaveBytes(*player);
+        state = testing_support::RecordBytes([&](CGFile& f) { return player->SaveState(&f, nullptr); });
+        // Letting the saved dialog go stops its voice.
+        player->CleanUp();
+    }
+    for (bool fromState : {false, true}) {
+        SCOPED_TRACE(fromState ? "state" : "record");
+        const std::vector<uint8_t>& bytes = fromState ? state : record;
+        CGMemFile file(256, eventtest::kReadWrite);
+        testing_support::RecordKitFill(file, bytes, bytes.size());
+        Held<CGLevelObject> loaded(fromState
+                                       ? CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, m_pManager, false)
+                                       : CGLevelObject::CreateFromFile(&file, nullptr, m_pManager, false));
+        auto* back = dynamic_cast<CGDialogPlayerLevelObject*>(loaded.get());
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_nState, CGDialogPlayerLevelObject::kShowing);
+        EXPECT_EQ(back->m_nCurString, 0);
+        EXPECT_FALSE(back->m_pSndPalette->IsPlaying(u"voice")) << "the voice was started again";
+        back->Update(1, 0.0625f);
+        EXPECT_EQ(back->m_nState, CGDialogPlayerLevelObject::kMargin) << "the string waiting for its voice ends";
+        back->CleanUp();
+    }
 }
 
 TEST(CGDialogPlayerLevelObjectTest, PropertiesAndDefaults) {

@@ -294,6 +294,27 @@ TEST(CGOdometerLevelObjectTest, RecordsOfEachVersionLoadAndEveryCutFails) {
     objtest::ExpectFactoryRecordChecks(*odometer);
 }
 
+// A record that holds the spin's own large finish number (as an older save
+// during a spin did) is a spin whose target is out of bounds: the first
+// update ends it on 0.
+TEST(CGOdometerLevelObjectTest, ARecordHoldingTheSpinMarkerLandsOnZero) {
+    Objects_RegisterKinds();
+    eventtest::RecordBuilder b;
+    b.Int(EGLevObjCLSID_Odometer);
+    objtest::WriteCommonFields(b, 38);
+    b.Int(2).Str(u"odo_a").Vec({1.0f, 2.0f, 3.0f}).Float(1.0f).Str(u"").Float(100.0f);
+    b.Int(static_cast<int32_t>(0xFFFFFFFFu)).Int(0).Int(static_cast<int32_t>(0xFFFFFFFFu));
+    b.Float(0.0f).Float(0.0f).Float(40.0f).Float(20.0f).Float(0.0f).Int(2).Byte(false);
+    b.Float(3.5f).Int(100000);
+    Held<CGLevelObject> read(objtest::ObjectFromBytes(b.Bytes()));
+    auto* odometer = dynamic_cast<CGOdometerLevelObject*>(read.get());
+    ASSERT_NE(odometer, nullptr);
+    EXPECT_EQ(odometer->m_nFinishNumber, 100000);
+    odometer->Update(1, 0.1f);
+    EXPECT_EQ(odometer->m_nFinishNumber, 0);
+    EXPECT_EQ(odometer->m_fCurNumber, 0.0f);
+}
+
 TEST(CGOdometerLevelObjectTest, StateHoldsEveryFieldAndASpinIsSavedAsItsTarget) {
     Objects_RegisterKinds();
     Held<CGOdometerLevelObject> odometer = FilledOdometer();

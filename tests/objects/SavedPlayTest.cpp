@@ -5,7 +5,9 @@
 
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/CGOdometerLevelObject.h"
+#include "objects/CGTextBoxLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
+#include "scene/LevelObjectFlags.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -26,6 +28,38 @@ SavedPlay OdometerSpins() {
         const CGOdometerLevelObject& o = *odometer.As<CGOdometerLevelObject>();
         return o.m_nFinishNumber == 49 && o.m_fCurNumber == 49.0f;
     };
+    return play;
+}
+
+// The odometer spun to 42 through four updates of 0.25 s: its spin timer is
+// exactly 0, the wheels still spin and the next update stops them on 42.
+SavedPlay OdometerSpinAtItsEnd() {
+    SavedPlay play = OdometerSpins();
+    play.name = "odometer spin at its last update";
+    play.moves = {[](MiniGameDriver& odometer) {
+        odometer.As<CGOdometerLevelObject>()->SetFinishNumber(42);
+        odometer.Step(0.25f, 4);
+    }};
+    play.won = [](MiniGameDriver& odometer) {
+        const CGOdometerLevelObject& o = *odometer.As<CGOdometerLevelObject>();
+        return o.m_nFinishNumber == 42 && o.m_fCurNumber == 42.0f;
+    };
+    return play;
+}
+
+// A text message or balloon (`kind`) with a delay of 2 s, hidden until the
+// move shows it; it must complete when the delay has run.
+SavedPlay ShownBox(int32_t kind, const char* name) {
+    SavedPlay play;
+    play.name = name;
+    play.make = [kind] {
+        MiniGameDriver box(kind);
+        box.As<CGTextBoxLevelObject>()->SetDelayComplete(2.0f);
+        box->m_nFlags &= ~static_cast<uint32_t>(EGLevObjFlags_Visible);
+        return box;
+    };
+    play.moves = {[](MiniGameDriver& box) { box->SetFlags(EGLevObjFlags_Visible, 0); }};
+    play.animation = 2.0f;
     return play;
 }
 
@@ -56,7 +90,11 @@ SavedPlay DialogPlays() {
 }
 
 TEST(ObjectsSavedPlay, EveryRunningActionSavedAnywhereFinishes) {
-    for (const SavedPlay& play : {OdometerSpins(), DialogPlays()}) kv3test::ExpectSavedPlayWins(play);
+    for (const SavedPlay& play : {OdometerSpins(), OdometerSpinAtItsEnd(), DialogPlays(),
+                                  ShownBox(EGLevObjCLSID_TextMessage, "text message shown"),
+                                  ShownBox(EGLevObjCLSID_BalonTextMessage, "balloon shown")}) {
+        kv3test::ExpectSavedPlayWins(play);
+    }
 }
 
 }  // namespace

@@ -131,8 +131,11 @@ void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
 void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* keys = new CGGameRotateKeysLevelObject();
     keys->SetName(kSampleBonusKeys);
+    // The mouse is taken about the position plus the game rectangle's
+    // centre and the puzzle is drawn about the position: the rectangle is
+    // centred on the position so both agree.
     keys->m_vPos = {kSampleLeft + 270.0f, 200.0f, 2.0f};
-    keys->m_rcGame = {-100.0f, -60.0f, 100.0f, 120.0f, 0.0f};
+    keys->m_rcGame = {-100.0f, -90.0f, 100.0f, 90.0f, 0.0f};
     keys->m_nShuffleCount = 3;
     keys->m_strSndTakeKey.Assign(u"button_click.wav");
     keys->m_strSndReturnKey.Assign(u"ho_wrong.wav");

@@ -9,12 +9,14 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <vector>
 
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
 #include "game/profiles/CUserProfile.h"
 #include "game/play/LevelFileCopy.h"
 #include "game/saves/CLevelSaver.h"
+#include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "render/CGERenderer.h"
 #include "gui/CGUIContainerDataBlock.h"
 #include "gui/CGUIControlDataBlock.h"
@@ -25,6 +27,8 @@
 #include "tests/game/profiles/ProfileTestSupport.h"
 #include "tests/support/Counted.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleBonusPuzzles.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 
 namespace {
@@ -455,6 +459,69 @@ TEST_F(LevelSaver, SavedLevelsHoldTheBytesTheLevelWriterPutsIntoMemory) {
         const std::vector<uint8_t> expected(memory.GetData(), memory.GetData() + memory.GetSize(false));
         EXPECT_GT(expected.size(), c.atLeast) << c.why;
         EXPECT_TRUE(folder.ReadBytes(plat::Utf16ToUtf8(saved.GetText())) == expected) << c.why;
+    }
+    renderer->Release();
+}
+
+// The bonus scene's rotate-keys puzzle left with both keys in their holes
+// and a turn half done: saved through the saver, read back the level
+// step's way and its scene entered again, the puzzle finishes the turn and
+// stands where it was left, not at its start.
+TEST_F(LevelSaver, AHalfSolvedPuzzleComesBackFromItsSaveAsItWasLeft) {
+    using Keys = KV3::CGGameRotateKeysLevelObject;
+    auto* renderer = new KV3::CGERenderer();
+    std::vector<float> turnedTo;
+    {
+        SLevel level(kv3tools::SampleLevel_Build(*renderer));
+        level->PrepareNewGame();
+        KV3::CGCountedRef<KV3::CGLevelFrame> bonus;
+        bonus.Adopt(level->FindFrame(kv3tools::kSampleBonusFrame));
+        ASSERT_TRUE(bonus);
+        level->SetActiveFrame(bonus.Peek());
+        KV3::CGCountedRef<KV3::CGLevelObject> found;
+        found.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusKeys));
+        auto* keys = dynamic_cast<Keys*>(found.Peek());
+        ASSERT_NE(keys, nullptr);
+        const KV3::CGVector3 origin = keys->Origin();
+        for (int32_t i = 0; i < 2; ++i) {
+            const Keys::CKeys& key = *keys->m_arrKeys.GetItems()[i];
+            const Keys::CKeyHole& hole = *keys->m_arrHoles.GetItems()[i];
+            keys->OnMouseLBtnDown(origin.x + key.m_vPos.x, origin.y + key.m_vPos.y - 10.0f, 1);
+            keys->OnMouseLBtnDown(origin.x + hole.m_vPos.x, origin.y + hole.m_vPos.y, 1);
+        }
+        const Keys::CKeyHole& first = *keys->m_arrHoles.GetItems()[0];
+        keys->OnMouseLBtnDown(origin.x + first.m_vPos.x, origin.y + first.m_vPos.y, 1);
+        ASSERT_EQ(keys->m_nPhase, Keys::kTurning);
+        level->OnTimeUpdate(keys->m_fRotateTime / 2.0f);
+        for (const Keys::CKeyHole* hole : keys->m_arrHoles) turnedTo.push_back(hole->m_fAngle);
+        ASSERT_TRUE(saver->SaveLevel(*profile, *level, nullptr, nullptr, nullptr));
+    }
+    const KV3::CGString& saved = CLevelSaver::FindSaveEntry(*profile, u"sample").m_strStateFile;
+    KV3::CGDiskFile file;
+    ASSERT_TRUE(file.Open(folder.Sub16(plat::Utf16ToUtf8(saved.GetText())).c_str(), KV3::GENERIC_READ, false));
+    KV3::CGMemFile memory(1024, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+    ASSERT_TRUE(LevelFile_CopyToMemory(file, memory));
+    SLevel read(new CGLevel());
+    ASSERT_TRUE(read->Load(renderer, nullptr, &memory, nullptr, nullptr, nullptr, 0));
+    KV3::CGCountedRef<KV3::CGLevelFrame> bonus, manor;
+    bonus.Adopt(read->FindFrame(kv3tools::kSampleBonusFrame));
+    manor.Adopt(read->FindFrame(u"Root\\Manor\\"));
+    ASSERT_TRUE(bonus && manor);
+    read->SetActiveFrame(manor.Peek());
+    read->SetActiveFrame(bonus.Peek());
+    KV3::CGCountedRef<KV3::CGLevelObject> found;
+    found.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusKeys));
+    auto* keys = dynamic_cast<Keys*>(found.Peek());
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->m_nPhase, Keys::kTurning) << "the turn goes on";
+    for (int32_t step = 0; step < 20; ++step) read->OnTimeUpdate(keys->m_fRotateTime / 10.0f);
+    EXPECT_NE(keys->m_nPhase, Keys::kTurning) << "the turn ended";
+    ASSERT_EQ(keys->m_arrHoles.GetCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const Keys::CKeyHole& hole = *keys->m_arrHoles.GetItems()[i];
+        EXPECT_TRUE(hole.m_blInserted) << "the key stays in hole " << i;
+        EXPECT_EQ(hole.m_fAngle, turnedTo[static_cast<size_t>(i)]) << "hole " << i << " stands where it was turned";
+        EXPECT_EQ(hole.m_fShown, hole.m_fAngle);
     }
     renderer->Release();
 }

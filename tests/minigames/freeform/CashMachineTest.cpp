@@ -25,6 +25,7 @@
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/RecordVersionKit.h"
 #include "tests/support/RendererTest.h"
 #include "tests/support/StateKit.h"
 
@@ -484,17 +485,17 @@ std::vector<uint8_t> DealTail(Cash& cash) {
     });
 }
 
-// Offsets inside a level record: the common record, then the class's.
-size_t ClassRecordStart(MiniGameDriver& play) {
-    return testing_support::RecordBytes([&](CGFile& file) { return play->CGLevelObject::Save(&file); }).size();
-}
-
+// A game at its start writes version 3; one under way writes version 4,
+// which loads as it was played; version 3 and older records of the same
+// game keep the deal and start with the receivers empty.
 TEST(CashMachine, RecordsOfEveryVersionAndTheTwoStreamState) {
     MiniGameDriver play = DealtBoard();
     Cash& cash = Of(play);
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), Cash::kRecordVersion) << "a game at its start";
     play.Click(cash.Pieces().GetItems()[0]->m_vPos.x, cash.Pieces().GetItems()[0]->m_vPos.y);
     play.Click(160.0f, 520.0f);
     ASSERT_GT(ReceiverOf(play, 0).m_nCurrentValue, 0);
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), Cash::kUnderWayVersion) << "a game under way";
     MiniGameDriver back = play.Reloaded(kv3test::DevicelessRenderer());
     ASSERT_TRUE(back);
     // Loading lays the pieces out again; from then on the record is stable.
@@ -504,26 +505,32 @@ TEST(CashMachine, RecordsOfEveryVersionAndTheTwoStreamState) {
     EXPECT_EQ(read.Pieces().GetCount(), cash.Pieces().GetCount()) << "the deal is kept";
     EXPECT_EQ(read.NoteCount(), cash.NoteCount());
     EXPECT_EQ(ReceiverOf(back, 0).m_nFinishValue, ReceiverOf(play, 0).m_nFinishValue);
-    EXPECT_EQ(ReceiverOf(back, 0).m_nCurrentValue, 0) << "receivers start empty";
-    for (const Element* piece : read.Pieces()) EXPECT_EQ(piece->m_nDisplayState, Element::kNormal);
+    EXPECT_EQ(ReceiverOf(back, 0).m_nCurrentValue, ReceiverOf(play, 0).m_nCurrentValue) << "the drop is kept";
+    int32_t dropped = 0;
+    for (const Element* piece : read.Pieces()) dropped += piece->m_nDisplayState == Element::kInReceiver ? 1 : 0;
+    EXPECT_EQ(dropped, 1);
     EXPECT_EQ(read.m_nSortingMode, Cash::kSortByThree);
     testing_support::ExpectEveryTruncationFails(record, [](CGFile& file) {
         kv3test::Counted<CGLevelObject> object(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
         return static_cast<bool>(object);
     });
 
-    // Version 2 ends after the sorting mode, version 1 before it.
-    const size_t start = ClassRecordStart(back);
-    const std::vector<uint8_t> dealt = DealTail(cash);
+    // Version 3 ends before the play (three words a receiver, a word and a
+    // byte a piece), version 2 after the sorting mode, version 1 before it.
+    const size_t start = kv3test::OwnRecordStart(back);
+    const size_t played = 12 * 2 + 5 * static_cast<size_t>(cash.Pieces().GetCount());
+    const size_t dealt = played + DealTail(cash).size();
     struct SVersion {
         int32_t version;
         size_t cut;  // bytes dropped from the end
+        int32_t pieces;
         int32_t sorting;
         bool loads;
     };
-    const SVersion versions[] = {{2, dealt.size(), Cash::kSortByThree, true},
-                                 {1, dealt.size() + 4, Cash::kSortRandom, true},
-                                 {4, 0, Cash::kSortRandom, false}};
+    const SVersion versions[] = {{3, played, cash.Pieces().GetCount(), Cash::kSortByThree, true},
+                                 {2, dealt, 0, Cash::kSortByThree, true},
+                                 {1, dealt + 4, 0, Cash::kSortRandom, true},
+                                 {5, 0, 0, Cash::kSortRandom, false}};
     for (const SVersion& v : versions) {
         std::vector<uint8_t> older = record;
         std::memcpy(older.data() + start, &v.version, 4);
@@ -531,8 +538,10 @@ TEST(CashMachine, RecordsOfEveryVersionAndTheTwoStreamState) {
         MiniGameDriver old = MiniGameDriver::FromRecord(older);
         ASSERT_EQ(static_cast<bool>(old), v.loads) << v.version;
         if (!old) continue;
-        EXPECT_EQ(Of(old).Pieces().GetCount(), 0) << v.version;
-        EXPECT_EQ(Of(old).m_arrReceiverElements.GetCount(), 2);
+        EXPECT_EQ(Of(old).Pieces().GetCount(), v.pieces) << v.version;
+        ASSERT_EQ(Of(old).m_arrReceiverElements.GetCount(), 2);
+        EXPECT_EQ(ReceiverOf(old, 0).m_nCurrentValue, 0) << v.version << ": receivers start empty";
+        for (const Element* piece : Of(old).Pieces()) EXPECT_EQ(piece->m_nDisplayState, Element::kNormal);
         EXPECT_EQ(Of(old).m_nSortingMode, v.sorting);
     }
 
@@ -612,7 +621,7 @@ TEST(CashMachine, AStateKeepsTheDroppedPiecesAndAnOlderOneEmptiesTheReceivers) {
 TEST(CashMachine, BadCountsAreRefused) {
     MiniGameDriver play = DealtBoard();
     const std::vector<uint8_t> record = play.Record();
-    const size_t start = ClassRecordStart(play);
+    const size_t start = kv3test::OwnRecordStart(play);
     // version, name, position, rect, elements count.
     const size_t name = 4 + 2 * static_cast<size_t>(Of(play).m_strName.GetLength());
     const size_t elementsCount = start + 4 + name + 12 + 20;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/CGMemFile.h"
+#include "foundation/CRecordTransfer.h"
 #include "foundation/KindTable.h"
 #include "minigames/freeform/CGGameElectricJointLevelObject.h"
 #include "render/CGERenderer.h"
@@ -25,6 +26,7 @@
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/RecordVersionKit.h"
 #include "tests/support/StateKit.h"
 
 namespace KV3::jointstest {
@@ -339,16 +341,34 @@ MiniGameDriver FullBoard() {
     return play;
 }
 
+// The board with a path under way: its record is version 2 and keeps the
+// path; the same record as version 1 (without the path) starts it again.
 TEST(ElectricJointsRecords, RecordRoundTripCutsAndBadCounts) {
     MiniGameDriver play = FullBoard();
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), Joints::kUnderWayVersion);
     const std::vector<uint8_t> bytes = play.Record();
     MiniGameDriver back = MiniGameDriver::FromRecord(bytes, kv3test::DevicelessRenderer());
     ASSERT_TRUE(back);
     EXPECT_EQ(back.Record(), bytes);
     Joints& j = Of(back);
     EXPECT_EQ(j.m_arrElements.GetCount(), 4);
-    EXPECT_TRUE(j.m_arrPath.empty()) << "the path is not stored";
-    EXPECT_EQ(Flags(back)[0], std::make_pair(false, false));
+    EXPECT_EQ(j.m_arrPath.size(), Of(play).m_arrPath.size()) << "the path is kept";
+    EXPECT_EQ(j.m_nLastClicked, Of(play).m_nLastClicked);
+    EXPECT_EQ(Flags(back), Flags(play));
+    Joints::SPlay played = Of(play).Played();
+    const std::vector<uint8_t> path =
+        testing_support::RecordBytes([&](CGFile& file) {
+            CRecordTransfer t = CRecordTransfer::Writer(file);
+            return Joints::TransferPlay(t, played);
+        });
+    MiniGameDriver older = MiniGameDriver::FromRecord(
+        kv3test::OlderRecord(play, bytes, Joints::kRecordVersion, path.size()), kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(Of(older).m_arrPath.empty()) << "a version 1 record starts the path again";
+    EXPECT_EQ(Flags(older)[0], std::make_pair(false, false));
+    MiniGameDriver fresh = FullBoard();
+    Of(fresh).SetState(Joints::kRestart);
+    EXPECT_EQ(kv3test::OwnRecordVersion(fresh), Joints::kRecordVersion) << "a path not begun";
     EXPECT_EQ(j.m_pOnWrongClick->GetCount(), 1);
     ASSERT_TRUE(j.m_pStatic[1]);
     EXPECT_TRUE(j.m_pStatic[1]->m_Geometry[Joints::kNormal]);
@@ -362,7 +382,7 @@ TEST(ElectricJointsRecords, RecordRoundTripCutsAndBadCounts) {
     // The element count follows the name; the look count follows the
     // elements (16 bytes each).
     eventtest::RecordBuilder head;
-    head.Int(1).Vec({kX, kY, 0.5f}).Float(-256.0f).Float(-256.0f).Float(256.0f).Float(256.0f).Float(0.0f);
+    head.Int(Joints::kUnderWayVersion).Vec({kX, kY, 0.5f}).Float(-256.0f).Float(-256.0f).Float(256.0f).Float(256.0f).Float(0.0f);
     head.Str(u"m").Int(4);
     const std::vector<uint8_t> expected = head.Bytes();
     const auto at = std::search(bytes.begin(), bytes.end(), expected.begin(), expected.end());

@@ -21,6 +21,7 @@
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/RecordVersionKit.h"
 #include "tests/support/StateKit.h"
 
 namespace KV3::fillhextest {
@@ -243,20 +244,33 @@ TEST(FillHex, CommandsAndMarkers) {
     EXPECT_FLOAT_EQ(Of(play).m_fArrowOffset, 5.0f * std::sin(0.25f * 2.0f));
 }
 
+// A board at its start writes version 1; one with a slide made writes
+// version 2, which keeps the board as played; the same record as version 1
+// (without the play: two cell lists and two words) starts over.
 TEST(FillHex, RecordsRoundTripAndASolvedPuzzleStaysSolved) {
     MiniGameDriver play = Puzzle(5, 1, {13});
     play.Set(u"m_strSndMoveFilename", kv3test::FileValue(u"slide.ogg"));
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), Hex::kRecordVersion);
     ClickCell(play, 3);
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), Hex::kUnderWayVersion);
     const std::vector<uint8_t> bytes = play.Record();
     MiniGameDriver back = MiniGameDriver::FromRecord(bytes, kv3test::DevicelessRenderer());
     ASSERT_TRUE(back);
-    EXPECT_EQ(Of(back).m_nHead, 1) << "Init ran: the head is back on the start";
+    EXPECT_EQ(back.Record(), bytes);
+    EXPECT_EQ(Of(back).m_nHead, Of(play).m_nHead) << "the slide is kept";
+    EXPECT_EQ(Of(back).m_arrPlay, Of(play).m_arrPlay);
     EXPECT_EQ(Of(back).m_arrLayout, Of(play).m_arrLayout);
     EXPECT_EQ(Narrow(Of(back).m_strSndMoveFilename.GetText()), "slide.ogg");
     testing_support::ExpectEveryTruncationFails(bytes, [](CGFile& file) {
         kv3test::Counted<CGLevelObject> object(CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
         return static_cast<bool>(object);
     });
+    const size_t played = 4 * (Of(play).m_arrPlay.size() + Of(play).m_arrUndo.size()) + 16;
+    MiniGameDriver older = MiniGameDriver::FromRecord(
+        kv3test::OlderRecord(play, bytes, Hex::kRecordVersion, played), kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(Of(older).m_nHead, 1) << "Init ran: the head is back on the start";
+    EXPECT_EQ(Of(older).m_arrPlay, Of(play).m_arrLayout);
 
     play.Button(u"m_btnInit");
     for (int32_t cell : {3, 9, 7, 11}) ClickCell(play, cell);

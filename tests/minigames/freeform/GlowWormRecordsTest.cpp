@@ -21,6 +21,7 @@
 #include "tests/support/PuzzleFrameKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/RecordVersionKit.h"
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/StateKit.h"
 
@@ -303,11 +304,24 @@ TEST(GlowWormRecords, StateRoundTripsCutsAndRestoresThePuzzleAsPlayed) {
     EXPECT_EQ(Of(copy).m_arrElements.GetItems()[1]->m_pAnimNorm->GetFrameCount(), 2);
 }
 
+// A sequence started is written as version 4 and goes on after a load; the
+// same record as version 3 (without the sequence: eight words, then ten
+// words a creature) loads idle, and nothing moves until "start".
 TEST(GlowWormRecords, AfterLoadNothingMovesUntilStart) {
     MiniGameDriver play = Worms({0, 1});
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), GlowWorm::kVersion);
     ASSERT_TRUE(play.CommandText(u"start"));
     play.Step(0.5f, 3);
-    MiniGameDriver back = play.Reloaded();
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), GlowWorm::kUnderWayVersion);
+    const std::vector<uint8_t> record = play.Record();
+    MiniGameDriver going = MiniGameDriver::FromRecord(record);
+    ASSERT_TRUE(going);
+    EXPECT_EQ(going.Record(), record);
+    EXPECT_EQ(Of(going).m_nState, Of(play).m_nState);
+    EXPECT_EQ(Of(going).m_nStep, Of(play).m_nStep);
+    EXPECT_FLOAT_EQ(Of(going).m_fTimer, Of(play).m_fTimer);
+    MiniGameDriver back = MiniGameDriver::FromRecord(
+        kv3test::OlderRecord(play, record, GlowWorm::kVersion, 32 + 40 * 2));
     ASSERT_TRUE(back);
     back.Step(0.5f, 20);
     back.Click(Of(back).Origin().x, Of(back).Origin().y - 20.0f);

@@ -19,6 +19,7 @@
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
+#include "tests/support/RecordVersionKit.h"
 #include "tests/support/StateKit.h"
 
 namespace KV3::needleworktest {
@@ -173,16 +174,25 @@ TEST(Needlework, SkipAndResetCommandsOnlyWhileUnsolved) {
     EXPECT_EQ(empty.CompletionBits(), 0u);
 }
 
+// An empty canvas writes version 1; a stitched one version 2, which keeps
+// the canvas; the same record as version 1 (without the canvas: a count
+// and a byte a cell) starts on an empty canvas.
 TEST(Needlework, RecordsRoundTripAndEveryCutFailsAndASolvedPuzzleStaysSolved) {
     MiniGameDriver play = Puzzle(2, 3, {0, 4});
     play.Set(u"m_strSndSewCross", kv3test::StringValue(u"sew"));
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), Needlework::kRecordVersion);
     ClickCell(play, 0);
+    EXPECT_EQ(kv3test::OwnRecordVersion(play), Needlework::kUnderWayVersion);
     const std::vector<uint8_t> open = play.Record();
     MiniGameDriver back = MiniGameDriver::FromRecord(open, kv3test::DevicelessRenderer());
     ASSERT_TRUE(back);
     EXPECT_EQ(back.Record(), open);
     EXPECT_EQ(Of(back).m_arrPattern, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0}));
-    EXPECT_EQ(Of(back).m_arrCanvas, std::vector<uint8_t>(6, 0)) << "Init runs: the canvas starts empty";
+    EXPECT_EQ(Of(back).m_arrCanvas, (std::vector<uint8_t>{1, 0, 0, 0, 0, 0})) << "the stitch is kept";
+    MiniGameDriver older = MiniGameDriver::FromRecord(
+        kv3test::OlderRecord(play, open, Needlework::kRecordVersion, 4 + 6), kv3test::DevicelessRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(Of(older).m_arrCanvas, std::vector<uint8_t>(6, 0)) << "Init runs: the canvas starts empty";
     EXPECT_EQ(Narrow(Of(back).m_strSndSewCross.GetText()), "sew");
     EXPECT_EQ(Of(back).GetColumnCount(), 3);
     testing_support::ExpectEveryTruncationFails(open, [](CGFile& file) {

@@ -128,6 +128,28 @@ TEST_F(SampleBonusPuzzlesTest, TheKeysStartShuffledAndTheSkipFiresTheRule) {
     EXPECT_TRUE(Variable(kv3tools::kSampleBonusKeysSolved));
 }
 
+// A click on a key where it is drawn takes it, and a click on its hole where
+// that is drawn seats it: the mouse and the drawing share their origin.
+TEST_F(SampleBonusPuzzlesTest, TheKeysAreTakenAndSeatedWhereTheyAreDrawn) {
+    ASSERT_EQ(keys->m_nPhase, CGGameRotateKeysLevelObject::kPlacing);
+    const CGRect& rect = keys->m_rcGame;
+    EXPECT_EQ(rect.left + rect.right, 0.0f);
+    EXPECT_EQ(rect.top + rect.bottom, 0.0f);
+    for (int32_t i = 0; i < 2; ++i) {
+        const CGGameRotateKeysLevelObject::CKeys& key = *keys->m_arrKeys.GetItems()[i];
+        CGRect drawn;
+        ASSERT_TRUE(key.m_Geometry[CGGameRotateKeysLevelObject::kNormal]->GetBounds(drawn));
+        const float x = keys->m_vPos.x + key.m_vPos.x + (drawn.left + drawn.right) / 2.0f;
+        const float y = keys->m_vPos.y + key.m_vPos.y + (drawn.top + drawn.bottom) / 2.0f;
+        keys->OnMouseLBtnDown(x, y, 1);
+        ASSERT_EQ(keys->m_nCarriedKey, i) << "the key drawn there is taken";
+        const CGGameRotateKeysLevelObject::CKeyHole& hole = *keys->m_arrHoles.GetItems()[i];
+        keys->OnMouseLBtnDown(keys->m_vPos.x + hole.m_vPos.x, keys->m_vPos.y + hole.m_vPos.y, 1);
+        EXPECT_TRUE(hole.m_blInserted) << "the hole drawn there takes its key";
+    }
+    EXPECT_EQ(keys->m_nPhase, CGGameRotateKeysLevelObject::kRotating);
+}
+
 // In design units: the games table's inner frame line runs from 156 to
 // 1244 and from 76 to 664, and the HUD's frame strips cover x below 160,
 // x from 1236 and y from 668. Every game of the bonus scene stays inside

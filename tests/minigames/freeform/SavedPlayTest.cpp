@@ -8,6 +8,8 @@
 
 #include "tests/minigames/freeform/CashMachineTestSupport.h"
 #include "minigames/freeform/CGGamePointPaintLevelObject.h"
+#include "minigames/freeform/CGGameSpectratorLevelObject.h"
+#include "render/CGERenderer.h"
 #include "tests/minigames/freeform/ConstellationTestSupport.h"
 #include "tests/minigames/freeform/ElectricJointsTestSupport.h"
 #include "tests/minigames/freeform/FillHexTestSupport.h"
@@ -18,6 +20,7 @@
 #include "tests/minigames/freeform/RotateKeysTestSupport.h"
 #include "tests/render/TextureTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/RecordVersionKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -166,10 +169,70 @@ SavedPlay CashMachine() {
     return play;
 }
 
+// The cursor-following eye has no rules: what it does is look at the
+// cursor, which it follows whenever it is drawn. Its centre is (200, 100),
+// its radius 20; the cursor moves onto the eye, then far right of it, where
+// the drawn eye looks along the circle.
+SavedPlay Eye() {
+    SavedPlay play;
+    play.name = "cursor-following eye";
+    play.make = [] {
+        MiniGameDriver eye(CGGameSpectratorLevelObject::kKind);
+        eye.Set(u"m_vPos", kv3test::VectorValue({100.0f, 50.0f, 0.0f}));
+        eye.Set(u"m_rcGame", kv3test::RectValue({0.0f, 0.0f, 200.0f, 100.0f, 0.0f}));
+        eye.Set(u"m_fEyeRadius", kv3test::FloatValue(20.0f));
+        return eye;
+    };
+    play.moves = {[](MiniGameDriver& eye) { eye.MoveTo(205.0f, 110.0f); },
+                  [](MiniGameDriver& eye) { eye.MoveTo(300.0f, 100.0f); }};
+    play.won = [](MiniGameDriver& eye) {
+        CGERenderer* renderer = kv3test::DevicelessRenderer();
+        renderer->SetMousePos(300, 100);
+        if (!eye->Render(renderer)) return false;
+        const CGVector2 pupil = eye.As<CGGameSpectratorLevelObject>()->PupilOffset();
+        return pupil.x == 20.0f && pupil.y == 0.0f;
+    };
+    play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
 TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers(), ElectricJoints(),
-                                  PolygonTwister(), GlowWorms(), Constellation(), CashMachine()}) {
+                                  PolygonTwister(), GlowWorms(), Constellation(), CashMachine(), Eye()}) {
         kv3test::ExpectSavedPlayWins(play);
+    }
+}
+
+// A puzzle at its start writes the record version levels are made with;
+// after its first move (and that move's animation) the version that adds
+// the play.
+TEST(FreeFormSavedPlay, APuzzleAtItsStartWritesTheLevelsRecordVersion) {
+    struct SCase {
+        SavedPlay play;
+        int32_t start;
+        int32_t underWay;
+    };
+    const SCase cases[] = {
+        {RotateKeys(), CGGameRotateKeysLevelObject::kRecordVersion, CGGameRotateKeysLevelObject::kUnderWayVersion},
+        {FillHex(), CGGameFillHEXLevelObject::kRecordVersion, CGGameFillHEXLevelObject::kUnderWayVersion},
+        {Needlework(), CGGameNeedleworkLevelObject::kRecordVersion, CGGameNeedleworkLevelObject::kUnderWayVersion},
+        {PolygonLevers(), CGGamePolygonLeversLevelObject::kRecordVersion,
+         CGGamePolygonLeversLevelObject::kUnderWayVersion},
+        {ElectricJoints(), CGGameElectricJointLevelObject::kRecordVersion,
+         CGGameElectricJointLevelObject::kUnderWayVersion},
+        {PolygonTwister(), CGGamePolygonTwisterLevelObject::kRecordVersion,
+         CGGamePolygonTwisterLevelObject::kUnderWayVersion},
+        {GlowWorms(), CGGameGlowWormLevelObject::kVersion, CGGameGlowWormLevelObject::kUnderWayVersion},
+        {Constellation(), CGGameConsellationLevelObject::kRecordVersion,
+         CGGameConsellationLevelObject::kUnderWayVersion},
+        {CashMachine(), CGGameCashMachineLevelObject::kRecordVersion, CGGameCashMachineLevelObject::kUnderWayVersion},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.play.name);
+        MiniGameDriver start = kv3test::savedplay::PlayedTo(c.play, 0, -1.0f);
+        EXPECT_EQ(kv3test::OwnRecordVersion(start), c.start);
+        MiniGameDriver moved = kv3test::savedplay::PlayedTo(c.play, 1, -1.0f);
+        EXPECT_EQ(kv3test::OwnRecordVersion(moved), c.underWay);
     }
 }
 
@@ -197,6 +260,12 @@ TEST_F(PointPaintSavedPlay, AStrokeSavedAnywhereGoesOnToTheWin) {
                   [](MiniGameDriver& game) { game.ReleaseAt(kX + 72.0f, kY + 24.0f); }};
     play.renderer = renderer.get();
     kv3test::ExpectSavedPlayWins(play);
+    // The record version levels are made with before the stroke; the one
+    // that adds the stroke while it is drawn.
+    MiniGameDriver start = kv3test::savedplay::PlayedTo(play, 0, -1.0f);
+    EXPECT_EQ(kv3test::OwnRecordVersion(start), CGGamePointPaintLevelObject::kRecordVersion);
+    MiniGameDriver pressed = kv3test::savedplay::PlayedTo(play, 1, -1.0f);
+    EXPECT_EQ(kv3test::OwnRecordVersion(pressed), CGGamePointPaintLevelObject::kUnderWayVersion);
 }
 
 }  // namespace
