@@ -194,7 +194,8 @@ SavedPlay LogicPuzzle() {
     play.name = "logic puzzle";
     play.make = [] { return Puzzle({kSpecs[0], kSpecs[1], kSpecs[2]}); };
     for (const PieceSpec& s : kSpecs) {
-        play.moves.push_back([s](MiniGameDriver& game) { game.PressAt(SceneX(s.x + s.start.x), SceneY(s.y + s.start.y)); });
+        play.moves.push_back(
+            [s](MiniGameDriver& game) { game.PressAt(SceneX(s.x + s.start.x), SceneY(s.y + s.start.y)); });
         play.moves.push_back([s](MiniGameDriver& game) {
             game.MoveTo(SceneX(s.x), SceneY(s.y));
             game.PressAt(SceneX(s.x), SceneY(s.y));
