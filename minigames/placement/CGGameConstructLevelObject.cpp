@@ -348,7 +348,7 @@ bool CGGameConstructLevelObject::TransferCarry(CRecordTransfer& t) {
     int32_t index = t.IsWriting() && carried != m_arrPuzzle.end()
                         ? static_cast<int32_t>(carried - m_arrPuzzle.begin())
                         : -1;
-    Placement_TransferCarry(t, index, m_vLastMouse, m_arrPuzzle.GetCount());
+    if (!Placement_TransferCarry(t, index, m_vLastMouse, m_arrPuzzle.GetCount())) return false;
     Part* part = index < 0 ? nullptr : m_arrPuzzle.GetItems()[index];
     CGVector3 offset = part ? part->m_vPos : CGVector3{};
     int32_t flags = part ? part->m_nFlags : 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,6 +267,11 @@ TEST(CarryGameRecords, ARecordOrStateWrittenWithAPieceCarriedCarriesItAgain) {
             EXPECT_TRUE(play.placed(*back));
         }
         EXPECT_EQ(Read(record).Record(), record);
+        for (int32_t index : {-2, 1000}) {
+            std::vector<uint8_t> bad = record;
+            std::memcpy(bad.data() + bad.size() - play.carryBytes, &index, 4);
+            EXPECT_FALSE(Read(bad)) << "a carried index " << index << " outside the list is refused";
+        }
         MiniGameDriver older = Read(kv3test::OlderOwnRecord(record, play.own, play.startVersion, play.carryBytes));
         ASSERT_TRUE(older);
         EXPECT_FALSE(play.carrying(older));
