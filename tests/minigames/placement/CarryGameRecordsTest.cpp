@@ -163,6 +163,21 @@ struct CarryPlay {
     std::function<bool(MiniGameDriver&)> placed;
 };
 
+// The play's names, versions and carry test for a game class whose carry
+// version appends `carryBytes`.
+template <class Game>
+CarryPlay PlayOf(const char* name, const char16_t* own, int32_t kind, size_t carryBytes) {
+    CarryPlay play;
+    play.name = name;
+    play.own = own;
+    play.kind = kind;
+    play.startVersion = Game::kRecordVersion;
+    play.carryVersion = Game::kCarryRecordVersion;
+    play.carryBytes = carryBytes;
+    play.carrying = [](MiniGameDriver& game) { return game.As<Game>()->Carried() != nullptr; };
+    return play;
+}
+
 std::vector<CarryPlay> CarryPlays() {
     using constructtest::kSlotY;
     using constructtest::kSourceY;
@@ -170,13 +185,8 @@ std::vector<CarryPlay> CarryPlays() {
     using carrytest::SceneX;
     using carrytest::SceneY;
     using Numbers = CGFourNumbersPuzzleLevelObject;
-    CarryPlay logic;
-    logic.name = "logic puzzle";
-    logic.own = u"logicpuzzle_";
-    logic.kind = kCarryGameRecordsLogic;
-    logic.startVersion = CGLogicPuzzleLevelObject::kRecordVersion;
-    logic.carryVersion = CGLogicPuzzleLevelObject::kCarryRecordVersion;
-    logic.carryBytes = 16;  // index, mouse point
+    // Index and mouse point.
+    CarryPlay logic = PlayOf<CGLogicPuzzleLevelObject>("logic puzzle", u"logicpuzzle_", kCarryGameRecordsLogic, 16);
     logic.make = [] {
         MiniGameDriver game = logicpuzzletest::Puzzle({{40.0f, 40.0f, {0.0f, 100.0f, 0.0f}},
                                                        {100.0f, 40.0f, {50.0f, 120.0f, 0.0f}}});
@@ -188,16 +198,11 @@ std::vector<CarryPlay> CarryPlays() {
         game.MoveTo(SceneX(40.0f), SceneY(40.0f));
         game.PressAt(SceneX(40.0f), SceneY(40.0f));
     };
-    logic.carrying = [](MiniGameDriver& game) { return game.As<CGLogicPuzzleLevelObject>()->Carried() != nullptr; };
     logic.placed = [](MiniGameDriver& game) { return logicpuzzletest::PieceOf(game, 0).m_blOnOwnPlace; };
 
-    CarryPlay construct;
-    construct.name = "construct";
-    construct.own = u"construct_";
-    construct.kind = kCarryGameRecordsConstruct;
-    construct.startVersion = CGGameConstructLevelObject::kRecordVersion;
-    construct.carryVersion = CGGameConstructLevelObject::kCarryRecordVersion;
-    construct.carryBytes = 32;  // index, mouse point, offset, flags
+    // Index, mouse point, offset and flags.
+    CarryPlay construct =
+        PlayOf<CGGameConstructLevelObject>("construct", u"construct_", kCarryGameRecordsConstruct, 32);
     construct.make = [] {
         MiniGameDriver game = constructtest::Construct({0.0f, 0.0f});
         game.NewGame(1);
@@ -209,18 +214,10 @@ std::vector<CarryPlay> CarryPlays() {
         game.MoveTo(SceneX(PartX(0)), SceneY(kSlotY));
         game.PressAt(SceneX(PartX(0)), SceneY(kSlotY));
     };
-    construct.carrying = [](MiniGameDriver& game) {
-        return game.As<CGGameConstructLevelObject>()->Carried() != nullptr;
-    };
     construct.placed = [](MiniGameDriver& game) { return constructtest::PartOf(game, 0).m_nState == 1; };
 
-    CarryPlay numbers;
-    numbers.name = "edge-matching tiles";
-    numbers.own = u"fournumbers_";
-    numbers.kind = kCarryGameRecordsNumbers;
-    numbers.startVersion = Numbers::kRecordVersion;
-    numbers.carryVersion = Numbers::kCarryRecordVersion;
-    numbers.carryBytes = 16;  // index, mouse point
+    // Index and mouse point.
+    CarryPlay numbers = PlayOf<Numbers>("edge-matching tiles", u"fournumbers_", kCarryGameRecordsNumbers, 16);
     numbers.make = [] {
         MiniGameDriver game = fournumberstest::Board(3, 3, 9, u'A', u'F', 20, fournumberstest::TrayPlace);
         game.NewGame(4);
@@ -236,7 +233,6 @@ std::vector<CarryPlay> CarryPlays() {
         game.MoveTo(SceneX(centre.x), SceneY(centre.y));
         game.PressAt(SceneX(centre.x), SceneY(centre.y));
     };
-    numbers.carrying = [](MiniGameDriver& game) { return game.As<Numbers>()->Carried() != nullptr; };
     numbers.placed = [](MiniGameDriver& game) { return game.As<Numbers>()->m_arrPuzzle.GetCount() == 7; };
     return {logic, construct, numbers};
 }
