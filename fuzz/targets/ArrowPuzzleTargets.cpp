@@ -91,6 +91,8 @@ void WriteArrowPuzzleSeeds(Seeds& seeds) {
     CGExpSimpleGeometryR* square = NewSquareGeometry(renderer, 8.0f);
     AddGameSeeds(seeds, MoveBlocks(square));
     AddGameSeeds(seeds, DigitalJump(square));
+    // The 1 selected: the record adds the selection.
+    AddGameSeeds(seeds, PlayedAt(DigitalJump(square), {{-20.0f, -20.0f}}, 0.0f));
     AddGameSeeds(seeds, DarkMaze(square));
     // A maze cut inside a step: its record adds the walk.
     auto* walking = static_cast<CGGameDarkMazeLevelObject*>(DarkMaze(square));

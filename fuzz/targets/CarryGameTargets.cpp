@@ -145,11 +145,16 @@ CGLevelObject* Numbers(CGERenderer* renderer) {
 }
 
 // Each game as a record and a saved state, plain and scrambled, and as a
-// saved state with both streams.
+// saved state with both streams; then each under way: a piece carried, or a
+// paint other than the first chosen, so that the record adds the play.
 void CarryGameWriteGameSeeds(Seeds& seeds) {
     Placement_RegisterKinds();
     auto* renderer = new CGERenderer();
     for (auto make : {LogicPuzzle, Construct, Painting, Numbers}) AddGameSeeds(seeds, make(renderer));
+    AddGameSeeds(seeds, PlayedAt(LogicPuzzle(renderer), {{15.0f, 75.0f}}, 0.0f));
+    AddGameSeeds(seeds, PlayedAt(Construct(renderer), {{15.0f, 15.0f}}, 0.0f));
+    AddGameSeeds(seeds, PlayedAt(Painting(renderer), {{45.0f, 45.0f}}, 0.0f));
+    AddGameSeeds(seeds, PlayedAt(Numbers(renderer), {{150.0f, 0.0f}}, 0.0f));
     renderer->Release();
 }
 

@@ -167,6 +167,10 @@ void WriteFreeObjectSeeds(Seeds& seeds) {
     TileGrids_RegisterKinds();
     auto* renderer = new CGERenderer();
     AddGameSeeds(seeds, Pour(renderer));
+    // A source chosen: the record and the state keep the roles.
+    auto* chosen = static_cast<CGGamePourLevelObject*>(Pour(renderer));
+    chosen->m_arrBottles.GetItems()[1]->m_nRole = CGGamePourLevelObject::kSource;
+    AddGameSeeds(seeds, chosen);
     AddGameSeeds(seeds, Towers(renderer));
     AddGameSeeds(seeds, Cleaning(renderer));
     AddGameSeeds(seeds, RaysAndMirrors(renderer));

@@ -618,10 +618,21 @@ bool CGFourNumbersPuzzleLevelObject::TransferTiles(CRecordTransfer& t) {
     return true;
 }
 
+bool CGFourNumbersPuzzleLevelObject::TransferCarry(CRecordTransfer& t) {
+    int32_t index = m_nCarried;
+    if (!Placement_TransferCarry(t, index, m_vLastMouse, m_arrPuzzle.GetCount()) || t.IsWriting()) return t.Ok();
+    m_pCarried.Release();
+    m_nCarried = -1;
+    Tile* tile = index < 0 ? nullptr : m_arrPuzzle.GetItems()[index];
+    if (!tile || !tile->m_blDrag) return true;
+    m_pCarried.Assign(tile);
+    m_nCarried = index;
+    return true;
+}
+
 bool CGFourNumbersPuzzleLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    EndCarry();
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, m_pCarried ? kCarryRecordVersion : kRecordVersion);
     t.Version();
     TransferHead(t, false);
     Placement_GeometryEntry(t, m_pTileGeometry, nullptr, false);
@@ -629,7 +640,8 @@ bool CGFourNumbersPuzzleLevelObject::Save(CGFile* file) {
     GameFields_Particles(t, m_Effects.m_pTemplate, nullptr, false);
     t.String(m_strSndFilename);
     TransferTiles(t);
-    return EnvGeometry_TransferList(t, m_arrEnvGeometry, nullptr, false);
+    EnvGeometry_TransferList(t, m_arrEnvGeometry, nullptr, false);
+    return t.From(kCarryRecordVersion) ? TransferCarry(t) : t.Ok();
 }
 
 bool CGFourNumbersPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -642,7 +654,8 @@ bool CGFourNumbersPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, C
                       Placement_GeometryEntry(t, m_pTileGeometry, renderer, loadResources) && TransferFont(t) &&
                       GameFields_Particles(t, m_Effects.m_pTemplate, renderer, loadResources) &&
                       t.String(m_strSndFilename) && TransferTiles(t) &&
-                      EnvGeometry_TransferList(t, m_arrEnvGeometry, renderer, loadResources);
+                      EnvGeometry_TransferList(t, m_arrEnvGeometry, renderer, loadResources) &&
+                      (!t.From(kCarryRecordVersion) || TransferCarry(t));
     if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSound();
     FindFont();
@@ -651,12 +664,13 @@ bool CGFourNumbersPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, C
 
 bool CGFourNumbersPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     t.Version();
     TransferHead(t, true);
     TransferFont(t);
     t.String(m_strSndFilename);
     TransferTiles(t);
+    TransferCarry(t);
     if (!IsOpen(second)) return t.Ok();
     CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
     r.Version();
@@ -673,7 +687,8 @@ bool CGFourNumbersPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CG
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     bool read = t.Version();
     if (read) SetResourceContext(renderer, sound);
-    read = read && TransferHead(t, true) && TransferFont(t) && t.String(m_strSndFilename) && TransferTiles(t);
+    read = read && TransferHead(t, true) && TransferFont(t) && t.String(m_strSndFilename) && TransferTiles(t) &&
+           (!t.From(kStateVersion) || TransferCarry(t));
     if (read) FindFont();
     if (read && IsOpen(second)) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);

@@ -58,6 +58,10 @@ public:
 // 44-byte tile records), the grid (cell count, columns, rows, per cell a
 // present word and a tile record) and the scenery list block. A grid whose
 // cell count is not columns x rows, or with a side above 256, is refused.
+// Saving leaves a carry as it is: a game with a tile carried writes
+// version 2, which ends with the carry (the carried tile's tray index and
+// the mouse point it follows); any other game writes version 1 as before.
+// Saved states end with the carry from state version 2.
 class CGFourNumbersPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -65,6 +69,10 @@ class CGFourNumbersPuzzleLevelObject : public CGMiniGameLevelObject {
 public:
     static constexpr int32_t kKind = 10000;
     static constexpr int32_t kRecordVersion = 1;
+    // The level record of a game with a tile carried.
+    static constexpr int32_t kCarryRecordVersion = 2;
+    // Version 2 of the saved state ends with the carry.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
     // The cell whose tile a new game puts in place.
@@ -184,6 +192,9 @@ private:
     bool TransferHead(CRecordTransfer& t, bool state);
     bool TransferFont(CRecordTransfer& t);
     bool TransferTiles(CRecordTransfer& t);
+    // The carry of a record or state; a reader carries the tray tile read
+    // at the index again when it can be carried.
+    bool TransferCarry(CRecordTransfer& t);
 
     TElementArray<Tile, &CGFourNumbersPuzzleLevelObject::MakeTile> m_TrayArray{u"m_arrPuzzle", m_arrPuzzle};
     TElementArray<CGEnvGeometry, &EnvGeometry_Make> m_EnvArray{u"m_arrEnvGeometry", m_arrEnvGeometry};

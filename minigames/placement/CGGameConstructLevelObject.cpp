@@ -1,6 +1,8 @@
 // The construct puzzle: parts carried from their sources into their slots.
 #include "minigames/placement/CGGameConstructLevelObject.h"
 
+#include <algorithm>
+
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
 #include "foundation/CGFile.h"
@@ -341,15 +343,37 @@ bool CGGameConstructLevelObject::TransferParts(CRecordTransfer& t, CRecordTransf
     return true;
 }
 
+bool CGGameConstructLevelObject::TransferCarry(CRecordTransfer& t) {
+    const auto carried = std::find(m_arrPuzzle.begin(), m_arrPuzzle.end(), m_pCarried.Peek());
+    int32_t index = t.IsWriting() && carried != m_arrPuzzle.end()
+                        ? static_cast<int32_t>(carried - m_arrPuzzle.begin())
+                        : -1;
+    if (!Placement_TransferCarry(t, index, m_vLastMouse, m_arrPuzzle.GetCount())) return false;
+    Part* part = index < 0 ? nullptr : m_arrPuzzle.GetItems()[index];
+    CGVector3 offset = part ? part->m_vPos : CGVector3{};
+    int32_t flags = part ? part->m_nFlags : 0;
+    t.Vector3(offset);
+    t.Int32(flags);
+    if (!t.Ok() || t.IsWriting()) return t.Ok();
+    DropCarried();
+    if (!part || part->m_nState != 0) return true;
+    m_pCarried.Assign(part);
+    part->m_vPos = offset;
+    part->m_nFlags = Part::kCarried | (flags & Part::kOverlaps);
+    m_blDragCursor = true;
+    return true;
+}
+
 bool CGGameConstructLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, m_pCarried ? kCarryRecordVersion : kRecordVersion);
     int32_t count = m_arrPuzzle.GetCount();
     t.Version();
     TransferScalars(t, false);
     GameFields_Particles(t, m_Effects.m_pTemplate, nullptr, false);
     t.Int32(count);
-    return TransferParts(t, nullptr, count, false);
+    TransferParts(t, nullptr, count, false);
+    return t.From(kCarryRecordVersion) ? TransferCarry(t) : t.Ok();
 }
 
 bool CGGameConstructLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -359,10 +383,11 @@ bool CGGameConstructLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     SetHovered(nullptr);
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     int32_t count = 0;
-    const bool read = !RecordVersionRefused(t, kRecordVersion) && t.Ok() && TransferScalars(t, false) &&
+    const bool read = !RecordVersionRefused(t, kCarryRecordVersion) && t.Ok() && TransferScalars(t, false) &&
                       GameFields_Particles(t, m_Effects.m_pTemplate, renderer, loadResources) &&
                       t.Count(count, kPartBytes) && t.Check(Placement_ListCountFits(count)) &&
-                      TransferParts(t, nullptr, count, loadResources);
+                      TransferParts(t, nullptr, count, loadResources) &&
+                      (!t.From(kCarryRecordVersion) || TransferCarry(t));
     if (!ReadIntactOrCleanUp(read)) return false;
     SetResourceContext(renderer, sound);
     ReloadSound();
@@ -371,16 +396,16 @@ bool CGGameConstructLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
 
 bool CGGameConstructLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t count = m_arrPuzzle.GetCount();
     t.Version();
     TransferScalars(t, true);
     t.Int32(count);
-    if (!IsOpen(second)) return TransferParts(t, nullptr, count, false);
+    if (!IsOpen(second)) return TransferParts(t, nullptr, count, false) && TransferCarry(t);
     CRecordTransfer r = CRecordTransfer::Writer(*second, 1);
     r.Version();
     GameFields_Particles(r, m_Effects.m_pTemplate, nullptr, false);
-    return TransferParts(t, &r, count, false);
+    return TransferParts(t, &r, count, false) && TransferCarry(t);
 }
 
 bool CGGameConstructLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
@@ -404,8 +429,8 @@ bool CGGameConstructLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     } else if (read) {
         read = TransferParts(t, nullptr, count, loadResources);
     }
-    if (!ReadIntactOrCleanUp(read)) return false;
-    return true;
+    if (read && t.From(kStateVersion)) read = TransferCarry(t);
+    return ReadIntactOrCleanUp(read);
 }
 
 // ---- Properties ----

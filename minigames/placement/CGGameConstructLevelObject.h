@@ -25,7 +25,10 @@ class CRecordTransfer;
 // slot byte, the epsilon (kept, not used in play), the open count, the
 // effect template (present word and record), the part count and per part
 // int32 version, six present words each followed by its geometry when set,
-// and the state.
+// and the state. A game with a part carried writes version 4, which ends
+// with the carry (the carried part's index, the mouse point it follows,
+// the part's offset and flag bits); any other game writes version 3 as
+// before. Saved states end with the carry from state version 2.
 class CGGameConstructLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -34,6 +37,10 @@ public:
     static constexpr int32_t kKind = 40;
     static constexpr int32_t kClassID = 1118;
     static constexpr int32_t kRecordVersion = 3;
+    // The level record of a game with a part carried.
+    static constexpr int32_t kCarryRecordVersion = 4;
+    // Version 2 of the saved state ends with the carry.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
 
@@ -121,6 +128,9 @@ private:
     bool ShowsSlotHint();
     bool TransferScalars(CRecordTransfer& t, bool state);
     bool TransferParts(CRecordTransfer& t, CRecordTransfer* resources, int32_t count, bool loadResources);
+    // The carry of a record or state; a reader carries the part read at the
+    // index again when it lies at its source.
+    bool TransferCarry(CRecordTransfer& t);
 
     TElementArray<CGConstructElement, &CGGameConstructLevelObject::MakeElement> m_PuzzleArray{u"m_arrPuzzle",
                                                                                             m_arrPuzzle};

@@ -501,18 +501,25 @@ bool ReadList(CRecordTransfer& t, int32_t count, T* (*make)(), CGRefArray<T>& li
 
 }  // namespace
 
-// After a record: the sound, the cursor pictures and the first paint
-// selected.
-void CGGamePaintingLevelObject::AfterRead(CGERenderer* renderer, CGSndManager* sound, bool select) {
+void CGGamePaintingLevelObject::AfterRead(CGERenderer* renderer, CGSndManager* sound, bool selectFirst,
+                                          int32_t selected) {
     SetResourceContext(renderer, sound);
     ReloadSound();
     LoadCursorTextures();
-    if (select && m_arrPaints.GetCount() > 0) SelectPaint(0);
+    if (selected >= 0 && selected < m_arrPaints.GetCount()) {
+        SelectPaint(selected);
+        return;
+    }
+    if (selectFirst && m_arrPaints.GetCount() > 0) SelectPaint(0);
+}
+
+bool CGGamePaintingLevelObject::PlayUnderWay() const {
+    return m_nSelectedSlot != (m_arrPaints.GetCount() > 0 ? 0 : -1);
 }
 
 bool CGGamePaintingLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, PlayUnderWay() ? kPlayRecordVersion : kRecordVersion);
     t.Version();
     TransferScalars(t);
     GameFields_Particles(t, m_pPSEffect, nullptr, false);
@@ -523,6 +530,7 @@ bool CGGamePaintingLevelObject::Save(CGFile* file) {
     int32_t paints = m_arrPaints.GetCount();
     t.Int32(paints);
     for (CGPaintData* paint : m_arrPaints) TransferPaint(t, *paint, false);
+    if (t.From(kPlayRecordVersion)) t.Int32(m_nSelectedSlot);
     return t.Ok();
 }
 
@@ -540,8 +548,11 @@ bool CGGamePaintingLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
                          [&](CGPaintingElement& e) { TransferElement(t, e, loadResources); });
     read = read && t.Count(paints, kPaintBytes) && t.Check(Placement_ListCountFits(paints)) &&
            ReadList(t, paints, &MakePaint, m_arrPaints, [&](CGPaintData& p) { TransferPaint(t, p, loadResources); });
+    // A game under way: the paint the player had selected.
+    int32_t selected = -1;
+    if (read && t.From(kPlayRecordVersion)) read = t.Int32(selected);
     if (!ReadIntactOrCleanUp(read)) return false;
-    AfterRead(renderer, sound, true);
+    AfterRead(renderer, sound, true, selected);
     return true;
 }
 
@@ -594,9 +605,7 @@ bool CGGamePaintingLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     int32_t selected = -1;
     if (read && t.From(2)) read = t.Int32(selected);
     if (!ReadIntactOrCleanUp(read)) return false;
-    const bool kept = selected >= 0 && selected < m_arrPaints.GetCount();
-    AfterRead(renderer, sound, resources && !kept);
-    if (kept) SelectPaint(selected);
+    AfterRead(renderer, sound, resources, selected);
     return true;
 }
 

@@ -95,7 +95,10 @@ public:
 // current paint and current colour; the paint count (uint32) and per paint
 // version (2), normal, over and select present words and geometries, the
 // cursor file name, the colour, the hot point, the paint index and [2] the
-// cursor geometry's present word and geometry.
+// cursor geometry's present word and geometry. A game whose selected paint
+// is not the first (the one a load selects) writes version 2, which ends
+// with the selected paint's slot; any other game writes version 1 as
+// before, and a version-1 record selects the first paint.
 class CGGamePaintingLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -104,6 +107,8 @@ public:
     static constexpr int32_t kKind = 45;
     static constexpr int32_t kClassID = 1098;
     static constexpr int32_t kRecordVersion = 1;
+    // The level record of a game whose selection a load would lose.
+    static constexpr int32_t kPlayRecordVersion = 2;
     static constexpr int32_t kPaintVersion = 2;
     // Version 2 of the state adds the selected paint's slot.
     static constexpr int32_t kStateVersion = 2;
@@ -139,6 +144,9 @@ public:
     // Paints a region with the selected paint, as a click on it does.
     void PaintElement(int32_t index, const CGVector2& point);
     void SelectPaint(int32_t slot);
+    // Whether the selected paint is other than the one a load selects (the
+    // first, or none without paints): the play an earlier record loses.
+    bool PlayUnderWay() const;
     IElementArray* FindElementArray(const char16_t* name);
     int32_t SelectedSlot() const { return m_nSelectedSlot; }
     int32_t SelectedPaint() const { return m_nSelectedPaint; }
@@ -156,7 +164,10 @@ public:
 
 private:
     void LoadCursorTexture(CGPaintData& paint);
-    void AfterRead(CGERenderer* renderer, CGSndManager* sound, bool select);
+    // After a record: the contexts, the sound and the cursor pictures, then
+    // the paint at `selected` selected when there is one, else the first
+    // when `selectFirst`.
+    void AfterRead(CGERenderer* renderer, CGSndManager* sound, bool selectFirst, int32_t selected);
     bool TransferScalars(CRecordTransfer& t);
     bool TransferElement(CRecordTransfer& t, CGPaintingElement& element, bool loadResources);
     bool TransferElementState(CRecordTransfer& t, CRecordTransfer* resources, CGPaintingElement& element,

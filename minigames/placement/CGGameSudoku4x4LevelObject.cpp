@@ -290,11 +290,15 @@ bool CGGameSudoku4x4LevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     PlaySound(m_pClickSound.Peek());
     m_nSelectedCell = cell;
     m_blSelecting = true;
+    OpenDialog();
+    return true;
+}
+
+void CGGameSudoku4x4LevelObject::OpenDialog() {
     m_Dialog.Open();
     CGRect rect;
-    GetCellRect(cell, rect);
+    GetCellRect(m_nSelectedCell, rect);
     m_Dialog.m_vPos = {(rect.left + rect.right) / 2.0f, (rect.top + rect.bottom) / 2.0f, 0.0f};
-    return true;
 }
 
 bool CGGameSudoku4x4LevelObject::OnMouseMove(float x, float y, uint32_t) {
@@ -443,6 +447,7 @@ bool CGGameSudoku4x4LevelObject::TransferPlay(CRecordTransfer& t) {
 
 void CGGameSudoku4x4LevelObject::CheckSelected() {
     if (m_nSelectedCell < 0 || m_nSelectedCell >= kCells) m_blSelecting = false;
+    if (m_blSelecting) OpenDialog();
 }
 
 bool CGGameSudoku4x4LevelObject::Save(CGFile* file) {

@@ -33,7 +33,8 @@ class CRecordTransfer;
 // (present word and record) and the truth sound name; from 3 the board,
 // selecting and completed (int32 each) and the selected cell; from 4 the
 // wrong-colour switch (one byte). A selected cell outside 0 .. 15 clears
-// selecting.
+// selecting; a selection read back (record or saved state) opens the
+// dialog on its cell again.
 class CGGameSudoku4x4LevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -145,7 +146,10 @@ private:
     bool TransferHead(CRecordTransfer& t);
     // The play state: board, selecting, completed, selected cell.
     bool TransferPlay(CRecordTransfer& t);
-    // Selecting ends for a selected cell off the board.
+    // The dialog opens on the selected cell.
+    void OpenDialog();
+    // Selecting ends for a selected cell off the board; a selection read
+    // back opens its dialog again, where a digit click finds it.
     void CheckSelected();
 };
 

@@ -378,9 +378,21 @@ bool CGLogicPuzzleLevelObject::ReadRecordPieces(CRecordTransfer& t, int32_t coun
     return true;
 }
 
+bool CGLogicPuzzleLevelObject::TransferCarry(CRecordTransfer& t) {
+    int32_t index = m_nCarried;
+    if (!Placement_TransferCarry(t, index, m_vLastMouse, m_arrPuzzle.GetCount()) || t.IsWriting()) return t.Ok();
+    LetGo();
+    CGLogicPuzzleElement* piece = index < 0 ? nullptr : m_arrPuzzle.GetItems()[index];
+    if (!piece || !piece->m_blDrag) return true;
+    TakeFromSlot(*piece);
+    m_pCarried.Assign(piece);
+    m_nCarried = index;
+    return true;
+}
+
 bool CGLogicPuzzleLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, m_pCarried ? kCarryRecordVersion : kRecordVersion);
     t.Version();
     TransferScalars(t);
     GameFields_Particles(t, m_Effects.m_pTemplate, nullptr, false);
@@ -399,7 +411,8 @@ bool CGLogicPuzzleLevelObject::Save(CGFile* file) {
         t.Int32(piece->m_nPlace);
     }
     TransferPlaces(t);
-    return t.Int32(m_nOpenCount);
+    t.Int32(m_nOpenCount);
+    return t.From(kCarryRecordVersion) ? TransferCarry(t) : t.Ok();
 }
 
 bool CGLogicPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -413,7 +426,8 @@ bool CGLogicPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
                       GameFields_Particles(t, m_Effects.m_pTemplate, renderer, loadResources) &&
                       t.String(m_strSndFilename) && t.Count(count, kPieceBytes) &&
                       t.Check(Placement_ListCountFits(count)) && ReadRecordPieces(t, count, loadResources) &&
-                      TransferPlaces(t) && t.Int32(m_nOpenCount);
+                      TransferPlaces(t) && t.Int32(m_nOpenCount) &&
+                      (!t.From(kCarryRecordVersion) || TransferCarry(t));
     if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSound();
     return true;
@@ -446,7 +460,7 @@ bool CGLogicPuzzleLevelObject::ReadStatePieces(CRecordTransfer& t, CRecordTransf
 
 bool CGLogicPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, 1);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t count = m_arrPuzzle.GetCount();
     t.Version();
     TransferScalars(t);
@@ -468,6 +482,7 @@ bool CGLogicPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) {
         t.Int32(piece->m_nPlace);
         if (resources) Placement_GeometryEntry(r, piece->m_pGeometry, nullptr, false);
     }
+    TransferCarry(t);
     return t.Ok() && r.Ok();
 }
 
@@ -489,6 +504,7 @@ bool CGLogicPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     } else if (read) {
         read = ReadStatePieces(t, nullptr, count, loadResources);
     }
+    if (read && t.From(kStateVersion)) read = TransferCarry(t);
     if (!ReadIntactOrCleanUp(read)) return false;
     ReloadSound();
     return true;

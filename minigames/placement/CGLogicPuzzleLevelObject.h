@@ -64,7 +64,10 @@ public:
 // when set, the geometry, start offset and drag word; then per stored piece
 // its progress (offset, placed word, slot index); the slot count and the
 // 16-byte slots; the open count. A piece stored without a drawable is not
-// created and its progress entry is dropped.
+// created and its progress entry is dropped. A game with a piece carried
+// writes version 2, which ends with the carry (the carried piece's index
+// and the mouse point it follows); any other game writes version 1 as
+// before. Saved states end with the carry from state version 2.
 class CGLogicPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -73,6 +76,10 @@ public:
     static constexpr int32_t kKind = 33;
     static constexpr int32_t kClassID = 1040;
     static constexpr int32_t kRecordVersion = 1;
+    // The level record of a game with a piece carried.
+    static constexpr int32_t kCarryRecordVersion = 2;
+    // Version 2 of the saved state ends with the carry.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x600000C7;
 
@@ -141,6 +148,10 @@ private:
     bool PickUp(const CGVector2& point);
     void PutDown();
     void TakeFromSlot(CGLogicPuzzleElement& piece);
+    // The carry of a record or state; a reader carries the piece read at
+    // the index again when it is one that can be carried, off any slot as a
+    // pick-up leaves it.
+    bool TransferCarry(CRecordTransfer& t);
     bool TransferScalars(CRecordTransfer& t);
     bool ReadRecordPieces(CRecordTransfer& t, int32_t count, bool loadResources);
     bool TransferPlaces(CRecordTransfer& t);

@@ -69,6 +69,12 @@ bool Placement_RecordHead(CRecordTransfer& t, CGMiniGameLevelObject& game) {
     return t.Rect(game.m_rcGame);
 }
 
+bool Placement_TransferCarry(CRecordTransfer& t, int32_t& index, CGVector3& mouse, int32_t count) {
+    t.Int32(index);
+    t.Vector3(mouse);
+    return t.Check(index >= -1 && index < count);
+}
+
 bool Placement_GeometryEntry(CRecordTransfer& t, CGCountedRef<CGExpSimpleGeometryR>& field, CGERenderer* renderer,
                              bool createNow) {
     bool present = static_cast<bool>(field);

@@ -4,6 +4,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRefCounter.h"
 #include "foundation/CGString.h"
+#include "foundation/CGVector3.h"
 
 namespace KV3 {
 
@@ -104,6 +105,11 @@ SGameCommand Placement_ReadCommand(CGEvent* event, const SCommandTexts& accepted
 // The head most of these games' records open with: the game's name,
 // position and game rect.
 bool Placement_RecordHead(CRecordTransfer& t, CGMiniGameLevelObject& game);
+
+// The carry of a carry-and-drop game that a record or saved state keeps:
+// the carried piece's index in its list of `count` (-1 for none) and the
+// mouse point the piece follows. A reader refuses an index outside the list.
+bool Placement_TransferCarry(CRecordTransfer& t, int32_t& index, CGVector3& mouse, int32_t count);
 
 // A present word, then, when set, a geometry record. A record that is not
 // a simple geometry or is damaged fails the transfer (its length is

@@ -262,12 +262,31 @@ bool CGGameDigitalJumpLevelObject::TransferCells(CRecordTransfer& t, std::vector
     });
 }
 
+bool CGGameDigitalJumpLevelObject::TransferSelection(CRecordTransfer& t, int32_t& row, int32_t& column) {
+    t.Int32(row);
+    return t.Int32(column);
+}
+
+void CGGameDigitalJumpLevelObject::SelectRead(int32_t row, int32_t column) {
+    const CCell* cell = Cell(row, column);
+    if (cell && IsActive(*cell) && MarkTargets(row, column) > 0) {
+        m_nSelRow = row;
+        m_nSelCol = column;
+        return;
+    }
+    ClearTargets();
+    ClearSelection();
+}
+
 bool CGGameDigitalJumpLevelObject::Save(CGFile* file) {
-    return CGLevelObject::Save(file) && WriteStream(file, kRecordVersion, [this](CRecordTransfer& t) {
+    const bool selected = m_nSelRow >= 0;
+    return CGLevelObject::Save(file) &&
+           WriteStream(file, selected ? kPlayRecordVersion : kRecordVersion, [&](CRecordTransfer& t) {
                TransferCheckedHead(t, m_strSndMoveFilename);
                ButtonGrid_TransferButtons(t, m_Buttons, nullptr, nullptr, false);
                TransferCells(t, m_arrCells);
-               return t.String(m_strSndClickFilename);
+               t.String(m_strSndClickFilename);
+               return !selected || TransferSelection(t, m_nSelRow, m_nSelCol);
            });
 }
 
@@ -279,11 +298,14 @@ bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     const CGString keptClick = m_strSndClickFilename;
     std::array<CGCountedRef<CGButton>, kButtonCount> buttons = m_Buttons;
     std::vector<CCell> cells;
+    SReadSelection selection;
     m_strSndClickFilename.Assign(u"");
     const bool read = ReadStream(*file, [&](CRecordTransfer& t) {
+        selection.read = t.From(kPlayRecordVersion);
         return TransferCheckedHead(t, m_strSndMoveFilename) &&
                ButtonGrid_TransferButtons(t, buttons, renderer, sound, loadResources) && TransferCells(t, cells) &&
-               (!t.From(2) || t.String(m_strSndClickFilename));
+               (!t.From(2) || t.String(m_strSndClickFilename)) &&
+               (!selection.read || TransferSelection(t, selection.row, selection.column));
     });
     if (!ReadIntactOrPutBack(read, kept, m_strSndMoveFilename)) {
         m_strSndClickFilename = keptClick;
@@ -294,6 +316,7 @@ bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     m_blEditMode = false;
     ReloadSounds();
     if (m_arrCells.empty()) BuildGrid();
+    if (selection.read) SelectRead(selection.row, selection.column);
     return true;
 }
 
@@ -304,9 +327,11 @@ bool CGGameDigitalJumpLevelObject::SaveState(CGFile* state, CGFile* second) {
         std::array<bool, kButtonCount> present{};
         ButtonGrid_TransferPresence(t, m_Buttons, present);
         TransferCells(t, m_arrCells);
-        return t.String(m_strSndClickFilename);
+        t.String(m_strSndClickFilename);
+        return TransferSelection(t, m_nSelRow, m_nSelCol);
     });
-    const bool word = WriteSecondStreamWord(second, kStateVersion);
+    // The second stream's word stays 1: the selection is on the first.
+    const bool word = WriteSecondStreamWord(second, 1);
     const bool buttons = ButtonGrid_SaveStates(m_Buttons, state, second);
     return (IsOpen(state) || IsOpen(second)) && ok && word && buttons;
 }
@@ -319,10 +344,13 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     const CGString keptClick = m_strSndClickFilename;
     std::array<bool, kButtonCount> present{};
     std::vector<CCell> cells;
+    SReadSelection selection;
     const bool first = IsOpen(state);
     bool read = !first || ReadStream(*state, [&](CRecordTransfer& t) {
+        selection.read = t.From(kStateVersion);
         return TransferCheckedHead(t, m_strSndMoveFilename) && ButtonGrid_TransferPresence(t, m_Buttons, present) &&
-               TransferCells(t, cells) && t.String(m_strSndClickFilename);
+               TransferCells(t, cells) && t.String(m_strSndClickFilename) &&
+               (!selection.read || TransferSelection(t, selection.row, selection.column));
     });
     if (read && IsOpen(second)) read = ReadSecondStreamWord(*second);
     std::array<CGCountedRef<CGButton>, kButtonCount> buttons = m_Buttons;
@@ -336,6 +364,7 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     m_blEditMode = false;
     ReloadSounds();
     if (m_arrCells.empty()) BuildGrid();
+    if (selection.read) SelectRead(selection.row, selection.column);
     return true;
 }
 

@@ -26,7 +26,11 @@ namespace KV3 {
 // size, solved byte, the five buttons (present word, button record), the
 // cell count and cells (number, initial number, flags as int32 each), from
 // version 2 the click sound. A cell count other than rows x columns is
-// kept; lookups are bounded by both the grid and the cells.
+// kept; lookups are bounded by both the grid and the cells. A game with a
+// piece selected writes version 3, which ends with the selected row and
+// column; any other game writes version 2 as before. The saved state ends
+// with the selection from state version 2. A selection read back marks its
+// targets afresh; one that is not a piece able to jump selects nothing.
 class CGGameDigitalJumpLevelObject
     : public TTileGridGame<CGGameDigitalJumpLevelObject, ETileGridRefusal::kCountedSide> {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
@@ -34,6 +38,10 @@ class CGGameDigitalJumpLevelObject
 public:
     static constexpr int32_t kKind = 10019;
     static constexpr int32_t kRecordVersion = 2;
+    // The level record of a game with a piece selected.
+    static constexpr int32_t kPlayRecordVersion = 3;
+    // Version 2 of the saved state ends with the selection.
+    static constexpr int32_t kStateVersion = 2;
     static constexpr bool kCommandsWhileUnsolved = true;
     static constexpr uint32_t kFlags = 0x40000006;
     static constexpr uint32_t kAvailableFlags = 0x580000C7;
@@ -108,6 +116,17 @@ private:
     void RenderCell(CGERenderer* renderer, int32_t row, int32_t column, const CCell& cell);
 
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
+    // A selection as a record or state ends with it: row, column.
+    struct SReadSelection {
+        bool read = false;
+        int32_t row = -1;
+        int32_t column = -1;
+    };
+    static bool TransferSelection(CRecordTransfer& t, int32_t& row, int32_t& column);
+    // Selects the piece at (row, column) again as read back from a record
+    // or state, marking its targets; anything else clears the selection
+    // and every target.
+    void SelectRead(int32_t row, int32_t column);
 };
 
 }  // namespace KV3

@@ -145,8 +145,14 @@ bool Bottle::TransferFields(CRecordTransfer& t) {
     t.Int32(m_nRole);
     t.Int32(m_nPourDir);
     t.Rect(m_rcFillRect);
-    if (t.IsReading()) m_nRole = kNoRole;
+    const bool keepsRole = t.From(kPlayRecordVersion) && HoldsPlayedRole();
+    if (t.IsReading() && !keepsRole) m_nRole = kNoRole;
     return t.Ok();
+}
+
+bool Bottle::HoldsPlayedRole() const {
+    if (m_nPourDir == kIdle) return m_nRole == kSource;
+    return m_nRole == m_nPourDir && (m_nRole == kSource || m_nRole == kDestination);
 }
 
 // ---- The puzzle ----
@@ -209,6 +215,13 @@ void CGGamePourLevelObject::ReloadSounds() {
 bool CGGamePourLevelObject::IsAnyPouring() const {
     for (const CBottle* bottle : m_arrBottles) {
         if (bottle->IsPouring()) return true;
+    }
+    return false;
+}
+
+bool CGGamePourLevelObject::HasAnyRole() const {
+    for (const CBottle* bottle : m_arrBottles) {
+        if (bottle->m_nRole != kNoRole) return true;
     }
     return false;
 }
@@ -425,7 +438,7 @@ void CGGamePourLevelObject::TakeLoaded(CGRefArray<CBottle>& bottles, CGCountedRe
 
 bool CGGamePourLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*file, HasAnyRole() ? kPlayRecordVersion : kRecordVersion);
     t.Version();
     bool solved = m_blSolved;
     TransferSettings(t, solved);
@@ -460,7 +473,7 @@ bool CGGamePourLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
 
 bool CGGamePourLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*state, kRecordVersion);
+    CRecordTransfer t = CRecordTransfer::Writer(*state, HasAnyRole() ? kPlayRecordVersion : kRecordVersion);
     t.Version();
     bool solved = m_blSolved;
     TransferSettings(t, solved);

@@ -30,6 +30,10 @@ class CGSpriteAnimation;
 // (present word, record), then the bottles (count, then each bottle's
 // record). The state keeps the settings and the bottles' fields on the
 // first stream, the animations and the bottles' geometries on the second.
+// A bottle's role is stored but read back as none, except from version 2
+// of the record or state, written while a source is chosen or a pour runs:
+// it keeps a chosen source and the roles of a running pour. A game without
+// a role writes version 1 as before.
 class CGGamePourLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -38,6 +42,8 @@ public:
     static constexpr int32_t kKind = 10012;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 1;
+    // The record and state of a game with a source chosen or a pour running.
+    static constexpr int32_t kPlayRecordVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x7B0000C7;
     // Volumes closer than this are equal; pours smaller than it do not start.
@@ -74,8 +80,12 @@ public:
         bool IsPouring() const { return m_nPourDir != kIdle; }
         float Room() const { return m_fMaxVolume - m_fCurVolume; }
         // The fields of the record without the geometries (the state's first
-        // stream); the role is 0 after a read.
+        // stream); after a read the role is none unless the record's version
+        // keeps roles and the role is one play can leave.
         bool TransferFields(CRecordTransfer& t);
+        // Whether the role is one play leaves: a chosen source while idle, or
+        // the direction of the running pour.
+        bool HoldsPlayedRole() const;
         // The bottle record (both directions): the fields, then the geometries.
         KV3_TILE_GRID_LOOK_SET(m_pGeom)
 
@@ -108,6 +118,8 @@ public:
     // The first bottle takes the target volume, the others the difference.
     void Skip() override;
     bool IsAnyPouring() const;
+    // Whether a bottle has a role: a source chosen or a pour running.
+    bool HasAnyRole() const;
     void ReloadSounds();
     // Clears and drops the held animation, then holds `animation` (may be null).
     static void HoldAnimation(CGCountedRef<CGSpriteAnimation>& field, CGSpriteAnimation* animation);

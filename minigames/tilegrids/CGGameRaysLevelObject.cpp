@@ -586,12 +586,14 @@ void CGGameRaysLevelObject::TakeLoaded(SLoaded& loaded) {
 
 bool CGGameRaysLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
-    CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
+    const bool running = m_nGameState == kRunning;
+    CRecordTransfer t = CRecordTransfer::Writer(*file, running ? kPlayRecordVersion : kRecordVersion);
     WriteHead(t);
     for (CBallType* entry : m_arrBallPalette) entry->Transfer(t, nullptr, false);
     TransferBalls(t, m_arrBalls);
     TransferMarkers(t);
     TransferSounds(t);
+    if (running) t.Int32(m_nRunSource);
     return t.Ok();
 }
 
@@ -601,7 +603,7 @@ bool CGGameRaysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     SLoaded loaded;
     StartReading(loaded, renderer, sound, loadResources);
     int32_t count = 0;
-    bool read = ReadHead(t, kRecordVersion, loaded, count, CBallType::kRecordBytes);
+    bool read = ReadHead(t, kPlayRecordVersion, loaded, count, CBallType::kRecordBytes);
     for (int32_t i = 0; read && i < count; ++i) {
         CGCountedRef<CBallType> entry;
         entry.Adopt(CBallType::Make());
@@ -610,8 +612,13 @@ bool CGGameRaysLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     read = read && TransferBalls(t, loaded.balls);
     if (read && t.From(2)) read = TransferMarkers(t);
     if (read && t.From(3)) read = TransferSounds(t);
+    // A game whose rays ran: the ball that started them.
+    const bool running = t.From(kPlayRecordVersion);
+    int32_t runSource = -1;
+    if (read && running) read = t.Int32(runSource);
     if (!ReadIntactOrCleanUp(read)) return false;
     TakeLoaded(loaded);
+    if (running) RunAgain(runSource);
     return true;
 }
 

@@ -33,7 +33,9 @@ class CGEventArray;
 // same fields with the palette's count only (its entries' fields follow
 // the sound names), and the palette's looks on the second stream; from
 // state version 2 the ball whose click started the running rays, so that a
-// game saved while rays run loads and runs them again from that ball.
+// game saved while rays run loads and runs them again from that ball. A
+// level record written while rays run takes version 4, which ends with
+// that ball too; other games write version 3 as before.
 class CGGameRaysLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -45,6 +47,8 @@ public:
     static constexpr int32_t kKind = 10016;
     static constexpr int32_t kClassID = 0;
     static constexpr int32_t kRecordVersion = 3;
+    // The level record of a game whose rays run.
+    static constexpr int32_t kPlayRecordVersion = 4;
     static constexpr int32_t kStateVersion = 2;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;

@@ -2,6 +2,8 @@
 // Where a kind's own record starts inside its level record, and its version
 // word, for tests that patch or check the own part: the own record is found
 // as the version word before the first string that holds the object's name.
+// An earlier version's record is made from a later one by patching that
+// word and cutting the fields the later version appends.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +34,18 @@ inline int32_t OwnRecordVersion(const std::vector<uint8_t>& bytes, const char16_
     int32_t version = 0;
     if (own + 4 <= bytes.size()) std::memcpy(&version, bytes.data() + own, 4);
     return version;
+}
+
+// The record as an earlier version wrote it: the own version word set to
+// `version` and the `added` bytes the later version appends cut off.
+inline std::vector<uint8_t> OlderOwnRecord(std::vector<uint8_t> bytes, const char16_t* name, int32_t version,
+                                           size_t added) {
+    const size_t own = OwnRecordStart(bytes, name);
+    EXPECT_GE(bytes.size(), own + 4 + added);
+    if (bytes.size() < own + 4 + added) return bytes;
+    std::memcpy(bytes.data() + own, &version, 4);
+    bytes.resize(bytes.size() - added);
+    return bytes;
 }
 
 }  // namespace kv3test

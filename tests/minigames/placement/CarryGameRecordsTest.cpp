@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "effects/particles/CGeneralParticleSystem.h"
@@ -13,6 +15,12 @@
 #include "minigames/placement/CGGamePaintingLevelObject.h"
 #include "minigames/placement/CGLogicPuzzleLevelObject.h"
 #include "tests/minigames/placement/CarryTestSupport.h"
+#include "tests/minigames/placement/ConstructTestSupport.h"
+#include "tests/minigames/placement/FourNumbersTestSupport.h"
+#include "tests/minigames/placement/LogicPuzzleTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
+#include "tests/support/OwnRecordKit.h"
+#include "tests/support/StateKit.h"
 
 namespace KV3 {
 namespace {
@@ -133,6 +141,139 @@ TEST(CarryGameRecords, RecordsAndSavedStatesCopyByteForByteAndEveryCutFails) {
         ASSERT_TRUE(back);
         EXPECT_EQ(back->CapturesMouse(), game->CapturesMouse());
         EXPECT_EQ(back->m_nFlags, game->m_nFlags);
+    }
+}
+
+// ---- A carry saved ----
+
+// A carry-and-drop game started, its pick-up and put-down, and what tells
+// that a piece is carried and that the put-down placed it.
+struct CarryPlay {
+    const char* name = "";
+    const char16_t* own = u"";
+    int32_t kind = 0;
+    int32_t startVersion = 0;
+    int32_t carryVersion = 0;
+    // The bytes the carry version appends.
+    size_t carryBytes = 0;
+    std::function<MiniGameDriver()> make;
+    std::function<void(MiniGameDriver&)> pick;
+    std::function<void(MiniGameDriver&)> drop;
+    std::function<bool(MiniGameDriver&)> carrying;
+    std::function<bool(MiniGameDriver&)> placed;
+};
+
+// The play's names, versions and carry test for a game class whose carry
+// version appends `carryBytes`.
+template <class Game>
+CarryPlay PlayOf(const char* name, const char16_t* own, int32_t kind, size_t carryBytes) {
+    CarryPlay play;
+    play.name = name;
+    play.own = own;
+    play.kind = kind;
+    play.startVersion = Game::kRecordVersion;
+    play.carryVersion = Game::kCarryRecordVersion;
+    play.carryBytes = carryBytes;
+    play.carrying = [](MiniGameDriver& game) { return game.As<Game>()->Carried() != nullptr; };
+    return play;
+}
+
+std::vector<CarryPlay> CarryPlays() {
+    using constructtest::kSlotY;
+    using constructtest::kSourceY;
+    using constructtest::PartX;
+    using carrytest::SceneX;
+    using carrytest::SceneY;
+    using Numbers = CGFourNumbersPuzzleLevelObject;
+    // Index and mouse point.
+    CarryPlay logic = PlayOf<CGLogicPuzzleLevelObject>("logic puzzle", u"logicpuzzle_", kCarryGameRecordsLogic, 16);
+    logic.make = [] {
+        MiniGameDriver game = logicpuzzletest::Puzzle({{40.0f, 40.0f, {0.0f, 100.0f, 0.0f}},
+                                                       {100.0f, 40.0f, {50.0f, 120.0f, 0.0f}}});
+        game.NewGame(1);
+        return game;
+    };
+    logic.pick = [](MiniGameDriver& game) { game.PressAt(SceneX(40.0f), SceneY(140.0f)); };
+    logic.drop = [](MiniGameDriver& game) {
+        game.MoveTo(SceneX(40.0f), SceneY(40.0f));
+        game.PressAt(SceneX(40.0f), SceneY(40.0f));
+    };
+    logic.placed = [](MiniGameDriver& game) { return logicpuzzletest::PieceOf(game, 0).m_blOnOwnPlace; };
+
+    // Index, mouse point, offset and flags.
+    CarryPlay construct =
+        PlayOf<CGGameConstructLevelObject>("construct", u"construct_", kCarryGameRecordsConstruct, 32);
+    construct.make = [] {
+        MiniGameDriver game = constructtest::Construct({0.0f, 0.0f});
+        game.NewGame(1);
+        return game;
+    };
+    construct.pick = [](MiniGameDriver& game) { game.PressAt(SceneX(PartX(0)), SceneY(kSourceY)); };
+    construct.drop = [](MiniGameDriver& game) {
+        game.MoveTo(SceneX(PartX(0)), SceneY((kSourceY + kSlotY) / 2.0f));
+        game.MoveTo(SceneX(PartX(0)), SceneY(kSlotY));
+        game.PressAt(SceneX(PartX(0)), SceneY(kSlotY));
+    };
+    construct.placed = [](MiniGameDriver& game) { return constructtest::PartOf(game, 0).m_nState == 1; };
+
+    // Index and mouse point.
+    CarryPlay numbers = PlayOf<Numbers>("edge-matching tiles", u"fournumbers_", kCarryGameRecordsNumbers, 16);
+    numbers.make = [] {
+        MiniGameDriver game = fournumberstest::Board(3, 3, 9, u'A', u'F', 20, fournumberstest::TrayPlace);
+        game.NewGame(4);
+        return game;
+    };
+    numbers.pick = [](MiniGameDriver& game) {
+        const CGVector3 at = game.As<Numbers>()->m_arrPuzzle.GetItems()[0]->m_vPos;
+        game.PressAt(SceneX(at.x), SceneY(at.y));
+    };
+    numbers.drop = [](MiniGameDriver& game) {
+        auto* board = game.As<Numbers>();
+        const CGVector2 centre = board->CellCentre(board->Carried()->m_nSolutionCell);
+        game.MoveTo(SceneX(centre.x), SceneY(centre.y));
+        game.PressAt(SceneX(centre.x), SceneY(centre.y));
+    };
+    numbers.placed = [](MiniGameDriver& game) { return game.As<Numbers>()->m_arrPuzzle.GetCount() == 7; };
+    return {logic, construct, numbers};
+}
+
+// A game saved with a piece carried writes the carry version, and its
+// record and its saved state load with the piece carried, following the
+// mouse, so that the next press puts it down; a game without a carry
+// writes the earlier version, and the earlier version of a record written
+// with a carry reads as before, with nothing carried.
+TEST(CarryGameRecords, ARecordOrStateWrittenWithAPieceCarriedCarriesItAgain) {
+    for (const CarryPlay& play : CarryPlays()) {
+        SCOPED_TRACE(play.name);
+        MiniGameDriver game = play.make();
+        EXPECT_EQ(kv3test::OwnRecordVersion(game.Record(), play.own), play.startVersion);
+        play.pick(game);
+        ASSERT_TRUE(play.carrying(game));
+        const std::vector<uint8_t> record = game.Record();
+        EXPECT_EQ(kv3test::OwnRecordVersion(record, play.own), play.carryVersion);
+        EXPECT_TRUE(play.carrying(game)) << "saving leaves the carry as it is";
+        const testing_support::StateBytes state = testing_support::StateRecordBytes(
+            [&](CGFile& first, CGFile& second) { return game->SaveState(&first, &second); });
+        MiniGameDriver fromRecord = Read(record);
+        MiniGameDriver fromState = kv3test::GameFromState(state, play.kind, placetest::GeometryRenderer());
+        for (MiniGameDriver* back : {&fromRecord, &fromState}) {
+            ASSERT_TRUE(*back);
+            EXPECT_TRUE(play.carrying(*back));
+            play.drop(*back);
+            EXPECT_TRUE(play.placed(*back));
+        }
+        EXPECT_EQ(Read(record).Record(), record);
+        for (int32_t index : {-2, 1000}) {
+            std::vector<uint8_t> bad = record;
+            std::memcpy(bad.data() + bad.size() - play.carryBytes, &index, 4);
+            EXPECT_FALSE(Read(bad)) << "a carried index " << index << " outside the list is refused";
+        }
+        MiniGameDriver older = Read(kv3test::OlderOwnRecord(record, play.own, play.startVersion, play.carryBytes));
+        ASSERT_TRUE(older);
+        EXPECT_FALSE(play.carrying(older));
+        play.drop(game);
+        EXPECT_TRUE(play.placed(game));
+        EXPECT_EQ(kv3test::OwnRecordVersion(game.Record(), play.own), play.startVersion);
     }
 }
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "minigames/placement/CGGamePaintingLevelObject.h"
 #include "tests/minigames/placement/CarryTestSupport.h"
 #include "tests/minigames/placement/PaintingTestSupport.h"
 #include "tests/support/MiniGameStateKit.h"
+#include "tests/support/OwnRecordKit.h"
 
 namespace KV3::paintingtest {
 namespace {
@@ -197,6 +199,33 @@ TEST(PaintingPlay, ASavedStateKeepsTheSelectedPaintAndAnOlderStateSelectsTheFirs
         EXPECT_EQ(back.As<Game>()->SelectedSlot(), c.slot);
         EXPECT_EQ(back.As<Game>()->SelectedColor(), c.color);
     }
+}
+
+// A level record written with another paint than the first selected
+// (version 2) keeps it, and the last region is painted with it; a game
+// with the first paint selected writes version 1, and a version-1 record
+// selects the first paint.
+TEST(PaintingPlay, ALevelRecordKeepsASelectedPaintAndAVersionOneRecordSelectsTheFirst) {
+    MiniGameDriver game = Painting({1, 2}, {{1, kRed}, {2, kBlue}});
+    game.NewGame(1);
+    ClickElement(game, 0);
+    EXPECT_EQ(kv3test::OwnRecordVersion(game.Record(), u"game_painting_"), Game::kRecordVersion);
+    ClickPaint(game, 1);
+    const std::vector<uint8_t> record = game.Record();
+    EXPECT_EQ(kv3test::OwnRecordVersion(record, u"game_painting_"), Game::kPlayRecordVersion);
+    MiniGameDriver back = MiniGameDriver::FromRecord(record, placetest::GeometryRenderer());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.As<Game>()->SelectedSlot(), 1);
+    EXPECT_EQ(back.As<Game>()->SelectedColor(), kBlue);
+    EXPECT_EQ(back.Record(), record);
+    ClickElement(back, 1);
+    EXPECT_TRUE(back.Completed());
+
+    MiniGameDriver older = MiniGameDriver::FromRecord(
+        kv3test::OlderOwnRecord(record, u"game_painting_", Game::kRecordVersion, 4), placetest::GeometryRenderer());
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older.As<Game>()->SelectedSlot(), 0);
+    EXPECT_EQ(older.As<Game>()->SelectedColor(), kRed);
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ SavedPlay SmallSudoku() {
     };
     for (int32_t cell = 0; cell < 16; ++cell) {
         if (kGiven[cell]) continue;
-        play.moves.push_back([cell](MiniGameDriver& game) { Write(game, cell, kSolution[cell]); });
+        play.moves.push_back([cell](MiniGameDriver& game) { game.Click(CellX(cell), CellY(cell)); });
+        play.moves.push_back([cell](MiniGameDriver& game) { game.Click(DigitX(cell, kSolution[cell]), CellY(cell)); });
     }
     play.animation = 0.25f;
     return play;
@@ -193,7 +194,12 @@ SavedPlay LogicPuzzle() {
     play.name = "logic puzzle";
     play.make = [] { return Puzzle({kSpecs[0], kSpecs[1], kSpecs[2]}); };
     for (const PieceSpec& s : kSpecs) {
-        play.moves.push_back([s](MiniGameDriver& game) { Carry(game, s.x, s.y, s.start, {-s.start.x, -s.start.y}); });
+        play.moves.push_back(
+            [s](MiniGameDriver& game) { game.PressAt(SceneX(s.x + s.start.x), SceneY(s.y + s.start.y)); });
+        play.moves.push_back([s](MiniGameDriver& game) {
+            game.MoveTo(SceneX(s.x), SceneY(s.y));
+            game.PressAt(SceneX(s.x), SceneY(s.y));
+        });
     }
     play.renderer = placetest::GeometryRenderer();
     return play;
@@ -206,7 +212,13 @@ SavedPlay Construct() {
     play.name = "construct";
     play.make = [] { return constructtest::Construct({0.0f, 0.0f, 0.0f}); };
     for (int32_t i = 0; i < 3; ++i) {
-        play.moves.push_back([i](MiniGameDriver& game) { Carry(game, i, kSourceY - kSlotY); });
+        const float x = SceneX(PartX(i));
+        play.moves.push_back([x](MiniGameDriver& game) { game.PressAt(x, SceneY(kSourceY)); });
+        play.moves.push_back([x](MiniGameDriver& game) {
+            game.MoveTo(x, SceneY((kSourceY + kSlotY) / 2.0f));
+            game.MoveTo(x, SceneY(kSlotY));
+            game.PressAt(x, SceneY(kSlotY));
+        });
     }
     play.renderer = placetest::GeometryRenderer();
     return play;
@@ -236,16 +248,23 @@ SavedPlay FourNumbers() {
     play.name = "four numbers";
     play.make = [] { return Board(3, 3, 9, u'A', u'F', 20, TrayPlace); };
     play.seed = 4;
-    play.moves = Repeated(8, [](MiniGameDriver& game) {
+    const PlayMove pick = [](MiniGameDriver& game) {
         auto* board = game.As<Game>();
         if (board->m_arrPuzzle.GetCount() == 0) return;
-        const Tile* tile = board->m_arrPuzzle.GetItems()[0];
-        const CGVector3 at = tile->m_vPos;
-        const CGVector2 centre = board->CellCentre(tile->m_nSolutionCell);
+        const CGVector3 at = board->m_arrPuzzle.GetItems()[0]->m_vPos;
         game.PressAt(SceneX(at.x), SceneY(at.y));
+    };
+    const PlayMove drop = [](MiniGameDriver& game) {
+        auto* board = game.As<Game>();
+        if (!board->Carried()) return;
+        const CGVector2 centre = board->CellCentre(board->Carried()->m_nSolutionCell);
         game.MoveTo(SceneX(centre.x), SceneY(centre.y));
         game.PressAt(SceneX(centre.x), SceneY(centre.y));
-    });
+    };
+    for (int32_t i = 0; i < 8; ++i) {
+        play.moves.push_back(pick);
+        play.moves.push_back(drop);
+    }
     play.renderer = placetest::GeometryRenderer();
     return play;
 }

@@ -7,6 +7,8 @@
 
 #include "tests/minigames/placement/SudokuGameTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/MiniGameStateKit.h"
+#include "tests/support/StateKit.h"
 
 namespace KV3::sudokutest {
 namespace {
@@ -144,6 +146,29 @@ TEST(SudokuGame, TheDialogOpensAndClosesInAQuarterSecond) {
     EXPECT_TRUE(dialog.m_blVisible);
     game.Step(0.1f);
     EXPECT_FALSE(dialog.m_blVisible);
+}
+
+// A game saved with a cell chosen (level record or saved state) opens the
+// dialog on that cell again, so the next click chooses the digit there.
+TEST(SudokuGame, AChosenCellReadBackOpensItsDialogWhereTheDigitClickFindsIt) {
+    const int32_t empty[16] = {};
+    MiniGameDriver game = Board(empty);
+    game.NewGame(1);
+    game.Click(CellX(6), CellY(6));
+    const testing_support::StateBytes state = testing_support::StateRecordBytes(
+        [&](CGFile& first, CGFile& second) { return game->SaveState(&first, &second); });
+    MiniGameDriver fromRecord = game.Reloaded();
+    MiniGameDriver fromState = kv3test::GameFromState(state, Sudoku::kKind, nullptr);
+    for (MiniGameDriver* back : {&fromRecord, &fromState}) {
+        ASSERT_TRUE(*back);
+        const Sudoku::CGSelectDialog& dialog = back->As<Sudoku>()->m_Dialog;
+        EXPECT_TRUE(back->As<Sudoku>()->m_blSelecting);
+        EXPECT_TRUE(dialog.m_blVisible);
+        EXPECT_EQ(dialog.m_vPos, (CGVector3{100.0f, 60.0f, 0.0f})) << "the cell's centre";
+        back->Click(DigitX(6, 3), CellY(6));
+        EXPECT_EQ(back->As<Sudoku>()->m_arrBoard[6], 3);
+        EXPECT_FALSE(back->As<Sudoku>()->m_blSelecting);
+    }
 }
 
 TEST(SudokuGame, ResetWithTheDialogShownClosesItAndSkipShowsTheSolution) {

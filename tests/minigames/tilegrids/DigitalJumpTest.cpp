@@ -3,6 +3,7 @@
 // saved states, a scripted win and skip.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/OfflineSoundTest.h"
+#include "tests/support/OwnRecordKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -312,6 +314,61 @@ TEST(DigitalJumpRecords, RecordsRoundTripAndOldOnesReadWithoutTheClickSound) {
     MiniGameDriver two = MiniGameDriver::FromRecord(Record(2, 1, 2, 2, 2));
     ASSERT_TRUE(two);
     EXPECT_EQ(Narrow(Of(two).m_strSndClickFilename.GetText()), "c.ogg");
+}
+
+// A piece selected: the record takes version 3 and the state keeps the
+// selection, both loading with the piece selected and its targets marked,
+// so the next click jumps; the version-2 record of the same reads with
+// nothing selected, and a game without a selection writes version 2.
+TEST(DigitalJumpRecords, ASelectedPieceIsKeptByTheRecordAndTheState) {
+    MiniGameDriver play = Board(3, 3, {1, 0, 0, 0, 0, 0, 0, 0, 2});
+    EXPECT_EQ(kv3test::OwnRecordVersion(play.Record(), u"mg_djump_"), Jump::kRecordVersion);
+    ClickCell(play, 0, 0);
+    const std::vector<uint8_t> record = play.Record();
+    EXPECT_EQ(kv3test::OwnRecordVersion(record, u"mg_djump_"), Jump::kPlayRecordVersion);
+    const testing_support::StateBytes state = testing_support::StateRecordBytes(
+        [&](CGFile& first, CGFile& second) { return play->SaveState(&first, &second); });
+    MiniGameDriver fromRecord = MiniGameDriver::FromRecord(record);
+    MiniGameDriver fromState = kv3test::GameFromState(state, kKind, nullptr);
+    for (MiniGameDriver* back : {&fromRecord, &fromState}) {
+        ASSERT_TRUE(*back);
+        EXPECT_EQ(Of(*back).m_nSelRow, 0);
+        EXPECT_EQ(Of(*back).m_nSelCol, 0);
+        EXPECT_EQ(Targets(*back), Targets(play));
+        ClickCell(*back, 1, 1);
+        EXPECT_EQ(Numbers(*back), (std::vector<int32_t>{0, 0, 0, 0, 1, 0, 0, 0, 2}));
+    }
+    EXPECT_EQ(MiniGameDriver::FromRecord(record).Record(), record);
+    MiniGameDriver older =
+        MiniGameDriver::FromRecord(kv3test::OlderOwnRecord(record, u"mg_djump_", Jump::kRecordVersion, 8));
+    ASSERT_TRUE(older);
+    EXPECT_EQ(Of(older).m_nSelRow, -1);
+    ClickCell(play, 2, 1);
+    EXPECT_EQ(kv3test::OwnRecordVersion(play.Record(), u"mg_djump_"), Jump::kRecordVersion) << "deselected";
+}
+
+// A selection read back is taken only for a piece able to jump; any other
+// selects nothing and clears every target.
+TEST(DigitalJumpRecords, ASelectionReadBackMustBeAPieceWithTargets) {
+    MiniGameDriver play = Board(3, 3, {1, 0, 0, 0, 0, 0, 0, 0, 2});
+    ClickCell(play, 0, 0);
+    std::vector<uint8_t> record = play.Record();
+    struct Case {
+        int32_t row;
+        int32_t column;
+        bool selected;
+    };
+    const Case cases[] = {{0, 0, true}, {2, 2, true}, {0, 1, false}, {3, 0, false}, {-1, -1, false}, {0, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.row << ", " << c.column << ")");
+        std::memcpy(record.data() + record.size() - 8, &c.row, 4);
+        std::memcpy(record.data() + record.size() - 4, &c.column, 4);
+        MiniGameDriver back = MiniGameDriver::FromRecord(record);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(Of(back).m_nSelRow, c.selected ? c.row : -1);
+        EXPECT_EQ(Of(back).m_nSelCol, c.selected ? c.column : -1);
+        EXPECT_EQ(Targets(back).empty(), !c.selected);
+    }
 }
 
 TEST(DigitalJumpRecords, OtherCellCountsLoadAsStoredAndStayBounded) {

@@ -12,6 +12,7 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/MiniGameStateKit.h"
+#include "tests/support/OwnRecordKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
 
@@ -21,13 +22,14 @@ namespace {
 using eventtest::RecordBuilder;
 
 // A level record of the puzzle, kind first: the common part, then the own
-// fields up to the bottle count (no animations), then `bottles`.
+// fields (of `version`) up to the bottle count (no animations), then
+// `bottles`.
 template <class Bottles>
-std::vector<uint8_t> LevelRecord(int32_t count, Bottles&& bottles) {
+std::vector<uint8_t> LevelRecord(int32_t count, Bottles&& bottles, int32_t version = Pour::kRecordVersion) {
     RecordBuilder b;
     b.Int(kKind);
     objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
-    b.Int(1).Str(u"pour").Str(u"pour.wav").Str(u"no.wav").Vec({1.0f, 2.0f, 3.0f});
+    b.Int(version).Str(u"pour").Str(u"pour.wav").Str(u"no.wav").Vec({1.0f, 2.0f, 3.0f});
     b.Float(-10.0f).Float(-10.0f).Float(10.0f).Float(10.0f).Float(0.0f);
     b.Byte(false).Float(2.0f).Float(4.0f).Int(0).Int(0).Int(count);
     bottles(b);
@@ -35,12 +37,12 @@ std::vector<uint8_t> LevelRecord(int32_t count, Bottles&& bottles) {
 }
 
 // A bottle record: position (5, 6), animation position (7, 8), visible,
-// capacity 5, volume 3, target 1, colour, display 2, `role`, draining, fill
-// rect, then `geometry` as the first present word (its kind after it when
-// non-zero) and two absent ones.
-void WriteBottle(RecordBuilder& b, int32_t geometry = 0, int32_t role = 1) {
+// capacity 5, volume 3, target 1, colour, display 2, `role`, `pour`
+// (draining by default), fill rect, then `geometry` as the first present
+// word (its kind after it when non-zero) and two absent ones.
+void WriteBottle(RecordBuilder& b, int32_t geometry = 0, int32_t role = 1, int32_t pour = Pour::kDraining) {
     b.Int(1).Float(5.0f).Float(6.0f).Float(7.0f).Float(8.0f).Byte(true);
-    b.Float(5.0f).Float(3.0f).Float(1.0f).Int(static_cast<int32_t>(0xFF00FF00u)).Int(2).Int(role).Int(1);
+    b.Float(5.0f).Float(3.0f).Float(1.0f).Int(static_cast<int32_t>(0xFF00FF00u)).Int(2).Int(role).Int(pour);
     b.Float(-1.0f).Float(-2.0f).Float(3.0f).Float(4.0f).Float(0.0f);
     b.Int(geometry ? 1 : 0);
     if (geometry) b.Int(geometry);
@@ -65,8 +67,7 @@ MiniGameDriver Playing() {
     return play;
 }
 
-// The same read back once: a read drops the roles, so this one's records
-// come back byte for byte.
+// The same read back once.
 MiniGameDriver Designed() { return Playing().Reloaded(kv3test::DevicelessRenderer()); }
 
 TEST(PourRecords, TheBottleRecordAndWhatALoadSets) {
@@ -116,7 +117,7 @@ TEST(PourRecords, TheStateGoesToTwoStreams) {
     play->m_nStatePos = 0;
     const testing_support::StateBytes bytes =
         kv3test::ExpectGameStateChecks(play, kKind, kv3test::DevicelessRenderer());
-    // The restored game goes on pouring where it stood (roles are not kept).
+    // The restored game goes on pouring where it stood, with its roles.
     CGMemFile state(256, eventtest::kReadWrite);
     CGMemFile second(256, eventtest::kReadWrite);
     testing_support::RecordKitFill(state, bytes.first, bytes.first.size());
@@ -126,11 +127,63 @@ TEST(PourRecords, TheStateGoesToTwoStreams) {
     MiniGameDriver copy(kKind);
     ASSERT_TRUE(copy->LoadState(&state, &second, kv3test::DevicelessRenderer(), nullptr, false));
     EXPECT_EQ(Volumes(copy), Volumes(play));
-    MiniGameDriver playing = Playing();
-    EXPECT_EQ(Roles(playing), (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(Roles(copy), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_EQ(Roles(copy), (std::vector<int32_t>{0, 1, 2}));
     copy.Step(0.1f, 10);
     EXPECT_EQ(Volumes(copy), (std::vector<float>{0, 2, 1}));
+    EXPECT_EQ(Roles(copy), (std::vector<int32_t>{0, 0, 0})) << "the pour is over";
+}
+
+// A source chosen: the record and the state take version 2 and load with the
+// source chosen, so the next click pours into the bottle it names; with the
+// choice undone the game writes version 1 again.
+TEST(PourRecords, AChosenSourceIsKeptByTheRecordAndTheState) {
+    MiniGameDriver play = Puzzle({{5, 0}, {3, 3}, {1, 0}}, 2.0f);
+    EXPECT_EQ(kv3test::OwnRecordVersion(play.Record(), u"game_pour_"), Pour::kRecordVersion);
+    ClickBottle(play, 1);
+    const std::vector<uint8_t> record = play.Record();
+    EXPECT_EQ(kv3test::OwnRecordVersion(record, u"game_pour_"), Pour::kPlayRecordVersion);
+    const testing_support::StateBytes state = testing_support::StateRecordBytes(
+        [&](CGFile& first, CGFile& second) { return play->SaveState(&first, &second); });
+    MiniGameDriver fromRecord = MiniGameDriver::FromRecord(record, kv3test::DevicelessRenderer());
+    MiniGameDriver fromState = kv3test::GameFromState(state, kKind, kv3test::DevicelessRenderer());
+    for (MiniGameDriver* back : {&fromRecord, &fromState}) {
+        ASSERT_TRUE(*back);
+        EXPECT_EQ(Roles(*back), (std::vector<int32_t>{0, 1, 0}));
+        ClickBottle(*back, 2);
+        back->Step(0.1f, 10);
+        EXPECT_EQ(Volumes(*back), (std::vector<float>{0, 2, 1}));
+    }
+    ClickBottle(play, 1);
+    EXPECT_EQ(kv3test::OwnRecordVersion(play.Record(), u"game_pour_"), Pour::kRecordVersion);
+}
+
+// Version 2 keeps a role that play can leave: a source chosen while idle,
+// or the role matching a running pour; any other role, and every role of
+// version 1, reads as none.
+TEST(PourRecords, Version2KeepsOnlyTheRolesPlayLeaves) {
+    struct Case {
+        int32_t version;
+        int32_t role;
+        int32_t pour;
+        int32_t kept;
+    };
+    const Case cases[] = {
+        {1, Pour::kSource, Pour::kIdle, Pour::kNoRole},
+        {2, Pour::kSource, Pour::kIdle, Pour::kSource},
+        {2, Pour::kSource, Pour::kDraining, Pour::kSource},
+        {2, Pour::kDestination, Pour::kFilling, Pour::kDestination},
+        {2, Pour::kDestination, Pour::kIdle, Pour::kNoRole},
+        {2, Pour::kDestination, Pour::kDraining, Pour::kNoRole},
+        {2, 7, Pour::kIdle, Pour::kNoRole},
+        {2, 7, 7, Pour::kNoRole},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", role " << c.role << ", pour " << c.pour);
+        MiniGameDriver play = MiniGameDriver::FromRecord(
+            LevelRecord(1, [&](RecordBuilder& b) { WriteBottle(b, 0, c.role, c.pour); }, c.version));
+        ASSERT_TRUE(play);
+        EXPECT_EQ(BottleOf(play, 0).m_nRole, c.kept);
+    }
 }
 
 TEST(PourRecords, RefusedRecordsFailWhole) {

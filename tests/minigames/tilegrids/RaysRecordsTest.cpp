@@ -14,6 +14,7 @@
 #include "tests/scene/EventTestSupport.h"
 #include "tests/scene/LevelObjectTestSupport.h"
 #include "tests/support/PuzzleFrameKit.h"
+#include "tests/support/OwnRecordKit.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/StateKit.h"
@@ -130,7 +131,7 @@ TEST(RaysRecords, TheVersionGatesTheMarkerAndSoundFields) {
         EXPECT_EQ(eventtest::Narrow(Of(play).m_strSndRay.GetText()), c.raySound);
         EXPECT_EQ(BallOf(play, 0).m_nSources, 2);
     }
-    for (int32_t version : {0, 4}) EXPECT_FALSE(MiniGameDriver::FromRecord(OneOfEach(version))) << version;
+    for (int32_t version : {0, 5}) EXPECT_FALSE(MiniGameDriver::FromRecord(OneOfEach(version))) << version;
 }
 
 TEST(RaysRecords, TheRecordRoundTripsWithLooksAndEventsAndEveryCutFails) {
@@ -196,6 +197,37 @@ TEST(RaysRecords, AGameRestoredWhileRaysRanRunsThemAgain) {
     EXPECT_TRUE(copy.Completed());
     RunOut(play);
     EXPECT_EQ(HitCounts(copy), HitCounts(play)) << "the run lights what the unsaved run lights";
+}
+
+// A level record written while rays ran (version 4) keeps the ball that
+// started them: the loaded game runs them again and ends as the unsaved
+// run does. A game waiting or over writes version 3, and a version-3
+// record of a run ends it at the first update without its rays, failed.
+TEST(RaysRecords, ALevelRecordWrittenWhileRaysRanRunsThemAgain) {
+    MiniGameDriver play = Puzzle({{BallType::kMainSource}, {BallType::kSimple}}, {{{0, 0}, 0, 2}, {{100, 0}, 1}});
+    EXPECT_EQ(kv3test::OwnRecordVersion(play.Record(), u"mg_rays_"), Rays::kRecordVersion);
+    ClickAt(play, {0, 0});
+    const std::vector<uint8_t> record = play.Record();
+    EXPECT_EQ(kv3test::OwnRecordVersion(record, u"mg_rays_"), Rays::kPlayRecordVersion);
+    MiniGameDriver copy = MiniGameDriver::FromRecord(record);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Of(copy).GameState(), Rays::kRunning);
+    EXPECT_EQ(Of(copy).Rays().size(), 1u) << "the source's ray starts again";
+    EXPECT_EQ(copy.Record(), record);
+    RunOut(copy);
+    EXPECT_TRUE(copy.Completed());
+    RunOut(play);
+    EXPECT_EQ(HitCounts(copy), HitCounts(play)) << "the run lights what the unsaved run lights";
+    EXPECT_EQ(kv3test::OwnRecordVersion(play.Record(), u"mg_rays_"), Rays::kRecordVersion) << "the run is over";
+
+    MiniGameDriver older =
+        MiniGameDriver::FromRecord(kv3test::OlderOwnRecord(record, u"mg_rays_", Rays::kRecordVersion, 4));
+    ASSERT_TRUE(older);
+    EXPECT_EQ(Of(older).GameState(), Rays::kRunning);
+    EXPECT_TRUE(Of(older).Rays().empty());
+    older.Step(1.0f / 60.0f);
+    EXPECT_EQ(Of(older).GameState(), Rays::kOver);
+    EXPECT_FALSE(older.Completed());
 }
 
 TEST(RaysRecords, RefusedRecordsFailWhole) {

@@ -64,13 +64,8 @@ SavedPlay Bottles() {
     SavedPlay play;
     play.name = "bottles";
     play.make = [] { return pourtest::Puzzle({{5, 0}, {3, 3}, {1, 0}}, 2.0f); };
-    auto pour = [](int32_t from, int32_t to) {
-        return [from, to](MiniGameDriver& game) {
-            ClickBottle(game, from);
-            ClickBottle(game, to);
-        };
-    };
-    play.moves = {pour(1, 2), pour(1, 0)};
+    auto click = [](int32_t bottle) { return [bottle](MiniGameDriver& game) { ClickBottle(game, bottle); }; };
+    play.moves = {click(1), click(2), click(1), click(0)};
     play.animation = 1.5f;
     play.renderer = kv3test::DevicelessRenderer();
     return play;
@@ -115,13 +110,10 @@ SavedPlay NumberJumps() {
     SavedPlay play;
     play.name = "number jumps";
     play.make = [] { return jumptest::Board(3, 3, {1, 0, 0, 0, 0, 0, 0, 0, 2}); };
-    auto jump = [](int32_t fromRow, int32_t fromColumn, int32_t toRow, int32_t toColumn) {
-        return [=](MiniGameDriver& game) {
-            jumptest::ClickCell(game, fromRow, fromColumn);
-            jumptest::ClickCell(game, toRow, toColumn);
-        };
+    auto click = [](int32_t row, int32_t column) {
+        return [=](MiniGameDriver& game) { jumptest::ClickCell(game, row, column); };
     };
-    play.moves = {jump(0, 0, 1, 1), jump(2, 2, 0, 2)};
+    play.moves = {click(0, 0), click(1, 1), click(2, 2), click(0, 2)};
     play.renderer = kv3test::DevicelessRenderer();
     return play;
 }
