@@ -82,9 +82,6 @@ bool CGUIInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sou
         GLog_Write(nullptr, u"CGUIInventory3::Read: damaged record");
         return false;
     }
-    if (!LayoutIsFinite(u"CGUIInventory3::Read", {m_rcArea.left, m_rcArea.top, m_rcArea.right, m_rcArea.bottom})) {
-        return false;
-    }
     LoadToolTipFont();
     Rebuild();
     return true;

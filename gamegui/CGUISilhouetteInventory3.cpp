@@ -162,10 +162,6 @@ bool CGUISilhouetteInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndMa
         GLog_Write(nullptr, u"CGUISilhouetteInventory3::Read: damaged record");
         return false;
     }
-    if (!LayoutIsFinite(u"CGUISilhouetteInventory3::Read",
-                        {m_rcArea.left, m_rcArea.top, m_rcArea.right, m_rcArea.bottom})) {
-        return false;
-    }
     LoadToolTipFont();
     Rebuild();
     return true;
