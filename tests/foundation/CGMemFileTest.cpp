@@ -58,7 +58,7 @@ TEST(CGMemFile, GrowingManyStepsDoublesTheBlockAndKeepsTheContent) {
 // A step larger than the doubled block still reserves the end plus the step.
 TEST(CGMemFile, AStepBeyondTheDoubledBlockIsTaken) {
     CGMemFile file(100, kReadWrite);
-    const std::vector<uint8_t> bytes(50, 7);
+    const std::vector<uint8_t> bytes(60, 7);
     ASSERT_EQ(file.Write(bytes.data(), 50), 50u);
     ASSERT_EQ(file.GetCapacity(), 150u);
     ASSERT_EQ(file.Seek(200, FILE_BEGIN), 200u);

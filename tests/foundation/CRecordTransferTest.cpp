@@ -248,9 +248,8 @@ TEST(RecordTransfer, FloatFieldsThatAreNotFiniteFailTheTransfer) {
             CRecordTransfer t = CRecordTransfer::Reader(file);
             CGVector3 v{5.0f, 5.0f, 5.0f};
             float f = 5.0f;
-            if (form == 0) EXPECT_FALSE(t.Vector3(v));
-            if (form == 1) EXPECT_FALSE(t.Components(v));
-            if (form == 2) EXPECT_FALSE(t.Float(f) && t.Float(f));
+            const bool read = form == 0 ? t.Vector3(v) : form == 1 ? t.Components(v) : t.Float(f) && t.Float(f);
+            EXPECT_FALSE(read);
             EXPECT_FALSE(t.Ok());
             EXPECT_EQ(v.z, 5.0f);
             EXPECT_EQ(f, form == 2 ? 1.0f : 5.0f);
