@@ -172,8 +172,14 @@ bool CGMemFile::Alloc(uint32_t n) {
 }
 
 bool CGMemFile::GrowFor(uint32_t end) {
-    const uint32_t wanted = CheckedSum(end, m_nGrowStep, 0);
-    return wanted != 0 && Reserve(wanted);
+    const uint32_t stepped = CheckedSum(end, m_nGrowStep, 0);
+    if (stepped == 0) return false;
+    // A block at least doubles, so a long run of small writes copies the
+    // content a few times in all rather than once per grow step; where the
+    // doubled block cannot be had, the end plus one step is enough.
+    const uint32_t doubled = CheckedSum(m_nCapacity, m_nCapacity, 0);
+    if (doubled > stepped && Reserve(doubled)) return true;
+    return Reserve(stepped);
 }
 
 bool CGMemFile::Reserve(uint32_t n) {

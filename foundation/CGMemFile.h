@@ -8,8 +8,9 @@ namespace KV3 {
 class CGDiskFile;
 
 // A file over a growable block of memory, readable or writable as fixed at
-// construction. Writes and seeks past the end grow the block by the grow
-// step; the gap a seek opens is zero-filled.
+// construction. Writes and seeks past the end grow the block to the new end
+// plus the grow step, or to twice its capacity when that is more; the gap a
+// seek opens is zero-filled.
 class CGMemFile : public CGFile {
 public:
     // Seeks to positions beyond this bound are refused (no block of absurd
@@ -61,7 +62,8 @@ private:
     bool Readable() const { return (m_nAccess & GENERIC_READ) != 0; }
     bool Writable() const { return (m_nAccess & GENERIC_WRITE) != 0; }
     void FreeBlock();
-    // Reserves `end` plus the grow step; false when that cannot be.
+    // Reserves twice the capacity, or `end` plus the grow step when that is
+    // more or the doubled block cannot be had; false when neither can be.
     bool GrowFor(uint32_t end);
 
     uint32_t m_nAccess;

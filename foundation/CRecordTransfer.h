@@ -22,7 +22,8 @@ namespace KV3 {
 // makes, so a layout written through a transfer is exactly the layout of the
 // hand-written pair. Reading is total in the same way: a short read fails
 // and leaves the field as it was, counts are checked against the bytes left
-// before anything is allocated, and nothing logs here.
+// before anything is allocated, a float that is not finite fails its field
+// (foundation/RecordIO.h), and nothing logs here.
 //
 // The first failing call makes the transfer fail: every later call does
 // nothing and answers false, so a field list may be written as one chain or
@@ -55,6 +56,16 @@ public:
     bool From(int32_t version) const { return m_nVersion >= version; }
 
     bool Int32(int32_t& value) { return Plain(value); }
+    // An int32 the owner adds, multiplies or indexes with, bounded where it
+    // is read: a reader fails the transfer on a value outside low .. high,
+    // the field keeping its value. Written as it is.
+    bool Int32In(int32_t& value, int32_t low, int32_t high) {
+        int32_t read = value;
+        if (!Int32(read)) return false;
+        if (IsReading() && (read < low || read > high)) return Check(false);
+        value = read;
+        return true;
+    }
     bool UInt32(uint32_t& value) { return Plain(value); }
     bool Float(float& value) { return Plain(value); }
     // A bool stored in one byte (any non-zero byte reads as true).
@@ -158,7 +169,7 @@ private:
             return m_blOk;
         }
         T read{};
-        m_blOk = m_File.Read(&read, sizeof(T)) == sizeof(T);
+        m_blOk = m_File.Read(&read, sizeof(T)) == sizeof(T) && Record_IsFinite(read);
         if (m_blOk) value = read;
         return m_blOk;
     }

@@ -21,7 +21,7 @@ bool WriteField(CGFile& file, const T& value) {
 template <class T>
 bool ReadField(CGFile& file, T& value) {
     T read{};
-    if (file.Read(&read, sizeof(T)) != sizeof(T)) return false;
+    if (file.Read(&read, sizeof(T)) != sizeof(T) || !Record_IsFinite(read)) return false;
     value = read;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -37,6 +39,10 @@ bool Record_WriteMatrix(CGFile& file, const CGMatrix& value);    // 64 bytes, ro
 // The string's own form: int32 count of UTF-16 units, then the units.
 bool Record_WriteString(CGFile& file, CGString& value);
 
+// Fields made of floats (a float, a vector, a colour, a rect, a matrix) are
+// read as numbers only: a NaN or an infinity in any of their floats fails
+// the field as a short read does, output unchanged, so nothing read from a
+// file brings a float that is not finite into sums, scales or conversions.
 bool Record_ReadInt32(CGFile& file, int32_t& value);
 bool Record_ReadUInt32(CGFile& file, uint32_t& value);
 bool Record_ReadFloat(CGFile& file, float& value);
@@ -51,6 +57,27 @@ bool Record_ReadMatrix(CGFile& file, CGMatrix& value);
 // is allocated. Unlike the other readers, a failure after the count word may
 // leave the string emptied.
 bool Record_ReadString(CGFile& file, CGString& value);
+
+// Whether T is stored as packed floats alone.
+template <class T>
+constexpr bool kRecordFloatsOnly = std::is_same_v<T, float> || std::is_same_v<T, CGVector2> ||
+                                   std::is_same_v<T, CGVector3> || std::is_same_v<T, CGColor> ||
+                                   std::is_same_v<T, CGRect> || std::is_same_v<T, CGMatrix>;
+
+// Whether every float of the value is finite; true for values of other types.
+template <class T>
+bool Record_IsFinite(const T& value) {
+    if constexpr (!kRecordFloatsOnly<T>) {
+        return true;
+    } else {
+        float floats[sizeof(T) / sizeof(float)];
+        std::memcpy(floats, &value, sizeof(T));
+        for (float f : floats) {
+            if (!std::isfinite(f)) return false;
+        }
+        return true;
+    }
+}
 
 // Optional sub-objects are an int32 present flag, then the sub-record when
 // the flag is set. Writers store 1 or 0; readers take any non-zero value as
@@ -111,7 +138,8 @@ bool Record_WriteValueList(CGFile& file, const CGArray<T>& values) {
 }
 
 // Reads what Record_WriteValueList wrote. The array is replaced only when
-// the whole list was read; on failure it is left as it was.
+// the whole list was read (every value of floats finite); on failure it is
+// left as it was.
 template <class T>
 bool Record_ReadValueList(CGFile& file, CGArray<T>& values) {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -120,7 +148,7 @@ bool Record_ReadValueList(CGFile& file, CGArray<T>& values) {
     CGArray<T> read(values.GetGrowStep());
     if (count > 0 && !read.AddCount(count)) return false;
     for (T& value : read) {
-        if (file.Read(&value, sizeof(T)) != sizeof(T)) return false;
+        if (file.Read(&value, sizeof(T)) != sizeof(T) || !Record_IsFinite(value)) return false;
     }
     values = std::move(read);
     return true;

@@ -24,6 +24,10 @@ struct FuzzTarget {
 const std::vector<FuzzTarget>& FuzzTargets();
 // The target of that name, or null.
 const FuzzTarget* FindFuzzTarget(std::string_view name);
+// Feeds one input to the target as a campaign does: the engine generator
+// seeded afresh first, so what the run draws (and so its answer) depends on
+// the input alone, and an input that found a fault replays on its own.
+bool FuzzFeed(const FuzzTarget& target, const uint8_t* data, size_t size);
 // Readies the engine as the game's start-up does before anything is loaded
 // (the kinds of every record family, the scramble key and signature, the
 // disguised extensions); call once before any target.

@@ -5,8 +5,15 @@
 #include "foundation/DataFiles.h"
 #include "fuzz/targets/Targets.h"
 #include "game/GameKinds.h"
+#include "platform/os/Random.h"
 
 namespace KV3::fuzz {
+namespace {
+
+// The generator's state at the start of every input.
+constexpr uint32_t kInputSeed = 1;
+
+}  // namespace
 
 Bytes WithChoice(uint8_t choice, const Bytes& bytes) {
     Bytes out(bytes.size() + 1);
@@ -73,6 +80,11 @@ const FuzzTarget* FindFuzzTarget(std::string_view name) {
         if (name == target.name) return &target;
     }
     return nullptr;
+}
+
+bool FuzzFeed(const FuzzTarget& target, const uint8_t* data, size_t size) {
+    plat::Random::Seed(kInputSeed);
+    return target.entry(data, size);
 }
 
 void FuzzSetUp() {

@@ -1,11 +1,9 @@
 #include "gamegui/CGUIBaseInventory3.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
-#include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIManager3.h"
@@ -61,15 +59,6 @@ bool CGUIBaseInventory3::Write(CGFile* file) {
     CRecordTransfer t = CRecordTransfer::Writer(*file, kBaseVersion);
     return t.Version() && t.Bool(m_blOnEmptyArmed) && GUIParts_Messages(t, m_pOnEmptyMsgArray) &&
            t.Bool(m_blContentOrientationHorz) && t.Bool(m_blContentOrientationVert);
-}
-
-bool CGUIBaseInventory3::LayoutIsFinite(const char16_t* reader, std::initializer_list<float> values) {
-    for (float value : values) {
-        if (std::isfinite(value)) continue;
-        GLog_Write(nullptr, u"%s: a layout value is not finite", reader);
-        return false;
-    }
-    return true;
 }
 
 bool CGUIBaseInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "foundation/CRefCounter.h"
@@ -63,10 +62,6 @@ public:
     bool m_blWasShown = false;
 
 protected:
-    // Whether the layout values a record gave are finite; false with a log
-    // line naming the reader.
-    static bool LayoutIsFinite(const char16_t* reader, std::initializer_list<float> values);
-
     // The frame's mouse operations a control passes a taken event on to.
     enum EFramePass : int32_t { kFrameMove, kFrameLDown, kFrameLUp, kFrameRDown, kFrameRUp };
 

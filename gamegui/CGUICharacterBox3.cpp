@@ -7,6 +7,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/GameGuiRows.h"
@@ -98,8 +99,8 @@ void CGUICharacterBox3::Rebuild() {
     SortByInventoryOrder(items, count);
     CGRect box;
     GetRect(box, true);
-    const float cx = static_cast<float>(static_cast<int32_t>((box.left + box.right) * 0.5f));
-    const float cy = static_cast<float>(static_cast<int32_t>((box.top + box.bottom) * 0.5f));
+    const float cx = static_cast<float>(Math_TruncToInt((box.left + box.right) * 0.5f));
+    const float cy = static_cast<float>(Math_TruncToInt((box.top + box.bottom) * 0.5f));
     for (int32_t i = 0; i < count; ++i) {
         CGLevelObject* item = items[i];
         if (!(item->m_nFlags & kFadingOutFlags)) {

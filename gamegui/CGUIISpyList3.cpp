@@ -3,7 +3,6 @@
 #include "gamegui/CGUIISpyList3.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
 #include <string>
 
@@ -350,10 +349,6 @@ bool CGUIISpyList3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* soun
     t.SetVersion(std::max(1, t.GetVersion()));
     if (!Transfer(t)) {
         GLog_Write(nullptr, u"CGUIISpyList3::Read: damaged record");
-        return false;
-    }
-    if (!LayoutIsFinite(u"CGUIISpyList3::Read",
-                        {m_rcArea.left, m_rcArea.top, m_rcArea.right, m_rcArea.bottom, m_fTextWidth})) {
         return false;
     }
     ResetView();

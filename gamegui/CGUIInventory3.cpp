@@ -1,6 +1,9 @@
 // The inventory bar: life, copies, commands, scrolling and place queries.
 #include "gamegui/CGUIInventory3.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
@@ -162,7 +165,8 @@ bool CGUIInventory3::CanScrollLeft() const { return m_nFirstShown >= m_nRows; }
 bool CGUIInventory3::CanScrollRight() {
     CGLevelFrame* frame = PeekAttachedFrame();
     if (!frame) return false;
-    return frame->CountShownObjects(m_nInventoryCategory) >= (m_nColumns + 1) * m_nRows + m_nFirstShown;
+    // Cell counts come from the layout and may reach the int32 range.
+    return frame->CountShownObjects(m_nInventoryCategory) >= (int64_t{m_nColumns} + 1) * m_nRows + m_nFirstShown;
 }
 
 void CGUIInventory3::ScrollLeft() {
@@ -195,10 +199,12 @@ bool CGUIInventory3::ScrollToItem(CGLevelObject* object) {
         if (m_arrItems.GetItems()[i] == object) index = i;
     }
     if (index < 0 || m_nRows <= 0) return false;
+    const int64_t shown = int64_t{m_nRows} * m_nColumns;
     if (index < m_nFirstShown) {
         m_nFirstShown = m_nRows * (index / m_nRows);
-    } else if (index >= m_nFirstShown + m_nRows * m_nColumns) {
-        m_nFirstShown = m_nRows * (index / m_nRows - m_nColumns + 1);
+    } else if (index >= m_nFirstShown + shown) {
+        const int64_t first = m_nRows * (int64_t{index} / m_nRows - m_nColumns + 1);
+        m_nFirstShown = static_cast<int32_t>(std::clamp<int64_t>(first, INT32_MIN, INT32_MAX));
     } else {
         return true;
     }

@@ -137,6 +137,10 @@ protected:
     };
 
     bool Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
+    // The head both bars' records start with: version, area, category, the
+    // layout's margins and item sizes (bounded, GUIParts_Span), the back
+    // colour and the tooltip settings.
+    bool TransferLayout(CRecordTransfer& t);
     bool TransferPSRect(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound);
     // Rows and columns from the area mapped to the screen (a divisor of 0
     // leaves them), and the offsets of the grid in the area.

@@ -33,15 +33,18 @@ bool CGUIInventory3::TransferPSRect(CRecordTransfer& t, CGERenderer* renderer, C
     });
 }
 
+bool CGUIInventory3::TransferLayout(CRecordTransfer& t) {
+    return t.Version() && t.Rect(m_rcArea) && t.Int32(m_nInventoryCategory) && GUIParts_Span(t, m_nMarginH) &&
+           GUIParts_Span(t, m_nMarginW) && GUIParts_Span(t, m_nItemW) && GUIParts_Span(t, m_nItemH) &&
+           GUIParts_Span(t, m_nItemMargin) && t.UInt32(m_dwInvBackColor) && t.Bool32(m_blDrawInvBack) &&
+           t.UInt32(m_dwToolTipFontColor) && t.Int32(m_nSpare) && t.String(m_strToolTipFontName) &&
+           t.UInt32(m_dwToolTipBorderColor) && t.UInt32(m_dwToolTipPaneColor) && t.Float(m_fToolTipDelay) &&
+           t.Bool(m_blToolTipDrawPane) && GUIParts_Span(t, m_nToolTipMarginW) &&
+           GUIParts_Span(t, m_nToolTipMarginH) && t.Int32(m_nToolTipPlacement);
+}
+
 bool CGUIInventory3::Transfer(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound) {
-    if (!(t.Version() && t.Rect(m_rcArea) && t.Int32(m_nInventoryCategory) && t.Int32(m_nMarginH) &&
-          t.Int32(m_nMarginW) && t.Int32(m_nItemW) && t.Int32(m_nItemH) && t.Int32(m_nItemMargin) &&
-          t.UInt32(m_dwInvBackColor) && t.Bool32(m_blDrawInvBack) && t.UInt32(m_dwToolTipFontColor) &&
-          t.Int32(m_nSpare) && t.String(m_strToolTipFontName) && t.UInt32(m_dwToolTipBorderColor) &&
-          t.UInt32(m_dwToolTipPaneColor) && t.Float(m_fToolTipDelay) && t.Bool(m_blToolTipDrawPane) &&
-          t.Int32(m_nToolTipMarginW) && t.Int32(m_nToolTipMarginH) && t.Int32(m_nToolTipPlacement))) {
-        return false;
-    }
+    if (!TransferLayout(t)) return false;
     if (t.From(2) && !(t.Bool(m_blShowSilToolTip) && t.UInt32(m_dwSilToolTipFontColor) &&
                        t.UInt32(m_dwSilToolTipBorderColor) && t.UInt32(m_dwSilToolTipPaneColor))) {
         return false;
@@ -80,9 +83,6 @@ bool CGUIInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sou
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (!Transfer(t, renderer, sound)) {
         GLog_Write(nullptr, u"CGUIInventory3::Read: damaged record");
-        return false;
-    }
-    if (!LayoutIsFinite(u"CGUIInventory3::Read", {m_rcArea.left, m_rcArea.top, m_rcArea.right, m_rcArea.bottom})) {
         return false;
     }
     LoadToolTipFont();

@@ -62,7 +62,7 @@ void CGUIInventory3::RenderCells(CGERenderer* renderer, float offsetX, float off
 void CGUIInventory3::RenderItems(CGERenderer* renderer) {
     CGLevelFrame* frame = PeekAttachedFrame();
     if (!frame) return;
-    int32_t capacity = m_nRows * m_nColumns;
+    int64_t capacity = int64_t{m_nRows} * m_nColumns;
     int32_t k = 0;
     for (int32_t i = 0; i < m_arrItems.GetCount() && capacity > 0; ++i) {
         CGLevelObject* item = m_arrItems.GetItems()[i];

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/CGMatrix.h"
+#include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gamegui/GameGuiFrameLinks.h"
@@ -66,8 +67,8 @@ void CGUIPlaceableInventory3::Place(CGLevelObject* object, const CGVector2& cent
         object->SetPosition({kHidden, kHidden, 0.0f});
         return;
     }
-    object->SetPosition({static_cast<float>(static_cast<int32_t>(centre.x + element.m_vPos.x)),
-                         static_cast<float>(static_cast<int32_t>(centre.y + element.m_vPos.y)), 0.0f});
+    object->SetPosition({static_cast<float>(Math_TruncToInt(centre.x + element.m_vPos.x)),
+                         static_cast<float>(Math_TruncToInt(centre.y + element.m_vPos.y)), 0.0f});
 }
 
 void CGUIPlaceableInventory3::CollectByElement(uint32_t& signature) {

@@ -113,8 +113,8 @@ bool CGUIPlaceableInventory3::Transfer(CRecordTransfer& t, CGERenderer* renderer
     return t.Version() && t.Rect(m_rcArea) && t.Int32(m_nInventoryCategory) && t.Bool32(m_blDrawInvBack) &&
            t.Bool(m_blSortByElementPositionId) && t.UInt32(m_dwToolTipFontColor) && t.Int32(m_nReserved) &&
            t.String(m_strToolTipFontName) && t.UInt32(m_dwToolTipBorderColor) && t.UInt32(m_dwToolTipPaneColor) &&
-           t.Float(m_fToolTipDelay) && t.Bool(m_blToolTipDrawPane) && t.Int32(m_nToolTipMarginW) &&
-           t.Int32(m_nToolTipMarginH) && t.Int32(m_nToolTipPlacement) &&
+           t.Float(m_fToolTipDelay) && t.Bool(m_blToolTipDrawPane) && GUIParts_Span(t, m_nToolTipMarginW) &&
+           GUIParts_Span(t, m_nToolTipMarginH) && t.Int32(m_nToolTipPlacement) &&
            GUIParts_Messages(t, m_pOnChangeCmdMsgArray) && GUIParts_Messages(t, m_pOnAddElemCmdMsgArray) &&
            GUIParts_Messages(t, m_pOnDelElemCmdMsgArray) && t.Bool(m_blExecEventsOnlyVisible) &&
            t.Vector2(m_vToolTipDelta) && TransferElements(t, renderer);

@@ -131,14 +131,9 @@ bool CGUISilhouetteInventory3::ApplyDataBlock(CGUIControlDataBlock* block) {
 // ---- Record ----
 
 bool CGUISilhouetteInventory3::TransferOwn(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound) {
-    return t.Version() && t.Rect(m_rcArea) && t.Int32(m_nInventoryCategory) && t.Int32(m_nMarginH) &&
-           t.Int32(m_nMarginW) && t.Int32(m_nItemW) && t.Int32(m_nItemH) && t.Int32(m_nItemMargin) &&
-           t.UInt32(m_dwInvBackColor) && t.Bool32(m_blDrawInvBack) && t.UInt32(m_dwToolTipFontColor) &&
-           t.Int32(m_nSpare) && t.String(m_strToolTipFontName) && t.UInt32(m_dwToolTipBorderColor) &&
-           t.UInt32(m_dwToolTipPaneColor) && t.Float(m_fToolTipDelay) && t.Bool(m_blToolTipDrawPane) &&
-           t.Int32(m_nToolTipMarginW) && t.Int32(m_nToolTipMarginH) && t.Int32(m_nToolTipPlacement) &&
-           t.Bool(m_blShowSilToolTip) && t.UInt32(m_dwSilToolTipFontColor) && t.UInt32(m_dwSilToolTipBorderColor) &&
-           t.UInt32(m_dwSilToolTipPaneColor) && GUIParts_Geometry(t, m_pItemBackGeometry, renderer) &&
+    return TransferLayout(t) && t.Bool(m_blShowSilToolTip) && t.UInt32(m_dwSilToolTipFontColor) &&
+           t.UInt32(m_dwSilToolTipBorderColor) && t.UInt32(m_dwSilToolTipPaneColor) &&
+           GUIParts_Geometry(t, m_pItemBackGeometry, renderer) &&
            GUIParts_Geometry(t, m_pItemLockGeometry, renderer) && t.Bool(m_blUseLock) &&
            TransferPSRect(t, renderer, sound) && GUIParts_Messages(t, m_pOnChangeCmdMsgArray) &&
            GUIParts_Geometry(t, m_pItemSilBackGeometry, renderer) && GUIParts_Messages(t, m_pOnAddElemCmdMsgArray) &&
@@ -160,10 +155,6 @@ bool CGUISilhouetteInventory3::Read(CGFile* file, CGERenderer* renderer, CGSndMa
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (!TransferOwn(t, renderer, sound)) {
         GLog_Write(nullptr, u"CGUISilhouetteInventory3::Read: damaged record");
-        return false;
-    }
-    if (!LayoutIsFinite(u"CGUISilhouetteInventory3::Read",
-                        {m_rcArea.left, m_rcArea.top, m_rcArea.right, m_rcArea.bottom})) {
         return false;
     }
     LoadToolTipFont();

@@ -6,6 +6,7 @@
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIManager3.h"
+#include "gui/GUIControlParts.h"
 #include "scene/CGChanelData.h"
 #include "scene/EventEditTables.h"
 
@@ -157,20 +158,23 @@ float CGUIBlackBar3::GetEffectiveAlpha() {
 
 // ---- Record ----
 
+bool CGUIBlackBar3::Transfer(CRecordTransfer& t) {
+    return t.Version() && t.Rect(m_rcViewport) && t.Int32(m_nAnchor) && GUIParts_Span(t, m_nMarginLeft) &&
+           GUIParts_Span(t, m_nMarginRight) && GUIParts_Span(t, m_nMarginTop) &&
+           GUIParts_Span(t, m_nMarginBottom) && t.Float(m_fShowTime) && t.Float(m_fAppearTime) &&
+           t.Float(m_fDisappearTime);
+}
+
 bool CGUIBlackBar3::Write(CGFile* file) {
     if (!CGUIStaticText3::Write(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kBarVersion);
-    return t.Version() && t.Rect(m_rcViewport) && t.Int32(m_nAnchor) && t.Int32(m_nMarginLeft) &&
-           t.Int32(m_nMarginRight) && t.Int32(m_nMarginTop) && t.Int32(m_nMarginBottom) && t.Float(m_fShowTime) &&
-           t.Float(m_fAppearTime) && t.Float(m_fDisappearTime);
+    return Transfer(t);
 }
 
 bool CGUIBlackBar3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound) {
     if (!CGUIStaticText3::Read(file, renderer, sound)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    return t.Version() && t.Rect(m_rcViewport) && t.Int32(m_nAnchor) && t.Int32(m_nMarginLeft) &&
-           t.Int32(m_nMarginRight) && t.Int32(m_nMarginTop) && t.Int32(m_nMarginBottom) && t.Float(m_fShowTime) &&
-           t.Float(m_fAppearTime) && t.Float(m_fDisappearTime);
+    return Transfer(t);
 }
 
 // ---- Properties ----

@@ -13,8 +13,9 @@ namespace KV3 {
 // advances only while it and its parents are visible.
 //
 // Record after the static text's: int32 version 1 (not checked), the
-// viewport (five floats), anchor and the four margins (int32), show,
-// appear and disappear times (floats). State and timers are not stored.
+// viewport (five floats), anchor and the four margins (int32; a reader
+// refuses margins beyond kMaxGuiSpan), show, appear and disappear times
+// (floats). State and timers are not stored.
 class CGUIBlackBar3 : public CGUIStaticText3 {
     KV3_PROPERTY_INTERFACE(CGUIStaticText3)
 
@@ -68,6 +69,8 @@ protected:
 private:
     struct Rows;
     void EnterState(int32_t state);
+    // The record after the static text's, either way.
+    bool Transfer(CRecordTransfer& t);
 
     float m_fPendingShowTime = -1.0f;
     int32_t m_nState = kIdle;

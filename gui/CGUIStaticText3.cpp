@@ -6,6 +6,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector2.h"
 #include "foundation/CRecordTransfer.h"
+#include "gui/GUIControlParts.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFontR.h"
@@ -146,7 +147,8 @@ bool CGUIStaticText3::Render(CGERenderer* renderer) {
 bool CGUIStaticText3::Transfer(CRecordTransfer& t) {
     if (!(t.Version() && t.Rect(m_rcTextArea) && t.String(m_strFontName) && t.String(m_strTextID) &&
           t.UInt32(m_dwFontColor) && t.UInt32(m_dwFontShadowColor) && t.UInt32(m_dwFontTextParams) &&
-          t.UInt32(m_dwBackColor) && t.Bool(m_blDrawBack) && t.Int32(m_nBackMarginH) && t.Int32(m_nBackMarginV))) {
+          t.UInt32(m_dwBackColor) && t.Bool(m_blDrawBack) && GUIParts_Span(t, m_nBackMarginH) &&
+          GUIParts_Span(t, m_nBackMarginV))) {
         return false;
     }
     if (t.From(2)) return t.UInt32(m_dwTextBoxAlignParams);

@@ -17,8 +17,9 @@ namespace KV3 {
 //
 // Record after the common one: int32 version 2, the text area (five
 // floats), font name, text ID, font, stroke, text-flag and back colours,
-// the draw-back byte, two int32 margins, from version 2 the box flags (a
-// version-1 record takes the text flags for them).
+// the draw-back byte, two int32 margins (a reader refuses margins beyond
+// kMaxGuiSpan), from version 2 the box flags (a version-1 record takes
+// the text flags for them).
 class CGUIStaticText3 : public CGUIControl3 {
     KV3_PROPERTY_INTERFACE(CGUIControl3)
 

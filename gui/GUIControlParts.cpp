@@ -35,6 +35,8 @@ bool GUIParts_Messages(CRecordTransfer& t, CGCountedRef<CGUIMessageArray>& list)
     });
 }
 
+bool GUIParts_Span(CRecordTransfer& t, int32_t& span) { return t.Int32In(span, -kMaxGuiSpan, kMaxGuiSpan); }
+
 bool GUIParts_Channel(CRecordTransfer& t, CGCountedRef<CGChanelData>& channel) {
     bool present = channel.Peek() != nullptr;
     return t.Optional(present, [&] {

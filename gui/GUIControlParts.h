@@ -33,6 +33,12 @@ bool GUIParts_Channel(CRecordTransfer& t, CGCountedRef<CGChanelData>& channel);
 bool GUIParts_Caption(CRecordTransfer& t, CGCountedRef<CGUIStaticText3>& caption, CGUIControl3* owner,
                       CGERenderer* renderer, CGSndManager* sound);
 
+// A size or margin in pixels that a control adds to others (an item's side,
+// a margin about its rectangle): a reader fails the transfer on one beyond
+// kMaxGuiSpan either way, so the sums of a few stay inside the int32 range.
+constexpr int32_t kMaxGuiSpan = 1 << 20;
+bool GUIParts_Span(CRecordTransfer& t, int32_t& span);
+
 // The list, made empty when missing.
 CGUIMessageArray& GUIParts_Ensure(CGCountedRef<CGUIMessageArray>& list);
 // Clears and drops a caption (which holds its owner as parent).

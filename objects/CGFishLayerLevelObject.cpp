@@ -152,7 +152,7 @@ bool CGFishLayerLevelObject::Update(int32_t frameId, float seconds) {
     }
     if (m_fUpdatePriod < m_fTimeSinceCheck) {
         m_fTimeSinceCheck = 0.0f;
-        const auto desired = static_cast<int32_t>((Math_SinF(m_fPhase) + 0.9f) * static_cast<float>(m_nTargetCount));
+        const int32_t desired = Math_TruncToInt((Math_SinF(m_fPhase) + 0.9f) * static_cast<float>(m_nTargetCount));
         const auto swimming = static_cast<int32_t>(m_arrSwimming.size());
         if (swimming < desired) LaunchFish(desired - swimming);
     }

@@ -96,6 +96,8 @@ bool C3StateParticleSystem::Render() {
 
 CEditParams* C3StateParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
 
+CParticleSystem* C3StateParticleSystem::CloneAsItStands() { return ParticleKind_NewClone(*this, true); }
+
 bool C3StateParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
     return ParticleKind_BecomeCloneOf(*this, prototype);
 }

@@ -142,15 +142,21 @@ bool CExtParticleSystem::Render() {
 
 CEditParams* CExtParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
 
+CParticleSystem* CExtParticleSystem::CloneAsItStands() { return ParticleKind_NewClone(*this, true); }
+
 bool CExtParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
     return ParticleKind_BecomeCloneOf(*this, prototype);
 }
 
-void CExtParticleSystem::CopyCloneInto(CExtParticleSystem& copy) {
+void CExtParticleSystem::CopyCloneInto(CExtParticleSystem& copy, bool asItStands) {
     copy.CopyFrom(this);
     CopyLookTo(copy);
     copy.m_Params = m_Params;
-    copy.Reset();
+    if (asItStands) {
+        copy.m_arrParticles.AppendAll(m_arrParticles);
+    } else {
+        copy.Reset();
+    }
 }
 
 }  // namespace KV3

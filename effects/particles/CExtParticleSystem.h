@@ -103,6 +103,7 @@ public:
     bool Render() override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
     CEditParams* Clone() override;
+    CParticleSystem* CloneAsItStands() override;
     bool BecomeCloneOf(CParticleSystem& prototype) override;
     bool Save(CGFile* file) override;
     // False (logged) for a record cut short, a damaged material record or a
@@ -116,13 +117,14 @@ public:
 
 private:
     template <class Kind>
-    friend Kind* ParticleKind_NewClone(Kind& prototype);
+    friend Kind* ParticleKind_NewClone(Kind& prototype, bool asItStands);
     template <class Kind>
     friend bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype);
 
     // Everything of a clone after its construction: the base fields, the
-    // look, the parameter block, then a reset.
-    void CopyCloneInto(CExtParticleSystem& copy);
+    // look, the parameter block, then a reset or, for a copy as it stands,
+    // the particles.
+    void CopyCloneInto(CExtParticleSystem& copy, bool asItStands);
 
     void Move(SExtParticle& particle, float dt) const;
     bool IsDying(const SExtParticle& particle) const;

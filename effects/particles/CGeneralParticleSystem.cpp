@@ -106,6 +106,8 @@ bool CGeneralParticleSystem::Render() {
 
 CEditParams* CGeneralParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
 
+CParticleSystem* CGeneralParticleSystem::CloneAsItStands() { return ParticleKind_NewClone(*this, true); }
+
 bool CGeneralParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
     return ParticleKind_BecomeCloneOf(*this, prototype);
 }

@@ -98,6 +98,7 @@ public:
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
     CEditParams* Clone() override;
+    CParticleSystem* CloneAsItStands() override;
     bool BecomeCloneOf(CParticleSystem& prototype) override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, bool createResources) override;
@@ -106,7 +107,7 @@ public:
 
 private:
     template <class Kind>
-    friend Kind* ParticleKind_NewClone(Kind& prototype);
+    friend Kind* ParticleKind_NewClone(Kind& prototype, bool asItStands);
     template <class Kind>
     friend bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype);
 

@@ -199,13 +199,18 @@ protected:
     }
 
     // Everything of a clone after its construction: the base fields, the
-    // look, the parameter block (Kind::CopyParams), then a reset.
+    // look, the parameter block (Kind::CopyParams), then a reset or, for a
+    // copy as it stands, the particles.
     template <class Kind>
-    void CopyCloneInto(Kind& copy) {
+    void CopyCloneInto(Kind& copy, bool asItStands) {
         copy.CopyFrom(this);
         CopyAtlasLookTo(copy);
         Kind::CopyParams(copy.m_Params, this->m_Params);
-        copy.Reset();
+        if (asItStands) {
+            copy.m_arrParticles.AppendAll(m_arrParticles);
+        } else {
+            copy.Reset();
+        }
     }
 
     // The texture rectangle, a clone of the material and the tile counts
@@ -218,11 +223,12 @@ protected:
     CGArray<Particle> m_arrParticles{kGrowStep};
 };
 
-// The Clone of a kind that copies into a new system with CopyCloneInto.
+// The Clone of a kind that copies into a new system with CopyCloneInto, or
+// its CloneAsItStands.
 template <class Kind>
-Kind* ParticleKind_NewClone(Kind& prototype) {
+Kind* ParticleKind_NewClone(Kind& prototype, bool asItStands = false) {
     auto* copy = new Kind(prototype.PeekRenderer());
-    prototype.CopyCloneInto(*copy);
+    prototype.CopyCloneInto(*copy, asItStands);
     return copy;
 }
 
@@ -234,7 +240,7 @@ bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype) {
     Kind* from = Particle_ExactPeer<Kind>(prototype, target);
     if (!from) return false;
     target.PrepareAsClone(*from);
-    from->CopyCloneInto(target);
+    from->CopyCloneInto(target, false);
     return true;
 }
 

@@ -90,6 +90,10 @@ public:
     virtual int32_t GetParticleCount() = 0;
     virtual bool SetParticleCount(int32_t n) = 0;
     CEditParams* Clone() override = 0;
+    // A copy of the system as it stands, its living particles included: what
+    // Clone makes without the reset that ends a clone (whose pre-run would
+    // run again). Kinds whose particles cannot be copied answer Clone.
+    virtual CParticleSystem* CloneAsItStands() { return static_cast<CParticleSystem*>(Clone()); }
     // Makes this system what prototype.Clone() would make, reusing this
     // object and as much of its storage as it can (particle records, key
     // arrays), with the same random draws and log lines. False, with

@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    g_target->entry(data, size);
+    KV3::fuzz::FuzzFeed(*g_target, data, size);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "minigames/boards/CGGameDarkMazeLevelObject.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "audio/CGSndManager.h"
 #include "effects/particles/CParticleSystem.h"
@@ -532,12 +533,9 @@ bool CGGameDarkMazeLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Float(m_fTileHeight);
     t.Int32(m_nRows);
     t.Int32(m_nCols);
-    t.Int32(m_nChipRow);
-    t.Int32(m_nChipCol);
-    t.Int32(m_nStartRow);
-    t.Int32(m_nStartCol);
-    t.Int32(m_nFinishRow);
-    t.Int32(m_nFinishCol);
+    for (int32_t* place : {&m_nChipRow, &m_nChipCol, &m_nStartRow, &m_nStartCol, &m_nFinishRow, &m_nFinishCol}) {
+        TransferNumber(t, *place);
+    }
     t.Bool(m_blSolved);
     return CheckReadSides(t, m_nRows, m_nCols);
 }

@@ -68,7 +68,7 @@ PipeCell* PipeCell::Copy() const {
 
 bool PipeCell::Transfer(CRecordTransfer& t) {
     t.Int32(m_nCellMetric);
-    t.Int32(m_nEdgeCount);
+    t.Int32In(m_nEdgeCount, 0, kSides);
     for (int32_t side : kFileSides) t.Bool32(m_blSide[side]);
     return t.Vector3(m_vPos);
 }

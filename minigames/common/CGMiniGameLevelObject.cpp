@@ -338,4 +338,8 @@ void CGMiniGameLevelObject::TransferVersionWord(CRecordTransfer& t, int32_t vers
     t.Check(word == version);
 }
 
+bool CGMiniGameLevelObject::TransferNumber(CRecordTransfer& t, int32_t& value) {
+    return t.Int32In(value, -kMaxStoredNumber, kMaxStoredNumber);
+}
+
 }  // namespace KV3

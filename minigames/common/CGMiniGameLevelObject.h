@@ -90,6 +90,10 @@ public:
     // The largest board a game builds (rows x columns); larger layouts make
     // no board, so sizes read from data never make a huge allocation.
     static constexpr int64_t kMaxCells = 65536;
+    // The bound of a number a game reads to step from, add up or scale (a
+    // grid place, a digit on a board): a few such numbers summed, or one
+    // times a board side, stay inside the int32 range.
+    static constexpr int32_t kMaxStoredNumber = 1 << 20;
 
     ~CGMiniGameLevelObject() override;
 
@@ -309,6 +313,9 @@ protected:
     // A version word inside a state record: written as `version`; on
     // reading, another value fails the transfer.
     static void TransferVersionWord(CRecordTransfer& t, int32_t version);
+    // A number the game steps from, adds up or scales: a reader fails the
+    // transfer on one beyond kMaxStoredNumber either way.
+    static bool TransferNumber(CRecordTransfer& t, int32_t& value);
 
     CGERenderer* m_pRenderer = nullptr;
     CGCountedRef<CGSndManager> m_pSound;

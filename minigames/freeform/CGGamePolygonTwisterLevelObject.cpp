@@ -26,8 +26,11 @@ constexpr float kTwoPi = 6.2831855f;
 // The smallest list entry: its present word.
 constexpr uint32_t kPolygonTwisterEntryBytes = 4;
 
+// Each count is bounded on its own as well as their product: with no piece
+// per group, the product alone would let any number of groups be built.
 bool Counts(int32_t groups, int32_t children) {
-    return groups >= 0 && children >= 0 && int64_t{groups} * children <= Twister::kMaxPieces;
+    const auto bounded = [](int32_t count) { return count >= 0 && count <= Twister::kMaxPieces; };
+    return bounded(groups) && bounded(children) && int64_t{groups} * children <= Twister::kMaxPieces;
 }
 
 bool TransferIndexes(CRecordTransfer& t, std::vector<int32_t>& indexes) {
@@ -489,7 +492,7 @@ bool CGGamePolygonTwisterLevelObject::TransferSettings(CRecordTransfer& t, Group
     t.Int32(m_nGroupCount);
     t.Int32(m_nChildInGroupCount);
     if (t.Ok() && !Counts(m_nGroupCount, m_nChildInGroupCount)) {
-        LogRefused(u"group or piece counts outside 0 .. 65536 pieces");
+        LogRefused(u"group or piece counts outside 0 .. 65536, or more than 65536 pieces");
         return t.Check(false);
     }
     if (!TransferGroups(t, savedGroups) || !TransferPieces(t, m_arrSavedPieces)) return false;

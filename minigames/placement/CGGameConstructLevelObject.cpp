@@ -304,7 +304,7 @@ bool CGGameConstructLevelObject::TransferScalars(CRecordTransfer& t, bool state)
     if (state || t.From(2)) t.String(m_strDragTileCursor);
     if (state || t.From(3)) t.Bool(m_blShowSlot);
     t.Float(m_fPlaceEpsilon);
-    return t.Int32(m_nOpenCount);
+    return TransferNumber(t, m_nOpenCount);
 }
 
 // The parts: in the level record each part's version, pictures and state;

@@ -1,6 +1,8 @@
 // The labyrinth: a token stepped through a maze by direction commands.
 #include "minigames/placement/CGGameLabyrinthLevelObject.h"
 
+#include <initializer_list>
+
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
@@ -181,12 +183,9 @@ bool CGGameLabyrinthLevelObject::Transfer(CRecordTransfer& t) {
     t.Float(m_fTileHeight);
     t.Int32(m_nRows);
     t.Int32(m_nCols);
-    t.Int32(m_nTokenRow);
-    t.Int32(m_nTokenCol);
-    t.Int32(m_nStartRow);
-    t.Int32(m_nStartCol);
-    t.Int32(m_nFinishRow);
-    t.Int32(m_nFinishCol);
+    for (int32_t* place : {&m_nTokenRow, &m_nTokenCol, &m_nStartRow, &m_nStartCol, &m_nFinishRow, &m_nFinishCol}) {
+        TransferNumber(t, *place);
+    }
     t.Bool(m_blSolved);
     return GameRecord_Vector(t, m_arrCells, 4, kMaxListEntries, [&](int32_t& cell) { t.Int32(cell); });
 }

@@ -439,10 +439,10 @@ bool CGGameMouseHoleLevelObject::TransferScalars(CRecordTransfer& t) {
     t.Int32(m_nRows);
     t.Int32(m_nCols);
     for (int32_t* field : {&m_nStartCheeseRow, &m_nStartCheeseCol, &m_nCheeseRow, &m_nCheeseCol, &m_nStartMouseRow,
-                           &m_nStartMouseCol, &m_nMouseRow, &m_nMouseCol, &m_nFinishRow, &m_nFinishCol,
-                           &m_nMouseState}) {
-        t.Int32(*field);
+                           &m_nStartMouseCol, &m_nMouseRow, &m_nMouseCol, &m_nFinishRow, &m_nFinishCol}) {
+        TransferNumber(t, *field);
     }
+    t.Int32(m_nMouseState);
     t.Float(m_fMouseSpeed);
     t.Float(m_fMouseStandDelay);
     t.Int32(m_nNorm);

@@ -409,7 +409,7 @@ void CGGamePaintingLevelObject::OnLoadResources() {
 bool CGGamePaintingLevelObject::TransferScalars(CRecordTransfer& t) {
     Placement_RecordHead(t, *this);
     t.UInt32(m_dwDefaultColor);
-    return t.Int32(m_nWrongElementsCount);
+    return TransferNumber(t, m_nWrongElementsCount);
 }
 
 // A region of the level record: version, geometry, own paint, current

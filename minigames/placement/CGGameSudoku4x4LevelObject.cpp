@@ -434,12 +434,12 @@ bool CGGameSudoku4x4LevelObject::TransferHead(CRecordTransfer& t) {
     t.String(m_strOnClickSndFilename);
     t.String(m_strWrongTileSndFilename);
     for (CGRect& r : m_arrRects) t.Rect(r);
-    for (int32_t& field : m_arrGameFields) t.Int32(field);
+    for (int32_t& field : m_arrGameFields) TransferNumber(t, field);
     return t.Ok();
 }
 
 bool CGGameSudoku4x4LevelObject::TransferPlay(CRecordTransfer& t) {
-    for (int32_t& cell : m_arrBoard) t.Int32(cell);
+    for (int32_t& cell : m_arrBoard) TransferNumber(t, cell);
     t.Bool32(m_blSelecting);
     t.Bool32(m_blCompleted);
     return t.Int32(m_nSelectedCell);

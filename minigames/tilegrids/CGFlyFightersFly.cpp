@@ -132,7 +132,7 @@ void CGFlyFightersFly::Clear() {
     m_pOnStartAttackEvents.Release();
 }
 
-CGFlyFightersFly* CGFlyFightersFly::Clone() {
+CGFlyFightersFly* CGFlyFightersFly::CloneWithTrail(CParticleSystem* startedTrail) {
     auto* fly = new CGFlyFightersFly();
     fly->m_vInitPos = m_vInitPos;
     fly->m_vInitScale = m_vInitScale;
@@ -155,7 +155,11 @@ CGFlyFightersFly* CGFlyFightersFly::Clone() {
     fly->m_fAlpha = m_fAlpha;
     if (m_pAnimNorm) fly->m_pAnimNorm.Adopt(m_pAnimNorm->Clone());
     if (m_pAnimAttack) fly->m_pAnimAttack.Adopt(m_pAnimAttack->Clone());
-    if (m_pTrailPS) fly->m_pTrailPS.Adopt(dynamic_cast<CParticleSystem*>(m_pTrailPS->Clone()));
+    if (m_pTrailPS && startedTrail) {
+        fly->m_pTrailPS.Adopt(startedTrail->CloneAsItStands());
+    } else if (m_pTrailPS) {
+        fly->m_pTrailPS.Adopt(dynamic_cast<CParticleSystem*>(m_pTrailPS->Clone()));
+    }
     fly->m_pRenderer = m_pRenderer;
     fly->m_pOnStartAttackEvents->CopyFrom(m_pOnStartAttackEvents.Peek());
     return fly;

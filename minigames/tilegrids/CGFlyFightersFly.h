@@ -71,7 +71,12 @@ public:
     void Clear();
     // A new fly (count 1) like this one, animations, trail and events
     // copied; the countdown is 0 and the outline is off.
-    CGFlyFightersFly* Clone() override;
+    CGFlyFightersFly* Clone() override { return CloneWithTrail(nullptr); }
+    // Clone, the trail taken from `startedTrail` as it stands (a trail that
+    // has run its pre-run for flies made together) rather than cloned from
+    // this fly's own trail, whose reset runs the pre-run again; without a
+    // started trail, as Clone.
+    CGFlyFightersFly* CloneWithTrail(CParticleSystem* startedTrail);
     void SetRenderer(CGERenderer* renderer);
     CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
 

@@ -291,9 +291,9 @@ void CGGameMoveBlocksLevelObject::OnLoadResources() {
 
 bool CGGameMoveBlocksLevelObject::TransferCells(CRecordTransfer& t, std::vector<CCell>& cells) {
     return GameRecord_Vector(t, cells, kMoveBlocksCellBytes, kMaxCells, [&](CCell& cell) {
-        t.Int32(cell.m_nCurrent);
-        t.Int32(cell.m_nInitial);
-        t.Int32(cell.m_nSolved);
+        TransferNumber(t, cell.m_nCurrent);
+        TransferNumber(t, cell.m_nInitial);
+        TransferNumber(t, cell.m_nSolved);
     });
 }
 

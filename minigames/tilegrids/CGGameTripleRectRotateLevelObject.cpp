@@ -282,9 +282,9 @@ bool CGGameTripleRectRotateLevelObject::TransferSettings(CRecordTransfer& t) {
 
 bool CGGameTripleRectRotateLevelObject::TransferTiles(CRecordTransfer& t, std::vector<CTile>& tiles) {
     return GameRecord_Vector(t, tiles, kTileBytes, kMaxCells, [&](CTile& tile) {
-        t.Int32(tile.m_nCurrent);
-        t.Int32(tile.m_nInitial);
-        t.Int32(tile.m_nSolved);
+        TransferNumber(t, tile.m_nCurrent);
+        TransferNumber(t, tile.m_nInitial);
+        TransferNumber(t, tile.m_nSolved);
         t.Vector2(tile.m_vSlide);
     });
 }

@@ -265,7 +265,7 @@ bool CGCatalogLevelObject::TransferSounds(CRecordTransfer& t) {
 
 bool CGCatalogLevelObject::TransferCells(CRecordTransfer& t, bool counted) {
     if (counted) t.ValueList(m_arrCellStates);
-    return t.Int32(m_nOpenCount);
+    return TransferNumber(t, m_nOpenCount);
 }
 
 // The checks of a read record: sizes that are not negative and stay within

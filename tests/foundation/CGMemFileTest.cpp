@@ -36,21 +36,37 @@ TEST(CGMemFile, IsOpenFromConstructionAndWritesGrowByTheStep) {
     EXPECT_EQ(file.Tell(), 3u);
 }
 
-// A file written to many grow steps grows every other write of a grow step
-// (each growth reserves the end plus one step) and keeps its content.
-TEST(CGMemFile, GrowingByTheStepKeepsTheContent) {
+// A file written to many grow steps doubles its block each time it grows
+// (the first growth reserves the end plus one step: 2000, then 4000, 8000,
+// 16000, 32000 and 64000 bytes), so a long run of small writes is copied a
+// few times in all, and it keeps its content.
+TEST(CGMemFile, GrowingManyStepsDoublesTheBlockAndKeepsTheContent) {
     CGMemFile file(1000, kReadWrite);
     std::vector<uint8_t> written;
-    int32_t growths = 0;
+    std::vector<uint32_t> capacities;
     for (int32_t i = 0; i < 64; ++i) {
         const std::vector<uint8_t> chunk(1000, static_cast<uint8_t>(i));
         const uint32_t before = file.GetCapacity();
         ASSERT_EQ(file.Write(chunk.data(), 1000), 1000u);
-        growths += file.GetCapacity() != before;
+        if (file.GetCapacity() != before) capacities.push_back(file.GetCapacity());
         written.insert(written.end(), chunk.begin(), chunk.end());
     }
-    EXPECT_EQ(growths, 32);
+    EXPECT_EQ(capacities, (std::vector<uint32_t>{2000, 4000, 8000, 16000, 32000, 64000}));
     EXPECT_EQ(Content(file, file.GetSize(false)), written);
+}
+
+// A step larger than the doubled block still reserves the end plus the step.
+TEST(CGMemFile, AStepBeyondTheDoubledBlockIsTaken) {
+    CGMemFile file(100, kReadWrite);
+    const std::vector<uint8_t> bytes(60, 7);
+    ASSERT_EQ(file.Write(bytes.data(), 50), 50u);
+    ASSERT_EQ(file.GetCapacity(), 150u);
+    ASSERT_EQ(file.Seek(200, FILE_BEGIN), 200u);
+    EXPECT_EQ(file.GetCapacity(), 300u) << "200 + 100 is more than 2 x 150";
+    ASSERT_EQ(file.Write(bytes.data(), 50), 50u);
+    EXPECT_EQ(file.GetCapacity(), 300u);
+    ASSERT_EQ(file.Write(bytes.data(), 60), 60u);
+    EXPECT_EQ(file.GetCapacity(), 600u) << "2 x 300 is more than 310 + 100";
 }
 
 TEST(CGMemFile, WrittenBytesReadBackAfterSeekingToTheStart) {

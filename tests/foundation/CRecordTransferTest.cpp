@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
@@ -230,6 +231,61 @@ TEST(RecordTransfer, ShortFieldsKeepTheirValues) {
         CGColor color{1.0f, 1.0f, 1.0f, 1.0f};
         EXPECT_FALSE(t.Color(color));
         EXPECT_EQ(color.r, 1.0f);
+    }
+}
+
+// A float field holding a NaN or an infinity fails as a short one does: the
+// field keeps its value and the transfer fails; a value list too.
+TEST(RecordTransfer, FloatFieldsThatAreNotFiniteFailTheTransfer) {
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
+        SCOPED_TRACE(bad);
+        const float floats[3] = {1.0f, bad, 2.0f};
+        for (int32_t form = 0; form < 3; ++form) {
+            CGMemFile file(64, kReadWrite);
+            ASSERT_EQ(file.Write(floats, sizeof floats), sizeof floats);
+            file.Seek(0, FILE_BEGIN);
+            CRecordTransfer t = CRecordTransfer::Reader(file);
+            CGVector3 v{5.0f, 5.0f, 5.0f};
+            float f = 5.0f;
+            const bool read = form == 0 ? t.Vector3(v) : form == 1 ? t.Components(v) : t.Float(f) && t.Float(f);
+            EXPECT_FALSE(read);
+            EXPECT_FALSE(t.Ok());
+            EXPECT_EQ(v.z, 5.0f);
+            EXPECT_EQ(f, form == 2 ? 1.0f : 5.0f);
+        }
+        const int32_t count = 2;
+        const float listed[2] = {1.0f, bad};
+        CGMemFile file(64, kReadWrite);
+        ASSERT_EQ(file.Write(&count, 4), 4u);
+        ASSERT_EQ(file.Write(listed, sizeof listed), sizeof listed);
+        file.Seek(0, FILE_BEGIN);
+        CGArray<float> values;
+        CRecordTransfer t = CRecordTransfer::Reader(file);
+        EXPECT_FALSE(t.ValueList(values));
+        EXPECT_EQ(values.GetCount(), 0);
+    }
+}
+
+// A bounded int32 reads within its bounds, ends included; beyond them the
+// transfer fails and the field keeps its value. A writer writes any value.
+TEST(RecordTransfer, BoundedIntegersFailOutsideTheirBounds) {
+    const struct {
+        int32_t stored;
+        bool read;
+    } cases[] = {{-4, true}, {9, true}, {0, true}, {-5, false}, {10, false}, {INT32_MIN, false}, {INT32_MAX, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CGMemFile file(16, kReadWrite);
+        int32_t stored = c.stored;
+        CRecordTransfer writer = CRecordTransfer::Writer(file);
+        ASSERT_TRUE(writer.Int32In(stored, -4, 9));
+        file.Seek(0, FILE_BEGIN);
+        CRecordTransfer reader = CRecordTransfer::Reader(file);
+        int32_t value = 3;
+        EXPECT_EQ(reader.Int32In(value, -4, 9), c.read);
+        EXPECT_EQ(reader.Ok(), c.read);
+        EXPECT_EQ(value, c.read ? c.stored : 3);
     }
 }
 

@@ -209,6 +209,60 @@ TEST_F(RecordIO, ReadersKeepTheirOutputWhenTheFileEndsEarly) {
     EXPECT_FALSE(Record_WriteMatrix(readOnly, CGMatrix::Identity()));
 }
 
+// A NaN or an infinity in any float of a field fails the field as a short
+// read does, output unchanged; the largest finite floats are read.
+TEST_F(RecordIO, FloatFieldsReadFiniteNumbersOnly) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float max = std::numeric_limits<float>::max();
+    for (const float bad : {nan, inf, -inf}) {
+        SCOPED_TRACE(bad);
+        const float floats[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, bad};
+        CGMemFile file(128, kReadWrite);
+        Fill(file, floats, sizeof floats);
+        const auto readAt = [&](uint32_t at, auto read) {
+            file.Seek(static_cast<int32_t>(at), FILE_BEGIN);
+            return read();
+        };
+        float f = 7.0f;
+        EXPECT_FALSE(readAt(60, [&] { return Record_ReadFloat(file, f); }));
+        EXPECT_EQ(f, 7.0f);
+        CGVector2 v2{1, 1};
+        EXPECT_FALSE(readAt(56, [&] { return Record_ReadVector2(file, v2); }));
+        EXPECT_EQ(v2, (CGVector2{1, 1}));
+        CGVector3 v3{1, 1, 1};
+        EXPECT_FALSE(readAt(52, [&] { return Record_ReadVector3(file, v3); }));
+        EXPECT_EQ(v3, (CGVector3{1, 1, 1}));
+        CGColor c{1, 1, 1, 1};
+        EXPECT_FALSE(readAt(48, [&] { return Record_ReadColor(file, c); }));
+        EXPECT_EQ(c.r, 1.0f);
+        CGRect r{1, 1, 1, 1, 1};
+        EXPECT_FALSE(readAt(44, [&] { return Record_ReadRect(file, r); }));
+        EXPECT_EQ(r.left, 1.0f);
+        CGMatrix m = CGMatrix::Identity();
+        EXPECT_FALSE(readAt(0, [&] { return Record_ReadMatrix(file, m); }));
+        EXPECT_EQ(std::memcmp(m.Data(), CGMatrix::Identity().Data(), 64), 0);
+        int32_t i = 0;
+        EXPECT_TRUE(readAt(60, [&] { return Record_ReadInt32(file, i); })) << "the same bits as an integer";
+
+        const int32_t count = 2;
+        const float listed[2] = {1.0f, bad};
+        CGMemFile listFile(64, kReadWrite);
+        ASSERT_EQ(listFile.Write(&count, 4), 4u);
+        Fill(listFile, listed, sizeof listed);
+        listFile.Seek(0, FILE_BEGIN);
+        CGArray<float> values;
+        values.AppendValue(5.0f);
+        EXPECT_FALSE(Record_ReadValueList(listFile, values));
+        EXPECT_EQ(values.GetCount(), 1);
+    }
+    CGMemFile file(16, kReadWrite);
+    Fill(file, &max, 4);
+    float f = 0.0f;
+    EXPECT_TRUE(Record_ReadFloat(file, f));
+    EXPECT_EQ(f, max);
+}
+
 TEST_F(RecordIO, BoolsAndPresentFlagsTakeAnyNonZeroValueAsSet) {
     for (const uint8_t byte : {uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{0x80}, uint8_t{0xFF}}) {
         CGMemFile file(16, kReadWrite);

@@ -11,6 +11,13 @@
 
 #include "fuzz/FuzzTarget.h"
 
+// The replay never holds more than 4 GiB: a finding that makes a loader
+// allocate without bound (replayed on a build without its fix) stops the
+// program before it takes the machine's memory, as `ulimit -v` does for a
+// program without the sanitisers (whose shadow memory that limit cannot
+// leave room for).
+extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=4096"; }
+
 namespace KV3::fuzz {
 namespace {
 
@@ -28,11 +35,32 @@ const SFinding kFindings[] = {
     {"scene_tree-leak", "scene_tree", false, "a namespace record failing after a counted parent and child"},
     {"gui_windows-leak", "gui_windows", false, "a control whose tooltip balloon holds an icon container"},
     {"cellgrid_games-alpha-cast", "cellgrid_games", true, "an outline drawn at an alpha out of range"},
-    {"loop_games-alpha-cast", "loop_games", true, "an outline drawn at an alpha out of range"},
+    {"loop_games-alpha-cast", "loop_games", false,
+     "an outline drawn at an alpha out of range (a float in it is not finite)"},
     {"puzzles-sokoban-overflow", "puzzles", false, "box pushing of huge columns x rows"},
     {"level_objects-sokoban-overflow", "level_objects", false, "box pushing of huge columns x rows"},
     {"gamegui_controls-layout-cast", "gamegui_controls", false, "inventory layout of sizes out of range"},
-    {"freeobjects-many-flies", "freeobjects", true, "fly fighters asking for 65,536 flies"},
+    {"freeobjects-many-flies", "freeobjects", false,
+     "fly fighters asking for 65,536 flies (a float in it is not finite)"},
+    {"tile_games-fish-count-overflow", "tile_games", true, "fish layer counts at the int32 ends"},
+    {"click_grids-slow", "click_grids", true, "a large grid saved again"},
+    {"arrow_puzzles-slow-save", "arrow_puzzles", true, "a large grid saved again"},
+    {"gamegui_controls-charbox-nan", "gamegui_controls", true, "a character box whose centre is not finite"},
+    {"gamegui_controls-inventory-scroll-overflow", "gamegui_controls", false,
+     "an inventory bar of huge columns x rows (its tooltip margin is beyond the bound)"},
+    {"gamegui_controls-blackbar-margin-overflow", "gamegui_controls", false, "a caption bar of huge margins"},
+    {"scene_tree-namespace-balloon-leak-accepted", "scene_tree", false,
+     "a frame holding a namespace with a balloon (a float in it is not finite)"},
+    {"scene_tree-namespace-balloon-leak-refused", "scene_tree", false, "a frame failing after its namespace"},
+    {"rotation_puzzles-twister-groups-oom", "rotation_puzzles", false, "a twister of 2^31 - 1 groups of no piece"},
+    {"level_file-twister-groups-oom.lvl", "level_file", false, "the sample level holding such a twister"},
+    {"number_objects-darkmaze-chip-overflow", "number_objects", false, "a fish layer record (no dark maze in it)"},
+    {"board_games-sudoku-sum-overflow", "board_games", false, "a 4 x 4 sudoku board of huge values"},
+    {"board_games-mousehole-cheese-overflow", "board_games", false, "a mouse hole's cheese at INT32_MAX"},
+    {"loop_games-numberpipes-segment-overflow", "loop_games", false, "a number pipes cell of INT32_MIN segments"},
+    {"text_objects-fishlayer-float-cast", "text_objects", false, "a fish layer's phase not finite"},
+    {"freeobjects-flies-prerun-slow", "freeobjects", true, "flies whose trail runs a long pre-run"},
+    {"number_objects-levers-slow-save", "number_objects", false, "polygon levers saved again"},
 };
 
 std::filesystem::path FindingsFolder() {
@@ -48,7 +76,8 @@ TEST(FuzzFindings, EachFoundInputIsAnsweredSafely) {
         const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         const FuzzTarget* target = FindFuzzTarget(finding.target);
         ASSERT_NE(target, nullptr) << finding.target;
-        EXPECT_EQ(target->entry(bytes.data(), bytes.size()), finding.accepted) << finding.file << ": " << finding.what;
+        EXPECT_EQ(FuzzFeed(*target, bytes.data(), bytes.size()), finding.accepted)
+            << finding.file << ": " << finding.what;
     }
 }
 

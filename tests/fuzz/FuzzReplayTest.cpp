@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzFiles.h"
 #include "fuzz/FuzzTarget.h"
+#include "platform/os/Random.h"
 
 namespace KV3::fuzz {
 
@@ -28,7 +31,7 @@ protected:
         GetParam().writeSeeds(seeds);
         return seeds;
     }
-    bool Feed(const Bytes& bytes) const { return GetParam().entry(bytes.data(), bytes.size()); }
+    bool Feed(const Bytes& bytes) const { return FuzzFeed(GetParam(), bytes.data(), bytes.size()); }
 };
 
 // What the engine's own writers produce, its loaders take.
@@ -36,6 +39,18 @@ TEST_P(FuzzReplay, EverySeedLoads) {
     const Seeds seeds = WrittenSeeds();
     ASSERT_FALSE(seeds.empty());
     for (size_t i = 0; i < seeds.size(); ++i) EXPECT_TRUE(Feed(seeds[i])) << "seed " << i;
+}
+
+// An input runs alike whatever ran before it: the generator it starts from
+// is the same, so it leaves the generator in the same state.
+TEST_P(FuzzReplay, AnInputRunsAlikeWhateverRanBefore) {
+    const Bytes seed = WrittenSeeds().front();
+    plat::Random::Seed(11);
+    Feed(seed);
+    const uint32_t after = plat::Random::State();
+    plat::Random::Seed(12);
+    Feed(seed);
+    EXPECT_EQ(plat::Random::State(), after);
 }
 
 // Cut or scrambled seeds may be refused, but the answer depends on the bytes
@@ -57,35 +72,64 @@ TEST_P(FuzzReplay, DamagedSeedsAnswerTheSameTwice) {
     }
 }
 
-// The targets whose integers from data feed counts, indices and sums at
-// run time: scene and object kinds, movies, whole level files and GUI
-// windows, each with how much of its seeds the int32-ends replay patches.
-// A level file or a window of every control kind takes long to load under
-// the sanitisers, so those patch their first seed only (the plain form: the
-// others are its scrambled twin or smaller records of the same kinds) at
-// fewer offsets, spread evenly over it.
+// The targets whose numbers from data feed counts, indices, sums and
+// conversions at run time: scene and object kinds, movies, whole level
+// files, GUI and game GUI windows and the mini-games, each with how much of
+// its seeds the extreme-word replay patches. A level file or a window of
+// every control kind takes long to load under the sanitisers, so those
+// patch their first seed only (the plain form: the others are its scrambled
+// twin or smaller records of the same kinds) at fewer offsets, spread evenly
+// over it. The game GUI controls and the mini-games patch their plain
+// records only (choice 0, no scramble header: a word patched behind the
+// header comes out of the key as the random bytes the damaged-seed replay
+// already feeds, and a saved state holds the record's fields again), at
+// fewer offsets.
 struct SWordBudget {
     const char* name;
     size_t seeds;
     size_t offsets;
+    bool plainRecordsOnly;
 };
 
 constexpr size_t kEverySeed = SIZE_MAX;
 constexpr size_t kOffsetsPerSeed = 4096;
+constexpr size_t kGameOffsetsPerSeed = 64;
 
 const SWordBudget kWordBudgets[] = {
-    {"events", kEverySeed, kOffsetsPerSeed},         {"level_records", kEverySeed, kOffsetsPerSeed},
-    {"level_objects", kEverySeed, kOffsetsPerSeed},  {"rules", kEverySeed, kOffsetsPerSeed},
-    {"scene_tree", kEverySeed, kOffsetsPerSeed},     {"text_objects", kEverySeed, kOffsetsPerSeed},
-    {"number_objects", kEverySeed, kOffsetsPerSeed}, {"movies", kEverySeed, kOffsetsPerSeed},
-    {"level_file", 1, 48},                           {"gui_windows", 1, 64},
+    {"events", kEverySeed, kOffsetsPerSeed, false},
+    {"level_records", kEverySeed, kOffsetsPerSeed, false},
+    {"level_objects", kEverySeed, kOffsetsPerSeed, false},
+    {"rules", kEverySeed, kOffsetsPerSeed, false},
+    {"scene_tree", kEverySeed, kOffsetsPerSeed, false},
+    {"text_objects", kEverySeed, kOffsetsPerSeed, false},
+    {"number_objects", kEverySeed, kOffsetsPerSeed, false},
+    {"movies", kEverySeed, kOffsetsPerSeed, false},
+    {"level_file", 1, 48, false},
+    {"gui_windows", 1, 64, false},
+    {"gamegui_controls", kEverySeed, kGameOffsetsPerSeed, true},
+    {"tile_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"geometry_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"mechanism_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"placement_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"cellgrid_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"board_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"carry_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"rotation_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"loop_games", kEverySeed, kGameOffsetsPerSeed, true},
+    {"puzzles", kEverySeed, kGameOffsetsPerSeed, true},
+    {"arrow_puzzles", kEverySeed, kGameOffsetsPerSeed, true},
+    {"click_grids", kEverySeed, kGameOffsetsPerSeed, true},
+    {"rotation_puzzles", kEverySeed, kGameOffsetsPerSeed, true},
+    {"stepped_boards", kEverySeed, kGameOffsetsPerSeed, true},
+    {"freeobjects", kEverySeed, kGameOffsetsPerSeed, true},
+    {"draw_puzzles", kEverySeed, kGameOffsetsPerSeed, true},
 };
 
 const SWordBudget& WordBudgetOf(const FuzzTarget& target) {
     for (const SWordBudget& budget : kWordBudgets) {
         if (std::string_view(budget.name) == target.name) return budget;
     }
-    static const SWordBudget kNone{"", 0, 0};
+    static const SWordBudget kNone{"", 0, 0, false};
     return kNone;
 }
 
@@ -97,27 +141,52 @@ std::vector<FuzzTarget> WordTargets() {
     return targets;
 }
 
+// Whether the seed is a record of the target's first form (choice 0)
+// without a scramble header.
+bool PlainRecord(const Bytes& seed) {
+    if (seed.empty() || seed[0] != 0) return false;
+    FuzzInputFile file(seed.data() + 1, seed.size() - 1);
+    return !file->IsScrambled();
+}
+
+// The seeds the budget patches, in the order written.
+Seeds BudgetedSeeds(Seeds seeds, const SWordBudget& budget) {
+    if (budget.plainRecordsOnly) std::erase_if(seeds, [](const Bytes& seed) { return !PlainRecord(seed); });
+    seeds.resize(std::min(seeds.size(), budget.seeds));
+    return seeds;
+}
+
 class FuzzWordReplay : public FuzzReplay {};
 
 // Each seed with one 32-bit word, at every byte offset in turn (every few
-// offsets in long seeds), set to either end of the int32 range: an integer
-// field at an extreme must not overflow when it is read, saved or run. The
-// answer depends on the bytes alone, as for damaged seeds.
-TEST_P(FuzzWordReplay, SeedsWithAWordAtTheInt32EndsAnswerTheSameTwice) {
-    constexpr uint32_t kEnds[] = {0x80000000u, 0x7FFFFFFFu};
+// offsets in long seeds), set to an extreme: either end of the int32 range
+// or a float that is not finite. An integer field at an extreme must not
+// overflow, and a float field must not turn into an undefined conversion,
+// when it is read, saved or run. Each offset takes two of the five words,
+// the next two at the next offset, so fields at neighbouring places meet
+// every extreme at the cost of two. The answer depends on the bytes alone,
+// as for damaged seeds.
+TEST_P(FuzzWordReplay, SeedsWithAWordAtAnExtremeAnswerTheSameTwice) {
+    constexpr uint32_t kExtremes[] = {
+        0x80000000u, 0x7FFFFFFFu,  // the int32 ends
+        0x7FC00000u, 0x7F800000u, 0xFF800000u,  // float NaN, +infinity, -infinity
+    };
+    constexpr size_t kWordsPerOffset = 2;
     const SWordBudget& budget = WordBudgetOf(GetParam());
-    Seeds seeds = WrittenSeeds();
+    const Seeds seeds = BudgetedSeeds(WrittenSeeds(), budget);
     ASSERT_FALSE(seeds.empty());
-    seeds.resize(std::min(seeds.size(), budget.seeds));
     for (const Bytes& seed : seeds) {
         if (seed.size() < 5) continue;
         const size_t step = seed.size() / budget.offsets + 1;
+        size_t next = 0;
         // The first byte chooses the reader; the words start after it.
         for (size_t at = 1; at + 4 <= seed.size(); at += step) {
-            for (uint32_t end : kEnds) {
+            for (size_t k = 0; k < kWordsPerOffset; ++k) {
+                const uint32_t word = kExtremes[next++ % std::size(kExtremes)];
                 Bytes patched = seed;
-                for (size_t i = 0; i < 4; ++i) patched[at + i] = static_cast<uint8_t>(end >> (8 * i));
-                EXPECT_EQ(Feed(patched), Feed(patched)) << "word at " << at << " of " << seed.size();
+                for (size_t i = 0; i < 4; ++i) patched[at + i] = static_cast<uint8_t>(word >> (8 * i));
+                EXPECT_EQ(Feed(patched), Feed(patched))
+                    << "word " << std::hex << word << std::dec << " at " << at << " of " << seed.size();
             }
         }
     }
@@ -237,7 +306,7 @@ TEST(FuzzFixtures, EachLoaderAnswersAsExpected) {
     for (const SFixture& fixture : kFixtures) {
         const FuzzTarget* target = FindFuzzTarget(fixture.target);
         ASSERT_NE(target, nullptr) << fixture.target;
-        EXPECT_EQ(target->entry(fixture.bytes.data(), fixture.bytes.size()), fixture.accepted)
+        EXPECT_EQ(FuzzFeed(*target, fixture.bytes.data(), fixture.bytes.size()), fixture.accepted)
             << fixture.target << ": " << fixture.what;
     }
 }

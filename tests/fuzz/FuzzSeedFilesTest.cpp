@@ -31,7 +31,7 @@ TEST(FuzzSeedFiles, EveryTargetTakesEverySeedWithoutItsWriter) {
         for (std::filesystem::path seed; std::filesystem::exists(seed = dir / ("seed-" + std::to_string(seeds)));
              ++seeds) {
             const Bytes bytes = ReadBytes(seed);
-            const bool taken = target.entry(bytes.data(), bytes.size());
+            const bool taken = FuzzFeed(target, bytes.data(), bytes.size());
             EXPECT_TRUE(taken) << target.name << ": " << seed.filename().string();
             accepted += taken ? 1 : 0;
         }

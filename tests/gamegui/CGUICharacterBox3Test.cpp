@@ -2,6 +2,7 @@
 // posts and draws, its mouse and its name list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -94,6 +95,18 @@ TEST_F(CharacterBox, EveryTakenObjectStandsAtTheCentreInInventoryOrder) {
     box->Render(renderer.get());
     EXPECT_EQ(a->m_nRenders, 1);
     EXPECT_EQ(b->m_nRenders, 1);
+}
+
+// A centre beyond the int32 range (the sum of two huge sides) is cut to the
+// range's nearest end, and a centre that is not a number to 0.
+TEST_F(CharacterBox, ACentreBeyondTheIntegersClampsToTheirEnds) {
+    CItem* a = scene.Add(u"a", 6, 10);
+    box->m_rcArea = {3.0e38f, -3.0e38f, 3.4e38f, -3.4e38f, 0.0f};
+    Attach();
+    EXPECT_EQ(a->m_vPos, (CGVector3{2147483648.0f, -2147483648.0f, 0.0f}));
+    box->m_rcArea = {std::nanf(""), 0.0f, 1.0f, std::nanf(""), 0.0f};
+    box->Rebuild();
+    EXPECT_EQ(a->m_vPos, (CGVector3{0.0f, 0.0f, 0.0f}));
 }
 
 // An item that notes its name in a shared list when it is drawn.

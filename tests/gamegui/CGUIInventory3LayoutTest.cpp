@@ -6,6 +6,7 @@
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gui/CGUIManager3.h"
 #include "objects/CGConstructButtonLevelObject.h"
+#include "render/CGERenderer.h"
 #include "scene/CGLogicVM.h"
 #include "tests/gamegui/GameGuiTestSupport.h"
 #include "tests/gui/GuiManagerTestSupport.h"
@@ -196,6 +197,25 @@ TEST_F(InventoryBar, ScrollsByRowsAndPullsBackWhenItemsGo) {
     bar->Rebuild();
     EXPECT_EQ(bar->GetFirstShown(), 0);
     EXPECT_EQ(items[0]->m_vPos, (CGVector3{16.0f, 16.0f, 0.0f}));
+}
+
+// A grid of cells of 1 over a huge area holds more cells than the int32
+// range: scrolling, finding an item's column and drawing count them without
+// overflow.
+TEST_F(InventoryBar, AGridOfMoreCellsThanTheIntegersScrollsAndDraws) {
+    Make(3.0e9f, 2.0f);
+    bar->m_nItemW = 1;
+    bar->m_nItemH = 1;
+    bar->m_nItemMargin = 0;
+    CItem* item = scene.Add(u"a", 2, 0);
+    Attach();
+    ASSERT_EQ(bar->GetRows(), 2);
+    ASSERT_EQ(bar->GetColumns(), INT32_MAX);
+    EXPECT_FALSE(bar->CanScrollRight());
+    EXPECT_TRUE(bar->ScrollToItem(item)) << "already in view";
+    EXPECT_EQ(bar->GetFirstShown(), 0);
+    Held<CGERenderer> renderer(new CGERenderer());
+    EXPECT_TRUE(bar->Render(renderer.get()));
 }
 
 TEST_F(InventoryBar, KeepsTheFirstShownWhileAnObjectIsDragged) {

@@ -73,6 +73,18 @@ TEST_F(PlaceableInventory, ObjectsTakeThePlacesInInventoryOrder) {
     EXPECT_EQ(d->m_nRenders, 0) << "only as many objects as places are drawn";
 }
 
+// A place beyond the int32 range is cut to the range's nearest end.
+TEST_F(PlaceableInventory, APlaceBeyondTheIntegersClampsToTheirEnds) {
+    Held<CGUIPlaceableInventory3> far(new CGUIPlaceableInventory3());
+    far->m_rcArea = {0.0f, 0.0f, 100.0f, 60.0f, 0.0f};
+    far->AddElement(3.0e38f, -3.0e38f, u"a");
+    CItem* a = scene.Add(u"a", 7, 10);
+    far->AttachLevel(scene.root.get());
+    far->Arrange();
+    EXPECT_EQ(a->m_vPos, (CGVector3{2147483648.0f, -2147483648.0f, 0.0f}));
+    far->Clear();
+}
+
 // Forty objects whose orders take two values in turn: each value's objects
 // keep the order the frame holds them in (a sort that lost ties would mix
 // them at this count), seen in the orders the arrangement hands out.

@@ -9,6 +9,7 @@
 #include "foundation/CStrLocTable.h"
 #include "gui/CGUIBlackBar3.h"
 #include "gui/CGUIStaticText3.h"
+#include "gui/GUIControlParts.h"
 #include "render/CGERenderer.h"
 #include "scene/CGChanelData.h"
 #include "tests/foundation/EditParamsConformance.h"
@@ -365,6 +366,24 @@ TEST_F(GuiText, TheBarSitsAtItsAnchorAndKeepsItsRecord) {
     CountedTree<CGUIBlackBar3> copy(bar->Clone());
     EXPECT_FLOAT_EQ(copy->m_fShowTime, 2.0f);
     EXPECT_EQ(copy->GetState(), CGUIBlackBar3::kIdle) << "the state is not copied";
+}
+
+// Margins a bar adds to its viewport's sides are bounded on reading: each of
+// the bar's four and the text's two beyond the bound either way fails the
+// record.
+TEST_F(GuiText, MarginsBeyondTheBoundFailTheRecord) {
+    int32_t CGUIBlackBar3::*const margins[] = {&CGUIBlackBar3::m_nMarginLeft, &CGUIBlackBar3::m_nMarginRight,
+                                               &CGUIBlackBar3::m_nMarginTop,  &CGUIBlackBar3::m_nMarginBottom,
+                                               &CGUIBlackBar3::m_nBackMarginH, &CGUIBlackBar3::m_nBackMarginV};
+    for (int32_t CGUIBlackBar3::*margin : margins) {
+        for (const int32_t value : {kMaxGuiSpan, -kMaxGuiSpan, kMaxGuiSpan + 1, INT32_MIN, INT32_MAX}) {
+            SCOPED_TRACE(testing::Message() << "margin " << (&margin - margins) << " of " << value);
+            CGUIBlackBar3* bar = Add(new CGUIBlackBar3());
+            bar->*margin = value;
+            CountedTree<CGUIControl3> read(guitest::ReadRecord(guitest::RecordOf(bar), window.get()));
+            EXPECT_EQ(read.get() != nullptr, value >= -kMaxGuiSpan && value <= kMaxGuiSpan);
+        }
+    }
 }
 
 }  // namespace

@@ -204,13 +204,15 @@ TEST(CGFishLayerLevelObjectTest, AFishSwimsAcrossAndWaitsIdle) {
     EXPECT_TRUE(fish->updates.empty()) << "speed one 0: no extra update";
 }
 
-// The top-up wants trunc((sin(phase) + 0.9) x target) fish in the water.
+// The top-up wants trunc((sin(phase) + 0.9) x target) fish in the water;
+// a phase that is not a number wants none.
 TEST(CGFishLayerLevelObjectTest, TheTopUpFollowsTheSineOfThePhase) {
     struct SCase {
         float phase;
         int32_t swimming;
     };
-    for (const SCase& c : {SCase{0.0f, 2}, SCase{1.5f * kPi, 0}, SCase{0.5f * kPi, 5}, SCase{kPi, 2}}) {
+    for (const SCase& c : {SCase{0.0f, 2}, SCase{1.5f * kPi, 0}, SCase{0.5f * kPi, 5}, SCase{kPi, 2},
+                           SCase{std::nanf(""), 0}}) {
         SCOPED_TRACE("phase " + std::to_string(c.phase));
         Pond pond(5);
         pond.layer->m_fFishMinSpeed = 1000.0f;

@@ -275,6 +275,41 @@ TEST_F(ParticleBaseTest, CloneCopiesParametersAndResets) {
     EXPECT_EQ(g->PeekRenderer(), renderer.get());
 }
 
+// A copy as it stands holds the particles and the emission state the system
+// has after its pre-run, and draws nothing: no pre-run runs again. Each
+// kind that keeps plain particle records copies them; the composite kind's
+// particles hold sources of their own, so its copy is a clone.
+TEST_F(ParticleBaseTest, ACopyAsItStandsTakesTheParticlesWithoutAPreRun) {
+    for (int32_t kind = 0; kind < CParticleSystem::kKindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        Held<CParticleSystem> s(CParticleSystem::CreateByKind(kind, renderer.get()));
+        s->SetParticleCount(4);
+        s->m_fOnResetForceTimeUpdateTime = 0.5f;
+        plat::Random::Seed(9);
+        s->Reset();
+        const int32_t count = s->GetParticleCount();
+        plat::Random::Seed(9);
+        Held<CParticleSystem> copy(s->CloneAsItStands());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->GetKind(), kind);
+        EXPECT_EQ(copy->GetParticleCount(), count);
+        EXPECT_EQ(copy->m_fEmissionTimer, s->m_fEmissionTimer);
+        const bool copied = kind != CParticleSystem::kKindComposite;
+        EXPECT_EQ(plat::Random::State() == 9u, copied) << "a clone's reset draws";
+    }
+    Held<CGeneralParticleSystem> s(Make());
+    s->m_fOnResetForceTimeUpdateTime = 0.5f;
+    s->Reset();
+    Held<CParticleSystem> copy(s->CloneAsItStands());
+    auto* general = static_cast<CGeneralParticleSystem*>(copy.get());
+    ASSERT_EQ(general->GetParticleCount(), s->GetParticleCount());
+    for (int32_t i = 0; i < s->GetParticleCount(); ++i) {
+        EXPECT_EQ(general->GetParticle(i).vPos, s->GetParticle(i).vPos) << i;
+        EXPECT_EQ(general->GetParticle(i).fAge, s->GetParticle(i).fAge) << i;
+    }
+    EXPECT_EQ(s->GetParticle(0).nState, SGeneralParticle::kAlive) << "the pre-run ran";
+}
+
 TEST_F(ParticleBaseTest, BaseProperties) {
     Held<CGeneralParticleSystem> s(Make());
     EXPECT_EQ(s->CParticleSystem::GetPropertyCount(), 11);

@@ -241,14 +241,15 @@ TEST(DarkMaze, PlayThroughAndSkip) {
 
 // ---- Records ----
 
-// A level record of `version`: a 1 x 2 grid, the chip at (0, 0), no looks or
-// arrows, the speed given, then the cells and the later fields.
-std::vector<uint8_t> Record(int32_t version, int32_t rows, float speed, int32_t cells, int32_t written) {
+// A level record of `version`: a 1 x 2 grid, the chip at (chipRow, 0), no
+// looks or arrows, the speed given, then the cells and the later fields.
+std::vector<uint8_t> Record(int32_t version, int32_t rows, float speed, int32_t cells, int32_t written,
+                            int32_t chipRow = 0) {
     RecordBuilder b;
     b.Int(kKind);
     objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
     b.Int(version).Str(u"maze").Vec({0.0f, 0.0f, 0.0f}).Str(u"").Str(u"");
-    b.Float(10.0f).Float(10.0f).Int(rows).Int(2).Int(0).Int(0).Int(0).Int(0).Int(0).Int(1).Byte(false);
+    b.Float(10.0f).Float(10.0f).Int(rows).Int(2).Int(chipRow).Int(0).Int(0).Int(0).Int(0).Int(1).Byte(false);
     b.Int(0).Int(0).Int(Maze::kNone).Float(speed);
     b.Int(0).Int(0).Int(0).Int(0).Byte(false).Byte(true).Byte(false).Byte(false);
     if (version >= 2) b.Float(3.0f);
@@ -331,11 +332,15 @@ TEST(DarkMazeRecords, BadInputIsRefusedOrMadeSafe) {
         {"cells past the bytes", Record(4, 1, 1.0f, 3, 2)},
         {"cells -1", Record(4, 1, 1.0f, -1, 0)},
         {"rows 100,000", Record(4, 100000, 1.0f, 0, 0)},
+        // A chip place a step or a save adds to, beyond the bound.
+        {"the chip's row past the bound", Record(4, 1, 1.0f, 2, 2, Maze::kMaxStoredNumber + 1)},
+        {"the chip's row at the int32 end", Record(4, 1, 1.0f, 2, 2, INT32_MIN)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(MiniGameDriver::FromRecord(c.bytes));
     }
+    EXPECT_TRUE(MiniGameDriver::FromRecord(Record(4, 1, 1.0f, 2, 2, -Maze::kMaxStoredNumber))) << "a row at the bound";
     // An arrow record of count 7 inside the maze.
     RecordBuilder b;
     b.Int(kKind);

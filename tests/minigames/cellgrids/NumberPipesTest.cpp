@@ -283,6 +283,12 @@ TEST(NumberPipes, RecordsRoundTripAndRefuseBadCounts) {
     for (int32_t count : {-1, 65537, 2147483647}) {
         EXPECT_FALSE(celltest::Accepted(celltest::Patched(bytes, solution, count))) << count;
     }
+    // A cell's segment count, which a click steps, lies in 0 .. 4.
+    for (const int32_t count : {4, -1, 5, INT32_MIN}) {
+        MiniGameDriver cells = Board(2, 2, {2, 2, 2, 2});
+        CellOf(cells, 0).m_nEdgeCount = count;
+        EXPECT_EQ(celltest::Accepted(cells.Record()), count == 4) << count;
+    }
 }
 
 TEST(NumberPipes, CellArraysShorterOrLongerThanTheGridPlaySafely) {

@@ -56,6 +56,9 @@ TEST(PolygonTwister, TheFactoryMakesTheSolvedBoardInEditMode) {
     EXPECT_FALSE(play->ClearArray(u"m_arrCenterEnvs"));
     EXPECT_FALSE(play.Set(u"m_nGroupCount", kv3test::IntValue(70000)));
     EXPECT_EQ(t.m_nGroupCount, 4);
+    ASSERT_TRUE(play.Set(u"m_nChildInGroupCount", kv3test::IntValue(0)));
+    EXPECT_FALSE(play.Set(u"m_nGroupCount", kv3test::IntValue(70000))) << "no pieces per group";
+    EXPECT_EQ(t.m_nGroupCount, 4);
 }
 
 TEST(PolygonTwister, LayoutPutsPlaceZeroOnTheCentralCircle) {
@@ -183,6 +186,10 @@ TEST(PolygonTwister, TheRecordHoldsTheSavedArrangementAndRefusesHugeBoards) {
     EXPECT_TRUE(MiniGameDriver::FromRecord(record(3, 2)));
     EXPECT_FALSE(MiniGameDriver::FromRecord(record(300, 300)));
     EXPECT_FALSE(MiniGameDriver::FromRecord(record(-1, 4)));
+    // With no piece per group the product is 0: each count is bounded too.
+    EXPECT_TRUE(MiniGameDriver::FromRecord(record(65536, 0)));
+    EXPECT_FALSE(MiniGameDriver::FromRecord(record(65537, 0)));
+    EXPECT_FALSE(MiniGameDriver::FromRecord(record(0, 65537)));
 }
 
 TEST(PolygonTwister, TheStateGoesToTwoStreamsAndKeepsATurnUnderWay) {

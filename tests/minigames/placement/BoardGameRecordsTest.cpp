@@ -367,6 +367,8 @@ TEST(BoardGameRecords, AGeometryOfAnotherKindFailsTheRecordAndLeaksNothing) {
 
 // ---- Grids of the maze games ----
 
+constexpr int32_t kBound = CGMiniGameLevelObject::kMaxStoredNumber;
+
 std::vector<uint8_t> MouseRecord(int32_t rows, int32_t cols, int32_t count, int32_t mouseCol,
                                  int32_t startCheeseRow = 0, bool cheeseOfKindTwo = false) {
     return placetest::LevelRecord(57, [&](RecordBuilder& b) {
@@ -406,6 +408,12 @@ TEST(BoardGameRecords, MazeRecordsWhoseCellsDoNotFitTheGridAreRefused) {
         {"a cell past the grid", MouseRecord(1, 3, 3, 3), MazeRecord(1, 3, 3, 3), false},
         {"a start below the grid", MouseRecord(1, 3, 3, 0, 1), MazeRecord(1, 3, 3, 0, 1), false},
         {"an empty grid keeps cells unused", MouseRecord(0, 3, 0, 7), MazeRecord(0, 3, 0, 7), true},
+        // Places a move steps from are bounded even where no cell holds them.
+        {"an empty grid's place at the bound", MouseRecord(0, 3, 0, kBound), MazeRecord(0, 3, 0, kBound), true},
+        {"an empty grid's place past the bound", MouseRecord(0, 3, 0, kBound + 1), MazeRecord(0, 3, 0, kBound + 1),
+         false},
+        {"an empty grid's place at the int32 end", MouseRecord(0, 3, 0, INT32_MAX), MazeRecord(0, 3, 0, INT32_MAX),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -413,6 +421,21 @@ TEST(BoardGameRecords, MazeRecordsWhoseCellsDoNotFitTheGridAreRefused) {
         EXPECT_EQ(static_cast<bool>(Read(c.maze)), c.read);
     }
     EXPECT_FALSE(Read(MouseRecord(1, 3, 3, 2, 0, true))) << "a cheese geometry of kind 2";
+}
+
+// The sudoku's fields and board cells are summed when a click checks the
+// board: a record holding one beyond the bound either way is refused.
+TEST(BoardGameRecords, SudokuNumbersBeyondTheBoundFailTheRecord) {
+    for (const int32_t value : {kBound, -kBound, kBound + 1, -kBound - 1, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(value);
+        const bool read = value >= -kBound && value <= kBound;
+        MiniGameDriver fields = PlayedSudoku();
+        fields.As<CGGameSudoku4x4LevelObject>()->m_arrGameFields[5] = value;
+        EXPECT_EQ(static_cast<bool>(Read(fields.Record())), read);
+        MiniGameDriver board = PlayedSudoku();
+        board.As<CGGameSudoku4x4LevelObject>()->m_arrBoard[5] = value;
+        EXPECT_EQ(static_cast<bool>(Read(board.Record())), read);
+    }
 }
 
 TEST(BoardGameRecords, AFailedLoadLeavesTheGameCleanedUpAndUsable) {

@@ -277,6 +277,23 @@ TEST(CarryGameRecords, ARecordOrStateWrittenWithAPieceCarriedCarriesItAgain) {
     }
 }
 
+// The counts a step of play counts down or up (the construct's parts still
+// open, the painting's regions wrongly painted) are bounded: a record
+// holding one beyond the bound either way is refused.
+TEST(CarryGameRecords, CountsThatPlayStepsAreBoundedOnRead) {
+    constexpr int32_t kBound = CGMiniGameLevelObject::kMaxStoredNumber;
+    for (const int32_t count : {kBound, -kBound, kBound + 1, INT32_MIN}) {
+        SCOPED_TRACE(count);
+        const bool read = count >= -kBound && count <= kBound;
+        MiniGameDriver construct = PlayedConstruct();
+        construct.As<CGGameConstructLevelObject>()->m_nOpenCount = count;
+        EXPECT_EQ(static_cast<bool>(Read(construct.Record())), read);
+        MiniGameDriver painting = PlayedPainting();
+        painting.As<CGGamePaintingLevelObject>()->m_nWrongElementsCount = count;
+        EXPECT_EQ(static_cast<bool>(Read(painting.Record())), read);
+    }
+}
+
 // ---- Logic puzzle ----
 
 // The own fields of a logic-puzzle record before the piece count.

@@ -243,11 +243,13 @@ TEST(DependentRingsGame, BadCountsRefuseTheRecordAndBadClickAnglesKeepTheDefault
     for (int32_t count : {-1, 2, 65537}) {
         EXPECT_FALSE(MiniGameDriver::FromRecord(OneRing(0.5f, 4, count))) << "rings " << count;
     }
-    for (float angle : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    for (float angle : {0.0f, -1.0f}) {
         MiniGameDriver game = MiniGameDriver::FromRecord(OneRing(angle, 4));
         ASSERT_TRUE(game);
         EXPECT_EQ(game.As<Rings>()->m_fClickAngle, Rings::kDefaultClickAngle) << angle;
     }
+    EXPECT_FALSE(MiniGameDriver::FromRecord(OneRing(std::numeric_limits<float>::quiet_NaN(), 4)))
+        << "a float that is not finite fails the record";
     // A geometry record of kind 2 inside a ring.
     const std::vector<uint8_t> bytes = placetest::LevelRecord(kRings, [&](RecordBuilder& b) {
         b.Int(1).Str(u"deprings_").Vec({0.0f, 0.0f, 0.0f});

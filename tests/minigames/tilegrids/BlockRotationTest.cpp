@@ -291,8 +291,10 @@ TEST(BlockRotation, TheRecordRoundTripsAndEveryCutFails) {
 }
 
 TEST(BlockRotation, RecordsWithoutTilesMakeTheGridAndBadCountsAreRefused) {
-    // `types` absent tile types (their words cut to `typeWords` when given).
-    auto record = [](int32_t rows, int32_t types, int32_t tiles, int32_t tileWords, int32_t typeWords = -1) {
+    // `types` absent tile types (their words cut to `typeWords` when given),
+    // tile words of 1 but the first, `first`.
+    auto record = [](int32_t rows, int32_t types, int32_t tiles, int32_t tileWords, int32_t typeWords = -1,
+                     int32_t first = 1) {
         eventtest::RecordBuilder b;
         b.Int(kKind);
         objtest::WriteCommonFields(b, CGLevelObject::kRecordVersion);
@@ -302,7 +304,7 @@ TEST(BlockRotation, RecordsWithoutTilesMakeTheGridAndBadCountsAreRefused) {
         b.Int(0).Int(types);
         for (int32_t i = 0; i < (typeWords < 0 ? types : typeWords); ++i) b.Int(0);
         b.Int(tiles);
-        for (int32_t i = 0; i < tileWords; ++i) b.Int(1);
+        for (int32_t i = 0; i < tileWords; ++i) b.Int(i == 0 ? first : 1);
         return b.Bytes();
     };
     MiniGameDriver empty = MiniGameDriver::FromRecord(record(2, 1, 0, 0));
@@ -323,6 +325,7 @@ TEST(BlockRotation, RecordsWithoutTilesMakeTheGridAndBadCountsAreRefused) {
         {"tiles -1", record(2, 0, -1, 0)},
         {"types past the bytes", record(2, 1000, 0, 0, 5)},
         {"rows 257", record(257, 0, 0, 0)},
+        {"a tile's type at the int32 end, which an edit click steps", record(2, 0, 1, 5, -1, INT32_MAX)},
     };
     for (const SCase& c : bad) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "effects/particles/CGeneralParticleSystem.h"
 #include "foundation/MathFunctions.h"
 #include "platform/os/Random.h"
 #include "scene/CGEventArray.h"
@@ -13,6 +14,8 @@
 
 namespace KV3::flytest {
 namespace {
+
+using kv3test::Held;
 
 constexpr float kPi = 3.14159265f;
 
@@ -147,6 +150,50 @@ TEST(FlyFightersPlay, TheFlyCountIsBounded) {
         MiniGameDriver play = Game3D(c.asked);
         play.NewGame(1);
         EXPECT_EQ(Of(play).m_arrFlies.GetCount(), c.made);
+    }
+}
+
+// A general system of three particles whose reset runs a pre-run of half a
+// second.
+Held<CParticleSystem> PreRunSystem() {
+    Held<CGeneralParticleSystem> system(new CGeneralParticleSystem(nullptr));
+    system->m_Params.m_nParticlesCount = 3;
+    system->m_fOnResetForceTimeUpdateTime = 0.5f;
+    return Held<CParticleSystem>(system.release());
+}
+
+// The particle positions of a general system.
+std::vector<CGVector3> Positions(CParticleSystem* system) {
+    auto* general = dynamic_cast<CGeneralParticleSystem*>(system);
+    std::vector<CGVector3> positions;
+    for (int32_t i = 0; general && i < general->GetParticleCount(); ++i) {
+        positions.push_back(general->GetParticle(i).vPos);
+    }
+    return positions;
+}
+
+// Flies made together run their trail's and appear effect's pre-runs once:
+// every later fly starts from copies of the first fly's, as they stood
+// after it, rather than from clones that run the pre-run again.
+TEST(FlyFightersPlay, FliesMadeTogetherShareOnePreRun) {
+    MiniGameDriver play = Game3D(4);
+    Model(play).m_pTrailPS.Adopt(PreRunSystem().release());
+    Of(play).m_pAppearFlyPS.Adopt(PreRunSystem().release());
+    play.NewGame(3);
+    ASSERT_EQ(Of(play).m_arrFlies.GetCount(), 4);
+    ASSERT_EQ(Of(play).m_arrEffects.GetCount(), 4);
+    const std::vector<CGVector3> trail = Positions(FlyOf(play, 0).m_pTrailPS.Peek());
+    Held<CParticleSystem> firstAppear(Of(play).m_arrEffects.GetSystem(0));
+    const std::vector<CGVector3> appear = Positions(firstAppear.get());
+    ASSERT_EQ(trail.size(), 3u);
+    ASSERT_EQ(appear.size(), 3u);
+    EXPECT_NE(trail, appear) << "the two pre-runs drew apart";
+    for (int32_t i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Positions(FlyOf(play, i).m_pTrailPS.Peek()), trail);
+        Held<CParticleSystem> effect(Of(play).m_arrEffects.GetSystem(i));
+        EXPECT_NE(effect.get(), firstAppear.get());
+        EXPECT_EQ(Positions(effect.get()), appear);
     }
 }
 

@@ -127,6 +127,9 @@ TEST(MoveBlocksRecords, RefusedRecordsFailWhole) {
         {"rows 100,000", Record(100000, 2, NoModels, Cells(0, 0))},
         {"columns -1", Record(2, -1, NoModels, Cells(0, 0))},
         {"a button of count 7", Record(1, 1, buttonWithCount(7), Cells(1, 1))},
+        {"a cell value at the int32 end", Record(1, 1, NoModels, [](RecordBuilder& b) {
+             b.Int(1).Int(INT32_MAX).Int(E).Int(M);
+         })},
         {"a static look of kind 2", [] {
              RecordBuilder b;
              b.Int(kKind);

@@ -229,8 +229,9 @@ TEST(CGCatalogLevelObjectTest, LevelRecordAndSavedStateKeepTheFinds) {
 }
 
 // The own block of a version: a 1 x 2 catalogue, one present and one
-// absent right tile, then the gated fields.
-std::vector<uint8_t> OwnRecord(int32_t version, int32_t states, int32_t rows = 1, int32_t tileCount = 2) {
+// absent right tile, then the gated fields (`open` finds left).
+std::vector<uint8_t> OwnRecord(int32_t version, int32_t states, int32_t rows = 1, int32_t tileCount = 2,
+                               int32_t open = 1) {
     return LevelRecord(11, [&](RecordBuilder& b) {
         b.Int(version).Str(u"old").Vec({1.0f, 2.0f, 3.0f});
         b.Float(0.0f).Float(0.0f).Float(20.0f).Float(10.0f).Float(0.0f);
@@ -246,7 +247,7 @@ std::vector<uint8_t> OwnRecord(int32_t version, int32_t states, int32_t rows = 1
                 b.Int(states);
                 for (int32_t i = 0; i < states; ++i) b.Int(i == 1 ? 1 : 0);
             }
-            b.Int(1);
+            b.Int(open);
         }
     });
 }
@@ -277,6 +278,10 @@ TEST(CGCatalogLevelObjectTest, OlderRecordsKeepTheLaterDefaultsAndAbsentTilesAre
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ReadBack<CGCatalogLevelObject>(OwnRecord(c.version, c.states, c.rows, c.tiles)) != nullptr,
                   c.accepted);
+    }
+    // The finds left, which a find counts down, are bounded.
+    for (const int32_t open : {CGCatalogLevelObject::kMaxStoredNumber + 1, INT32_MIN}) {
+        EXPECT_EQ(ReadBack<CGCatalogLevelObject>(OwnRecord(4, 2, 1, 2, open)), nullptr) << open;
     }
 }
 
