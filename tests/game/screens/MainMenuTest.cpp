@@ -97,6 +97,19 @@ TEST_F(MainMenu, NoSoundCardNoticeOnce) {
     EXPECT_FALSE(host.noSoundCard);
 }
 
+// The player the settings name is greeted already under the notice.
+TEST_F(MainMenu, TheNoSoundNoticeShowsOverTheSavedPlayersGreeting) {
+    AddPlayer(u"Ann", false);
+    host.settings->SetString(u"CurUserProfile", u"Ann");
+    host.noSoundCard = true;
+    std::u16string greeting;
+    host.Do(u"wnd_msgbox", [&](CGUIWnd3&) { greeting = TextOf(CGUIWndMain::kWelcomePath); });
+    host.Press(u"wnd_msgbox", u"btn_ok");
+    menu.Run(gui.get(), false, false);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(greeting, u"Ann");
+}
+
 TEST_F(MainMenu, PlayPaths) {
     struct Case {
         const char* name;
