@@ -18,7 +18,10 @@
 #include "gui/CGUIStrList3.h"
 #include "gui/CGUITabControl3.h"
 #include "gui/CGUIWnd3.h"
+#include "gui/GUITextFlags.h"
+#include "platform/os/FileSystem.h"
 #include "platform/os/Text.h"
+#include "scene/CGLevel.h"
 #include "tools/gamedata/GameData.h"
 #include "tools/samplehud/SampleHud.h"
 
@@ -26,6 +29,8 @@ using namespace KV3;
 
 namespace kv3tools {
 namespace {
+
+constexpr uint32_t kCentred = 0x1 | 0x2 | kGUITextDrawFiltered;
 
 CGRect Box(float w, float h) { return {-w * 0.5f, -h * 0.5f, w * 0.5f, h * 0.5f, 0.0f}; }
 
@@ -42,14 +47,25 @@ CGUIContainer3* AddBox(CGUIControl3& parent, const char16_t* id, float x = 0.0f,
     return Add(parent, new CGUIContainer3(), id, x, y);
 }
 
+// The panel is opaque: nothing of the screen below reads through it.
 CGUIWnd3* NewWindow(const char16_t* id, float w, float h) {
     auto* window = new CGUIWnd3();
     window->SetID(id);
     window->CreateMessageQueue();
-    auto* panel = Add(*window, new CGUIRect3(), u"panel");
-    panel->m_dwColor = 0xF0302820u;
+    auto* panel = Add(*window, new CGUIRect3(), u"panel", 0, 0);
+    panel->m_vPos.z = 20.0f;
+    panel->m_dwColor = 0xFF302820u;
     panel->m_rcArea = Box(w, h);
     panel->m_blFillRect = true;
+    return window;
+}
+
+// A window the screen does not centre (its flags lack ScreenCentered) is
+// placed by its file: at the middle of the 1024 x 768 GUI area, the middle
+// of the design, so a page of the design's size covers the whole screen.
+CGUIWnd3* NewPage(const char16_t* id, float w, float h) {
+    CGUIWnd3* window = NewWindow(id, w, h);
+    window->m_vPos = {512.0f, 384.0f, 0.0f};
     return window;
 }
 
@@ -60,11 +76,34 @@ CGUIStaticText3* AddText(CGUIControl3& parent, const char16_t* id, float x, floa
     return text;
 }
 
+// A centred text of the key, in the font, over w x h.
+CGUIStaticText3* AddKeyText(CGUIControl3& parent, const char16_t* id, const char16_t* key, const char16_t* font,
+                            float x, float y, float w, float h) {
+    CGUIStaticText3* text = AddText(parent, id, x, y);
+    text->m_strFontName.Assign(font);
+    text->m_strTextID.Assign(key);
+    text->m_rcTextArea = Box(w, h);
+    text->m_dwFontTextParams = kCentred;
+    return text;
+}
+
 CGUIButton3* AddButton(CGUIControl3& parent, const char16_t* id, float x, float y) {
     auto* button = Add(parent, new CGUIButton3(), id, x, y);
     button->m_blActiveAreaEnable = true;
     button->m_blDrawActiveRect = true;
     button->m_rcActiveArea = Box(140.0f, 36.0f);
+    return button;
+}
+
+// A button with its caption (a key of the strings table).
+CGUIButton3* AddCaptioned(CGUIControl3& parent, const char16_t* id, const char16_t* caption, float x, float y) {
+    CGUIButton3* button = AddButton(parent, id, x, y);
+    CGUIStaticText3* text = button->GetOrCreateStaticText();
+    text->m_strFontName.Assign(u"Font_system");
+    text->m_strTextID.Assign(caption);
+    text->m_rcTextArea = Box(140.0f, 36.0f);
+    text->m_dwFontTextParams = kCentred;
+    text->Release();
     return button;
 }
 
@@ -147,30 +186,35 @@ CGUIWnd3* SampleExtras_Teleport(const std::u16string& firstPlace, const std::u16
 }
 
 CGUIWnd3* SampleExtras_Achievements(const char16_t* levelFile) {
-    CGUIWnd3* window = NewWindow(u"wnd_achievements", 1366, 768);
-    auto* level = Add(*window, new CGUILevel3(), u"level_back");
+    CGUIWnd3* window = NewPage(u"wnd_achievements", 1366, 768);
+    AddKeyText(*window, u"stext_caption", u"ach_page_caption", u"Font_gui_big", 0, -340, 600, 48);
+    // The level is laid out over the design from its top left corner.
+    auto* level = Add(*window, new CGUILevel3(), u"level_back", -683, -384);
+    level->m_vPos.z = 10.0f;
     level->m_strFileName.Assign(levelFile);
-    AddButton(*window, u"btn_ok", 0, 340);
+    level->m_rcArea = {0.0f, 0.0f, 1366.0f, 768.0f, 0.0f};
+    AddCaptioned(*window, u"btn_ok", u"btn_caption_back", 0, 340);
     return window;
 }
 
 CGUIWnd3* SampleExtras_MoreGames() {
-    CGUIWnd3* window = NewWindow(u"wnd_moregames", 1366, 768);
-    AddButton(*window, u"btn_back", 0, 340);
-    AddButton(*window, u"btn_buy_moth_1", -200, 0);
-    AddButton(*window, u"btn_buy_moth_7", 200, 0);
+    CGUIWnd3* window = NewPage(u"wnd_moregames", 1366, 768);
+    AddCaptioned(*window, u"btn_back", u"btn_caption_back", 0, 340);
+    AddCaptioned(*window, u"btn_buy_moth_1", u"btn_caption_game_1", -200, 0);
+    AddCaptioned(*window, u"btn_buy_moth_7", u"btn_caption_game_2", 200, 0);
     return window;
 }
 
 CGUIWnd3* SampleExtras_About() {
-    CGUIWnd3* window = NewWindow(u"wnd_about", 1366, 768);
-    AddText(*window, u"stext_credits", 0, 0);
-    AddButton(*window, u"btn_back", 0, 340);
+    CGUIWnd3* window = NewPage(u"wnd_about", 1366, 768);
+    AddKeyText(*window, u"stext_caption", u"about_caption", u"Font_gui_big", 0, -200, 600, 48);
+    AddKeyText(*window, u"stext_credits", u"about_credits", u"Font_system", 0, 0, 700, 260);
+    AddCaptioned(*window, u"btn_back", u"btn_caption_back", 0, 340);
     return window;
 }
 
 CGUIWnd3* SampleExtras_Extras() {
-    CGUIWnd3* window = NewWindow(u"wnd_extras", 1366, 768);
+    CGUIWnd3* window = NewPage(u"wnd_extras", 1366, 768);
     auto* pages = Add(*window, new CGUITabControl3(), u"tabctrl_pages");
     CGUIContainer3* game = AddBox(*pages, u"container_game");
     Add(*game, new CGUIStatic3(), u"static_closedlock");
@@ -195,7 +239,7 @@ CGUIWnd3* SampleExtras_Extras() {
 }
 
 CGUIWnd3* SampleExtras_House() {
-    CGUIWnd3* window = NewWindow(u"wnd_house", 1366, 768);
+    CGUIWnd3* window = NewPage(u"wnd_house", 1366, 768);
     Add(*window, new CGUILevel3(), u"level_house");
     CGUIContainer3* right = AddBox(*window, u"c_right", 560, 0);
     auto* bar = Add(*right, new CGUIProgressBar3(), u"progressbar_happiness", 0, -200);
@@ -223,13 +267,13 @@ CGUIWnd3* SampleExtras_House() {
 }
 
 CGUIWnd3* SampleExtras_HouseHelp() {
-    CGUIWnd3* window = NewWindow(u"wnd_house_help", 600, 400);
+    CGUIWnd3* window = NewPage(u"wnd_house_help", 600, 400);
     AddButton(*window, u"btn_back", 0, 150);
     return window;
 }
 
 CGUIWnd3* SampleExtras_Panel(const char16_t* id) {
-    CGUIWnd3* window = NewWindow(id, 800, 500);
+    CGUIWnd3* window = NewPage(id, 800, 500);
     AddButton(*window, u"btn_exit", 200, 200);
     AddButton(*window, u"btn_objectives", -200, 200);
     return window;
@@ -254,7 +298,7 @@ bool SampleExtras_WriteData(const std::string& exeFolder, std::string& error) {
         {u"wnd_map.wnd", SampleExtras_Map()},
         {u"wnd_map_ce.wnd", SampleExtras_MapCE()},
         {u"wnd_teleport.wnd", SampleExtras_Teleport(u"root*scene", u"root*hub")},
-        {u"wnd_achievements.wnd", SampleExtras_Achievements(u"")},
+        {u"wnd_achievements.wnd", SampleExtras_Achievements(kSampleAchievementsPage)},
         {u"wnd_moregames.wnd", SampleExtras_MoreGames()},
         {u"wnd_about.wnd", SampleExtras_About()},
         {u"wnd_extras.wnd", SampleExtras_Extras()},
@@ -273,6 +317,15 @@ bool SampleExtras_WriteData(const std::string& exeFolder, std::string& error) {
         window->Release();
     }
     if (!written) return false;
+    CGLevel* page = SampleExtras_BuildAchievementsPage();
+    plat::CreateFolders(exeFolder + "/Common/data/levels");
+    const bool saved = page->SaveToFile((data + u"levels/achievements.lvl").c_str(), nullptr, 0);
+    page->CleanUp(nullptr);
+    page->Release();
+    if (!saved) {
+        error = "cannot write the achievements page's level";
+        return false;
+    }
     std::vector<uint8_t> bytes = {0xFF, 0xFE};
     for (char16_t unit : SampleExtras_GuideText()) {
         bytes.push_back(static_cast<uint8_t>(unit & 0xFF));

@@ -24,6 +24,8 @@
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "scene/CGChanelData.h"
+#include "scene/CGCmdEvent.h"
 #include "scene/CGUIMessageArray.h"
 
 using namespace KV3;
@@ -73,6 +75,14 @@ CGUIStaticText3* AddText(CGUIControl3& parent, const char16_t* id, const char16_
     return text;
 }
 
+// A centred text in the small system font.
+CGUIStaticText3* AddSmallText(CGUIControl3& parent, const char16_t* id, const char16_t* key, float x, float y,
+                              float w, float h) {
+    CGUIStaticText3* text = AddText(parent, id, key, x, y, w, h);
+    text->m_strFontName.Assign(u"Font_system");
+    return text;
+}
+
 CGUIButton3* AddButton(CGUIControl3& parent, const char16_t* id, const char16_t* caption, float x, float y,
                        float w = 160.0f, float h = 36.0f) {
     auto* button = Add(parent, new CGUIButton3(), id, x, y);
@@ -88,11 +98,39 @@ CGUIButton3* AddButton(CGUIControl3& parent, const char16_t* id, const char16_t*
     return button;
 }
 
-CGUIFillButton3* AddFill(CGUIControl3& parent, const char16_t* id, float x, float y) {
+// A fill button over the sheet of its four state pictures: its normal
+// picture rises from the bottom over the disabled one while it fills (the
+// charge meter); once full a click hands the command to the played level.
+CGUIFillButton3* AddFill(CGUIControl3& parent, const char16_t* id, const char16_t* sheet, int32_t command, float x,
+                         float y) {
     auto* fill = Add(parent, new CGUIFillButton3(), id, x, y);
-    fill->m_rcButtonRect = Box(64.0f, 64.0f);
-    fill->m_rcActiveArea = Box(64.0f, 64.0f);
+    fill->m_rcButtonRect = Box(kSampleHudFillSize, kSampleHudFillSize);
+    fill->m_rcActiveArea = Box(kSampleHudFillSize, kSampleHudFillSize);
+    fill->m_strTexFilename.Assign(sheet);
+    auto* channel = new CGLVMEventChanelData();
+    auto* event = new CGCmdEvent();
+    event->m_nCmdID = command;
+    event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
+    channel->m_arrEvents.Add(event);
+    event->Release();
+    fill->SetChanelCmd(channel);
+    channel->Release();
     return fill;
+}
+
+// A panel that slides between its two places and stays shown for `seconds`.
+void SetSlide(CGUIHidePanel3& panel, const CGVector3& active, const CGVector3& hidden, float seconds) {
+    panel.m_vPosActive = active;
+    panel.m_vPosHide = hidden;
+    panel.m_fShowDelay = seconds;
+}
+
+// An opaque plate behind a panel's controls.
+void AddPlate(CGUIControl3& parent, float w, float h) {
+    auto* plate = Add(parent, new CGUIRect3(), u"plate", 0, 0, 2.0f);
+    plate->m_dwColor = 0xFF2A2030u;
+    plate->m_rcArea = Box(w, h);
+    plate->m_blFillRect = true;
 }
 
 CGUIHidePanel3* AddHidePanel(CGUIControl3& parent, const char16_t* id, float x, float y, bool visible) {
@@ -142,31 +180,25 @@ CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x
     return list;
 }
 
-// The fill button's container with its button and its fill animation; the
-// button.
-CGUIButton3* AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId,
-                              const char16_t* button, float y) {
+// The fill button's container: under the button its caption, a button of
+// the same name that takes no clicks (the border greys it where the scene
+// gives no hints), and its fill animation.
+CGUIContainer3* AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId,
+                                 const char16_t* button, float y) {
     CGUIContainer3* box = AddBox(right, id, 0, y);
-    CGUIButton3* pressed = AddButton(*box, button, button, 0, 0, 64, 64);
+    CGUIButton3* caption = AddButton(*box, button, button, 0, kSampleHudFillSize * 0.5f + 14.0f, 120, 24);
+    caption->m_blActiveAreaEnable = false;
+    caption->m_blDrawActiveRect = false;
+    caption->m_blOnlyActiveAreaCollision = true;
     CGUIContainer3* fill = AddBox(*box, fillId);
     Add(*fill, new CGUIAnim3(), u"anim_fill");
-    return pressed;
+    return box;
 }
 
 // The achievement panel's pictures: one container per achievement.
 void AddAchievementImages(CGUIControl3& panel) {
-    static constexpr const char16_t* kNames[] = {
-        u"var_HO_Quick",      u"var_HO_Sniper",     u"var_HO_NoHint_1",   u"var_HO_NoHint_5",
-        u"var_HO_NoHint_10",  u"var_HO_NoHint_All", u"var_MG_Quick",      u"var_MG_NoSkip_1",
-        u"var_MG_NoSkip_5",   u"var_MG_NoSkip_10",  u"var_MG_NoSkip_All", u"var_Video",
-        u"var_Tutorial",      u"var_AllNotes",      u"var_NoHintGame",    u"var_5Hours",
-        u"var_Casual",        u"var_Advanced",      u"var_Hardcore",      u"var_Animals",
-        u"var_Dialogs",       u"var_Martin",        u"var_Oboroten",      u"var_Gladriel",
-        u"var_SimLife",       u"var_SimDead",       u"var_Dragon",        u"var_Kuznets",
-        u"var_BomberMan",     u"var_Malus",         u"var_Amulet_NoHint", u"var_AllAchievements",
-    };
-    CGUIContainer3* images = AddBox(panel, u"container_img", -120, 0);
-    for (const char16_t* name : kNames) {
+    CGUIContainer3* images = AddBox(panel, u"container_img", -150, 0);
+    for (const char16_t* name : kSampleAchievementNames) {
         const std::u16string id = std::u16string(u"container_") + name;
         CGUIContainer3* image = AddBox(*images, id.c_str());
         image->SetVisibleFlag(false);
@@ -198,12 +230,13 @@ CGUIWnd3* SampleHud_Border() {
     hintExec->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;
 
     CGUIContainer3* right = AddBox(*window, u"container_right", 1300, 420);
-    AddFill(*right, u"fillbtn_skip", 0, 200);
-    AddFill(*right, u"fillbtn_hint", 0, 120);
-    // The hint button asks the played level for a hint (its help command).
-    AddFillContainer(*right, u"c_hint", u"container_hint_fill", u"btn_hint", 120)
-        ->m_strLevelSysCmdID.Assign(u"SysCmd_BtnHelp");
-    AddFillContainer(*right, u"c_skip", u"container_skip_fill", u"btn_skip", 200);
+    // The hint button asks the played level for its help command, the skip
+    // button for its skip command; the skip button and its caption show
+    // only where the level has a puzzle (its frames show and hide them).
+    AddFill(*right, u"fillbtn_hint", kSampleHudHintSheet, EGCEC_DoHelp, 0, 70);
+    AddFillContainer(*right, u"c_hint", u"container_hint_fill", u"btn_hint", 70);
+    AddFill(*right, u"fillbtn_skip", kSampleHudSkipSheet, EGCEC_DoSkip, 0, 170)->SetVisibleFlag(false);
+    AddFillContainer(*right, u"c_skip", u"container_skip_fill", u"btn_skip", 170)->SetVisibleFlag(false);
     AddButton(*right, u"btn_sg", u"btn_caption_guide", 0, -60, 100, 36)->SetVisibleFlag(false);
     Add(*right, new CGUIStatic3(), u"static_SG", 0, -60);
     AddToolTip(AddButton(*right, u"btn_house", u"btn_caption_house", 0, -120, 100, 36));
@@ -241,15 +274,23 @@ CGUIWnd3* SampleHud_Border() {
     objects->m_rcArea = {0.0f, 0.0f, 560.0f, 60.0f, 0.0f};
     objects->SetVisibleFlag(false);
 
-    CGUIHidePanel3* small = AddHidePanel(*window, u"hidepanel_achievements", 683, 80, false);
+    // The achievement pop-up slides down from above the screen to the top
+    // middle and back after a while; "More" opens the big panel at the
+    // middle, which slides up from below.
+    CGUIHidePanel3* small = AddHidePanel(*window, u"hidepanel_achievements", 683, -80, false);
+    SetSlide(*small, {683.0f, 72.0f, -5.0f}, {683.0f, -80.0f, -5.0f}, 4.0f);
+    AddPlate(*small, 460, 96);
     AddAchievementImages(*small);
-    AddText(*small, u"stext_title", u"", 40, 0, 300, 40);
-    AddButton(*small, u"btn_show_achiev", u"btn_caption_more", 120, 30, 100, 30);
+    AddSmallText(*small, u"stext_popup", u"ach_popup_caption", 0, -30, 420, 24);
+    AddText(*small, u"stext_title", u"", 0, 0, 420, 36);
+    AddButton(*small, u"btn_show_achiev", u"btn_caption_more", 180, 30, 80, 26);
     ShowAndHideItself(small, u"wnd_border\\hidepanel_achievements\\", u"hidepanel_achiev_hide");
-    CGUIHidePanel3* big = AddHidePanel(*window, u"hidepanel_big_achievements", 683, 384, false);
+    CGUIHidePanel3* big = AddHidePanel(*window, u"hidepanel_big_achievements", 683, 1000, false);
+    SetSlide(*big, {683.0f, 384.0f, -6.0f}, {683.0f, 1000.0f, -6.0f}, 6.0f);
+    AddPlate(*big, 640, 240);
     AddAchievementImages(*big);
-    AddText(*big, u"stext_caption", u"", 40, -60, 400, 40);
-    AddText(*big, u"stext_text", u"", 40, 0, 400, 80);
+    AddText(*big, u"stext_caption", u"", 0, -60, 600, 44);
+    AddSmallText(*big, u"stext_text", u"", 0, 20, 560, 90);
     ShowAndHideItself(big, u"wnd_border\\hidepanel_big_achievements\\", nullptr);
     AddHidePanel(*window, u"hidepanel_black_btm", 683, 740, false);
     for (const char16_t* sender : {u"cmd_show_inv", u"cmd_add_book_sheet", u"cmd_show_new_evidence",
@@ -262,7 +303,7 @@ CGUIWnd3* SampleHud_Border() {
 
 CGUIWnd3* SampleHud_Pause() {
     CGUIWnd3* window = NewWindow(u"wnd_pause");
-    AddPanel(*window, 360, 380, 0xE0203040u);
+    AddPanel(*window, 360, 380, 0xFF203040u);
     AddText(*window, u"stext_caption", u"guipause_caption", 0, -150, 320, 40);
     const char16_t* const buttons[][2] = {{u"btn_continue", u"btn_caption_continue"},
                                           {u"btn_options", u"btn_caption_options"},
@@ -328,6 +369,9 @@ CGUIWnd3* SampleHud_Objectives() {
 
 CGUIWnd3* SampleHud_Movie() {
     CGUIWnd3* window = NewWindow(u"wnd_movie");
+    // Not centred by the screen (its flags lack it): the file places it at
+    // the middle of the 1024 x 768 GUI area, so its black covers the design.
+    window->m_vPos = {512.0f, 384.0f, 0.0f};
     AddPanel(*window, 1366, 768, 0xFF000000u);
     auto* movie = Add(*window, new CGUIMovie3(), u"movie_2", 0, 0, 0.5f);
     movie->SetArea({-683.0f, -384.0f, 683.0f, 384.0f, 0.0f});
@@ -342,7 +386,7 @@ CGUIWnd3* SampleHud_Movie() {
 
 CGUIWnd3* SampleHud_Story(const std::vector<std::u16string>& sheets) {
     CGUIWnd3* window = NewWindow(u"wnd_story");
-    AddPanel(*window, 1000, 640, 0xF0483820u);
+    AddPanel(*window, 1000, 640, 0xFF483820u);
     AddSender(*window, u"cmd_show_from_menu");
     auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl_tabs");
     CGUIContainer3* story = AddBox(*tabs, u"container_story");

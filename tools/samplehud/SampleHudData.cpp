@@ -10,9 +10,11 @@
 #include "gui/CGUIWnd3.h"
 #include "gui/GuiKinds.h"
 #include "platform/os/Text.h"
+#include "platform/gfx/ImageEncoder.h"
 #include "platform/sound/PcmEncoder.h"
 #include "tools/gamedata/GameData.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleCanvas.h"
 
 using namespace KV3;
 
@@ -66,14 +68,109 @@ Lines Strings() {
         {u"btn_hint", u"Hint"},
         {u"btn_skip", u"Skip"},
     };
-    const char16_t* const names[] = {u"HO_Quick", u"HO_Sniper", u"HO_NoHint_1", u"MG_Quick", u"MG_NoSkip_1",
-                                     u"MG_NoSkip_5", u"Video", u"Tutorial", u"AllAchievements"};
-    for (const char16_t* name : names) {
-        const std::u16string stem = std::u16string(u"ach_var_") + name;
-        lines.push_back({stem + u"_h", name});
-        lines.push_back({stem + u"_f", std::u16string(u"Earned: ") + name});
+    lines.insert(lines.end(), {
+        {u"ach_popup_caption", u"Achievement earned!"},
+        {u"ach_page_caption", u"Achievements"},
+        {u"about_caption", u"Harrowmere"},
+        {u"about_credits", u"A sample game of the Harrowmere engine. Pictures, sounds, fonts and levels are "
+                           u"made by its own tools. Text set in DejaVu Sans."},
+        {u"btn_caption_game_1", u"Another game"},
+        {u"btn_caption_game_2", u"One more game"},
+    });
+    // Each achievement's title and how it is earned, in bit order.
+    static constexpr const char16_t* kAchievementTexts[][2] = {
+        {u"Quick Eye", u"Finish a search in under two minutes."},
+        {u"Sharpshooter", u"Finish a search without a wrong click."},
+        {u"Self-Reliant", u"Finish a search without a hint."},
+        {u"Keen Observer", u"Finish five searches without hints."},
+        {u"Eagle Eye", u"Finish ten searches without hints."},
+        {u"Unaided", u"Finish every search without hints."},
+        {u"Nimble Fingers", u"Solve a puzzle quickly."},
+        {u"Puzzler", u"Solve a puzzle without skipping it."},
+        {u"Patient Puzzler", u"Solve five puzzles without skipping."},
+        {u"Master Puzzler", u"Solve ten puzzles without skipping."},
+        {u"No Shortcuts", u"Solve every puzzle without skipping."},
+        {u"Cinema Goer", u"Watch the opening film to the end."},
+        {u"Quick Learner", u"Finish the first steps."},
+        {u"Archivist", u"Collect every note."},
+        {u"On My Own", u"Finish the game without a hint."},
+        {u"Devoted", u"Play for five hours."},
+        {u"Easy Going", u"Finish the game in casual mode."},
+        {u"Seasoned", u"Finish the game in advanced mode."},
+        {u"Iron Will", u"Finish the game in expert mode."},
+        {u"Animal Friend", u"Find every animal."},
+        {u"Good Listener", u"Hear every conversation."},
+        {u"Old Friend", u"Help Martin."},
+        {u"Moonlight", u"Face the wolf at the mere."},
+        {u"Keeper", u"Name your companion."},
+        {u"Green Thumb", u"Keep your companion happy."},
+        {u"Neglect", u"Forget your companion for a day."},
+        {u"Dragon Tamer", u"Calm the dragon."},
+        {u"Smith's Helper", u"Help the smith."},
+        {u"Sapper", u"Clear every obstacle."},
+        {u"Apple Picker", u"Gather every apple."},
+        {u"Amulet Seeker", u"Find the amulet without a hint."},
+        {u"Completionist", u"Earn every other achievement."},
+    };
+    static_assert(std::size(kAchievementTexts) == std::size(kSampleAchievementNames));
+    for (size_t i = 0; i < std::size(kSampleAchievementNames); ++i) {
+        const std::u16string stem = std::u16string(u"ach_") + kSampleAchievementNames[i];
+        lines.push_back({stem + u"_h", kAchievementTexts[i][0]});
+        lines.push_back({stem + u"_f", kAchievementTexts[i][1]});
     }
     return lines;
+}
+
+// One state of a fill button's sheet at (left, top): a disc of its colour
+// with a darker rim and the glyph on it.
+using Glyph = void (*)(SampleCanvas&, float cx, float cy, uint32_t ink);
+
+void HintGlyph(SampleCanvas& c, float cx, float cy, uint32_t ink) {
+    c.Ring(cx - 4, cy - 4, 11, 4, ink);
+    c.Line(cx + 4, cy + 4, cx + 14, cy + 14, 5, ink);
+}
+
+void SkipGlyph(SampleCanvas& c, float cx, float cy, uint32_t ink) {
+    for (const float x : {cx - 12.0f, cx + 1.0f}) {
+        c.Line(x, cy - 11, x + 11, cy, 4, ink);
+        c.Line(x + 11, cy, x, cy + 11, 4, ink);
+    }
+}
+
+plat::gfx::Image FillSheet(Glyph glyph) {
+    const float size = kSampleHudFillSize;
+    struct State {
+        uint32_t disc;
+        uint32_t ink;
+    };
+    // Normal, over, pressed; disabled (the picture the charge rises over).
+    const State states[] = {{0xFFC8963Cu, 0xFF2A1E10u},
+                            {0xFFE8B860u, 0xFF2A1E10u},
+                            {0xFFA0742Cu, 0xFF1A120Au},
+                            {0xFF4A4038u, 0xFF807060u}};
+    SampleCanvas c(static_cast<uint32_t>(size * 2), static_cast<uint32_t>(size * 2));
+    for (int i = 0; i < 4; ++i) {
+        const float cx = size * static_cast<float>(i % 2) + size * 0.5f;
+        const float cy = size * static_cast<float>(i / 2) + size * 0.5f;
+        c.Ellipse(cx, cy, size * 0.45f, size * 0.45f, states[i].disc);
+        c.Ring(cx, cy, size * 0.45f - 1.5f, 3, SampleShade(states[i].disc, 0.6f));
+        glyph(c, cx, cy, states[i].ink);
+    }
+    return c.Take();
+}
+
+bool WriteSheets(const std::string& dataFolder, std::string& error) {
+    const std::pair<const char16_t*, Glyph> sheets[] = {{kSampleHudHintSheet, HintGlyph},
+                                                        {kSampleHudSkipSheet, SkipGlyph}};
+    for (const auto& [file, glyph] : sheets) {
+        std::vector<uint8_t> png;
+        const std::string path = dataFolder + plat::Utf16ToUtf8(file);
+        if (!plat::gfx::EncodePng(FillSheet(glyph), png, error) || !GameData_WriteFile(path, png)) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
 }
 
 struct Sound {
@@ -174,7 +271,7 @@ bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
         error = "cannot extend strings.loc";
         return false;
     }
-    return WriteSounds(exeFolder, error);
+    return WriteSheets(exeFolder + "/Common/data/", error) && WriteSounds(exeFolder, error);
 }
 
 }  // namespace kv3tools

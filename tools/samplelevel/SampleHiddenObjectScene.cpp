@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "gui/GUIDefs.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGHintLevelObject.h"
@@ -15,10 +14,7 @@
 #include "objects/CGStaticLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
@@ -32,9 +28,9 @@
 #include "scene/CGShowDialogEvent.h"
 #include "scene/CGSysCommand.h"
 #include "scene/CGTargetString.h"
-#include "scene/CGUIMessageArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBorderMessages.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
@@ -59,40 +55,16 @@ constexpr const char16_t* kBorderInventory = u"wnd_border\\tabctrl_inv";
 struct SObject {
     const char16_t* name;
     float x, y, w, h;
-    uint32_t colour;
-    const char16_t* texture = nullptr;
+    const char16_t* texture;
 };
 // The things to find, in the order of kSampleHiddenObjects: a coin on a
 // shelf among brass, a quill on the table among papers and plumes, a lens
 // on a shelf beside a clock and a globe.
 constexpr SObject kHidden[kObjectsToFind] = {
-    {kSampleHiddenObjects[0], kSampleLeft + 380, 330, 48, 48, 0xFFFFFFFFu, kSampleHiddenPictures[0]},
-    {kSampleHiddenObjects[1], kSampleLeft + 700, 470, 40, 96, 0xFFFFFFFFu, kSampleHiddenPictures[1]},
-    {kSampleHiddenObjects[2], kSampleLeft + 1020, 240, 64, 64, 0xFFFFFFFFu, kSampleHiddenPictures[2]}};
+    {kSampleHiddenObjects[0], kSampleLeft + 380, 330, 48, 48, kSampleHiddenPictures[0]},
+    {kSampleHiddenObjects[1], kSampleLeft + 700, 470, 40, 96, kSampleHiddenPictures[1]},
+    {kSampleHiddenObjects[2], kSampleLeft + 1020, 240, 64, 64, kSampleHiddenPictures[2]}};
 static_assert(std::size(kSampleHiddenObjects) == kObjectsToFind);
-
-// A picture of one colour, w x h from its position, for the renderer.
-CGExpSimpleGeometryR* HiddenObjectSceneQuad(CGERenderer& renderer, const char16_t* name, float w, float h,
-                                            uint32_t colour) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{0, 0, 0, colour, 0, 0}, b{w, 0, 0, colour, 1, 0};
-    const CVertexCT1 c{w, h, 0, colour, 1, 1}, d{0, h, 0, colour, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
-    return SampleScenes_ColouredGeometry(renderer, name, mesh);
-}
-
-CGStaticLevelObject* NewPicture(CGERenderer& renderer, const SObject& look, float z, uint32_t flags) {
-    auto* picture = new CGStaticLevelObject();
-    CGExpSimpleGeometryR* geometry = HiddenObjectSceneQuad(renderer, look.name, look.w, look.h, look.colour);
-    picture->SetGeometry(geometry);
-    if (geometry) geometry->Release();
-    picture->SetName(look.name);
-    picture->m_vPos = {look.x, look.y, z};
-    picture->m_nAvailableFlags |= flags;
-    picture->m_nFlags = flags;
-    return picture;
-}
 
 void AddChild(IGLVCAPI& parent, CGLevelObject* child) {
     parent.AddChild(child);
@@ -174,20 +146,16 @@ CGCounterEvent* CountInStudy(const char16_t* counter) {
 // GUI messages that show the border's list of things to find and hide its
 // inventory, or the reverse.
 CGChanelDataEvent* ShowHiddenObjectList(bool show) {
-    auto* messages = new CGGUIMsgChanelData();
-    messages->m_parrGUIMsg.Adopt(new CGUIMessageArray());
-    for (const auto& [control, visible] : {std::pair{kBorderList, show}, std::pair{kBorderInventory, !show}}) {
-        auto* message = new CGUIMessage3CPI();
-        message->m_Msg.m_strCtrlID.Assign(control);
-        message->m_Msg.m_nMsgID = GUIMsg_Command;
-        message->m_Msg.m_nSysCmdID = GUISysCmd_Visible;
-        message->m_Msg.m_nFlags = visible ? 1 : 0;
-        messages->m_parrGUIMsg->Add(message);
-        message->Release();
-    }
-    auto* event = new CGChanelDataEvent();
-    event->m_pChanelData.Adopt(messages);
-    return event;
+    return SampleBorder_Visibility({{kBorderList, show}, {kBorderInventory, !show}});
+}
+
+// The marker of a requested hint is centred on this point of the object.
+void SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
+    CGCountedRef<CGLevelObject> object;
+    object.Adopt(frame.FindChildByName(name));
+    if (!object) return;
+    object->m_vHintPos = {x, y, 0.0f};
+    object->m_blHintPosEnable = true;
 }
 
 CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
@@ -219,17 +187,24 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
 // The study door: the key dropped on it unlocks it (and is used up), a
 // click on it then opens the study. The door is named on the right sides
 // too, so it stays in play.
+// Both rules serve as hints: the door and the key in the bar, then the
+// door while the study has not been searched.
 void AddStudyDoor(CGLevelFrame& manor) {
     HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2},
                              kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
+    SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
     HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
-    HiddenObjectSceneAddRule(manor, u"unlock_study",
-                             {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleKeyItem)},
-                             {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kEnable | CGProduction::kOneTime);
+    HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudySearched);
+    HiddenObjectSceneAddRule(
+        manor, u"unlock_study",
+        {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleKeyItem, true)},
+        {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
+    CGSimpleLetter* searched = HiddenObjectSceneLetter(kSampleStudySearched);
+    searched->m_blNot = true;
     CGProduction* enter = HiddenObjectSceneAddRule(
         manor, u"go_to_study",
-        {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleStudyUnlocked)},
-        {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kEnable);
+        {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleStudyUnlocked), searched},
+        {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kHint | CGProduction::kEnable);
     Add(*enter, HiddenObjectSceneCommand(EGCEC_SetActiveFrame, kSampleStudyFrame));
     Add(*enter, ShowHiddenObjectList(true));
     Add(*enter, Message(u"ispy_enable"));
@@ -242,6 +217,7 @@ void AddStudyDoor(CGLevelFrame& manor) {
 void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
     SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h,
                             kHiddenObjectSceneClickable);
+    SetHintPoint(study, look.name, look.w * 0.5f, look.h * 0.5f);
     const std::u16string rule = std::u16string(u"find_") + look.name;
     CGProduction* find = HiddenObjectSceneAddRule(study, rule.c_str(), {HiddenObjectSceneLetter(look.name, true)}, {},
                                  CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
@@ -265,8 +241,9 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     AddCounter(study, kSampleStudyFound, kObjectsToFind);
     AddCounter(study, kSampleStudyHints, 1);
     HiddenObjectSceneAddVariable(study, new CGLogicVariable(), kSampleStudySolved);
-    CGProduction* done = HiddenObjectSceneAddRule(study, u"study_done", {HiddenObjectSceneLetter(kSampleStudyFound)},
-                                                  {kSampleStudySolved}, CGProduction::kEnable | CGProduction::kOneTime);
+    CGProduction* done =
+        HiddenObjectSceneAddRule(study, u"study_done", {HiddenObjectSceneLetter(kSampleStudyFound)},
+                                 {kSampleStudySolved, kSampleStudySearched}, CGProduction::kEnable | CGProduction::kOneTime);
     Add(*done, Message(u"ispy_complete"));
     Add(*done, HiddenObjectSceneCommand(EGCEC_DelTarget, u"", kSampleStudyTarget));
     HiddenObjectSceneAddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0},
@@ -304,7 +281,8 @@ void AddTextItems(CGLevelFrame& root) {
 }
 
 // The replace template every flight uses, and the template of a requested
-// hint's marker: a frame of light around the object, counted in the study.
+// hint's marker: a glow of light centred on the marked point, in front of
+// the object; a hint asked in the study is counted there.
 void AddTemplates(CGERenderer& renderer, CGLevelFrame& templates) {
     auto* flight = new CGReplaceLevelObject();
     flight->SetName(u"replace_default");
@@ -314,8 +292,20 @@ void AddTemplates(CGERenderer& renderer, CGLevelFrame& templates) {
     auto* hint = new CGHintLevelObject();
     hint->SetName(u"hint_asked");
     hint->m_nMinLettersCount = 1;
-    AddChild(*hint, NewPicture(renderer, {u"hint_glow", -8, -8, 112, 112, 0x60FFF0A0u}, -1, kHiddenObjectSceneShown));
+    auto* glow = new CGStaticLevelObject();
+    CGExpSimpleGeometryR* geometry =
+        SampleScenes_PictureGeometry(renderer, u"hint_glow", kSampleHintGlowPicture, kSampleHintGlowSize,
+                                     kSampleHintGlowSize);
+    glow->SetGeometry(geometry);
+    if (geometry) geometry->Release();
+    glow->SetName(u"hint_glow");
+    glow->m_vPos = {-kSampleHintGlowSize * 0.5f, -kSampleHintGlowSize * 0.5f, -1.0f};
+    glow->m_nAvailableFlags |= kHiddenObjectSceneShown;
+    glow->m_nFlags = kHiddenObjectSceneShown;
+    AddChild(*hint, glow);
     CGCounterEvent* counted = CountInStudy(kSampleStudyHints);
+    counted->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
+    counted->m_strLOID.Assign(kSampleStudyHints);
     hint->OnActivateEventsCommon().Add(counted);
     counted->Release();
     AddChild(templates, hint);

@@ -23,7 +23,9 @@ namespace kv3tools {
 // kSampleStudyFound; at 3 the search ends ("ispy_complete", kSampleStudySolved
 // true, the target string kSampleStudyTarget removed). The hint button runs
 // the level's "SysCmd_BtnHelp", a requested hint: the hint template marks an
-// object still to find and adds 1 to kSampleStudyHints. The close area
+// object still to find and, asked in the study, adds 1 to kSampleStudyHints.
+// In the hall the door hints while the study is locked (with the key in the
+// bar) or not yet searched. The close area
 // "study_close" leaves the study, gives the border its inventory back and
 // leaves a running search ("ispy_disable").
 //
@@ -37,6 +39,8 @@ inline constexpr const char16_t* kSampleStudyUnlocked = u"study_unlocked";
 inline constexpr const char16_t* kSampleStudyFound = u"study_found";
 inline constexpr const char16_t* kSampleStudyHints = u"study_hints";
 inline constexpr const char16_t* kSampleStudySolved = u"study_solved";
+// The hall's mark of a searched study (the door then no longer hints).
+inline constexpr const char16_t* kSampleStudySearched = u"study_searched";
 inline constexpr const char16_t* kSampleStudyTarget = u"find_study_objects";
 inline constexpr const char16_t* kSampleHiddenItems = u"ho_items";
 inline constexpr const char16_t* kSampleKeyItem = u"key_inv";

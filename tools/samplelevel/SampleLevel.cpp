@@ -17,6 +17,7 @@
 #include "scene/CGLetter.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/CGLogicEvent.h"
 #include "scene/CGProduction.h"
 #include "scene/CGSysCommand.h"
 #include "scene/CTxtHelpArray.h"
@@ -25,6 +26,7 @@
 #include "tools/samplelevel/SampleBonusCubes.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleBorderMessages.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplelevel/SampleScenePictures.h"
@@ -70,6 +72,22 @@ CGSimpleLetter* Letter(const char16_t* name, bool negated = false) {
     return letter;
 }
 
+// A requested hint may point at a rule's objects: the rule serves as a hint
+// and its first left letter's object gets the marker.
+void MarkForHints(CGProduction& rule) {
+    rule.SetHint(true);
+    if (rule.GetLeftCount() > 0) rule.GetLeftLetter(0)->m_blHintMark = true;
+}
+
+// The hint marker is centred on the point of the object (from its position).
+void SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
+    CGCountedRef<CGLevelObject> object;
+    object.Adopt(frame.FindChildByName(name));
+    if (!object) return;
+    object->m_vHintPos = {x, y, 0.0f};
+    object->m_blHintPosEnable = true;
+}
+
 // A rule: when every left letter holds, the left part is spent, the right
 // letters become true and the events run.
 CGProduction* AddRule(CGLevelFrame& frame, const char16_t* name, std::initializer_list<const char16_t*> left,
@@ -106,6 +124,9 @@ CGLevelFrame* NewRootAndTemplates(CGLevel& level) {
     root->SetName(u"Root");
     auto* templates = new CGLevelFrame();
     templates->SetName(u"Templates");
+    // The templates are never drawn or made active themselves: their
+    // pictures (a hint's marker) are loaded with the level.
+    templates->m_blOnDemandLoading = 0;
     level.SetRootFrame(root);
     level.SetTemplatesFrame(templates);
     templates->Release();
@@ -124,11 +145,15 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);
     // Clicking the key puts it into the inventory's place of the rules.
-    AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"});
+    MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"}));
+    SetHintPoint(manor, u"manor_key", 32, 16);
     // A fired rule takes its left-side objects out of play; the desk's area
     // is named on the right too, so it stays clickable and the desk opens
-    // every time.
+    // every time (and a hint in the hall may point at it until the level
+    // ends, which the desk's box ends).
     CGProduction* toDesk = AddRule(manor, u"go_to_desk", {u"desk_area"}, {u"desk_seen", u"desk_area"});
+    MarkForHints(*toDesk);
+    SetHintPoint(manor, u"desk_area", kSampleLeft + 430, 520);
     CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
     toDesk->AddEvent(open);
     open->Release();
@@ -148,7 +173,10 @@ void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
     game->m_fTileWidth = game->m_fTileHeight = static_cast<float>(kDeskGameTile);
     // Completion marks the game for the rules: the completion bits must be
     // available to it.
-    game->m_nAvailableFlags |= kLevObjCompletionFlags;
+    game->m_nAvailableFlags |= kLevObjCompletionFlags | EGLevObjFlags_HintInsideLO;
+    // Once the letter is read a hint at the desk points at the box.
+    game->m_vHintPos = {kDeskGameSize * 0.5f, kDeskGameSize * 0.5f, 0.0f};
+    game->m_blHintPosEnable = true;
     game->SetResourceContext(&renderer, nullptr);
     plat::Random::Seed(kDeskGameSeed);
     game->Reset();
@@ -206,12 +234,20 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     // The close area over the round button the desk's picture draws.
     AddArea(desk, u"desk_close", {kSampleLeft + 1000, kSampleDeskTop, kSampleLeft + 1083, kSampleDeskTop + 76, 0});
     AddVariable(desk, u"letter_read", false);
-    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"}, 
+    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"},
                                  CGProduction::kEnable | CGProduction::kOneTime);
+    MarkForHints(*read);
+    SetHintPoint(desk, u"desk_letter", 80, 60);
     CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
     goal->m_strLOID.Assign(u"find_key");
     read->AddEvent(goal);
     goal->Release();
+    // From then on a requested hint at the desk points inside the box.
+    auto* boxHint = new CGLogicEvent();
+    boxHint->SetAddress(EGFrameAddr_Active, EGEventHandler_LOID, kSampleDeskGame);
+    boxHint->m_nOn = EGLevObjFlags_HintInsideLO;
+    read->AddEvent(boxHint);
+    boxHint->Release();
     CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {u"desk_close"});
     CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
@@ -219,17 +255,26 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     back->Release();
     AddDeskGame(renderer, desk);
     AddDeskGameRule(desk);
+    SampleBorder_ShowSkipWhileActive(desk);
 }
 
-void AddBackCommand(CGLevel& level) {
+void AddSysCommand(CGLevel& level, const char16_t* name, CGEvent* event) {
     auto* command = new CGSysCommand();
-    command->m_strCmdID.Assign(u"SysCmd_BtnBack");
+    command->m_strCmdID.Assign(name);
     command->m_pEventsArray.Adopt(new CGEventArray());
-    CGCmdEvent* back = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\");
-    command->m_pEventsArray->Add(back);
-    back->Release();
+    command->m_pEventsArray->Add(event);
+    event->Release();
     level.AddSysCommand(command);
     command->Release();
+}
+
+// The back button's command, and the skip button's (shown in the frames
+// with puzzles): every puzzle of the active frame is skipped.
+void AddButtonCommands(CGLevel& level) {
+    AddSysCommand(level, u"SysCmd_BtnBack", Command(EGCEC_SetActiveFrame, u"Root\\Manor\\"));
+    CGCmdEvent* skip = Command(EGCEC_DoSkip, u"");
+    skip->SetAddress(EGFrameAddr_Active, EGEventHandler_All, u"");
+    AddSysCommand(level, u"SysCmd_BtnSkip", skip);
 }
 
 }  // namespace
@@ -243,10 +288,12 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     SampleScenes_AddItemPicture(renderer, *root, u"key_inv", u"key_inv.png", 64, 64, EGLevObjFlags_Enable);
     CGLevelFrame* templates = level->PeekTemplatesFrame();
     AddRule(*templates, u"manor_OnActive", {}, {u"manor_entered"}, CGProduction::kEnable | CGProduction::kOneTime);
-    CGLevelFrame* manor = AddFrame(*root, u"Manor", EGFrameType_Hub, EGFrameFlags_AlphaFadeIn);
+    CGLevelFrame* manor =
+        AddFrame(*root, u"Manor", EGFrameType_Hub, EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowHintEnable);
     FillManor(renderer, *manor);
     FillDesk(renderer, *AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
-                       EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
+                                 EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut |
+                                     EGFrameFlags_ShowHintEnable));
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
     SampleBonusPuzzles_Add(renderer, *manor);
@@ -260,7 +307,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     level->AddTargetString(gameGoal, false);
     gameGoal->Release();
     level->PeekTextHelp()->Add(1, u"hint_desk", u"Look at the desk.");
-    AddBackCommand(*level);
+    AddButtonCommands(*level);
     level->CreateLogicVM(nullptr);
     level->SetActiveFrame(manor);
     return level;

@@ -418,6 +418,16 @@ plat::gfx::Image Lens() {
     return c.Take();
 }
 
+// The marker of a requested hint: a soft glow of warm light with a bright
+// ring, transparent at its edge.
+plat::gfx::Image HintGlow() {
+    const float half = kSampleHintGlowSize * 0.5f;
+    SampleCanvas c(static_cast<uint32_t>(kSampleHintGlowSize), static_cast<uint32_t>(kSampleHintGlowSize));
+    c.Glow(half, half, half, 0xC0FFF0A0u);
+    c.Ring(half, half, half * 0.62f, 4.0f, 0xE0FFF8D0u);
+    return c.Take();
+}
+
 // ---- The bonus scene ----
 
 plat::gfx::Image BonusRoom() {
@@ -531,6 +541,7 @@ std::vector<SamplePicture> SampleScenes_Pictures() {
     pictures.push_back({kSampleHiddenPictures[1], Quill()});
     pictures.push_back({kSampleHiddenPictures[2], Lens()});
     pictures.push_back({kSampleBonusPicture, BonusRoom()});
+    pictures.push_back({kSampleHintGlowPicture, HintGlow()});
     return pictures;
 }
 

@@ -18,7 +18,8 @@ namespace kv3tools {
 // SampleCanvas: the hub (the hall's wall, floor, desk, study door and chest
 // in one picture, the painting and the key on their own), the desk close-up
 // and its letter, the study (a cluttered room) with the three things to
-// find, the bonus scene's games table and the key's inventory icon. The
+// find, the bonus scene's games table, the key's inventory icon and the
+// hint marker's glow. The
 // close areas of the desk, the study and the bonus scene are drawn as round
 // buttons with a cross where their areas lie.
 std::vector<SamplePicture> SampleScenes_Pictures();
@@ -56,6 +57,10 @@ inline constexpr float kSampleLeft = -171.0f;
 
 inline constexpr const char16_t* kSampleStudyPicture = u"study_room.png";
 inline constexpr const char16_t* kSampleBonusPicture = u"bonus_room.png";
+// The marker of a requested hint, a square picture of this side centred on
+// the marked point.
+inline constexpr const char16_t* kSampleHintGlowPicture = u"hint_glow.png";
+inline constexpr float kSampleHintGlowSize = 128.0f;
 // The things to find, in the order of kSampleHiddenObjects.
 inline constexpr const char16_t* kSampleHiddenPictures[] = {u"ho_coin.png", u"ho_quill.png", u"ho_lens.png"};
 
