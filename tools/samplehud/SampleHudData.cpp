@@ -48,6 +48,7 @@ Lines Strings() {
         {u"guipause_caption", u"Paused"},
         {u"guiloading_caption", u"Loading"},
         {u"guievidence_tutorial", u"New evidence! Open the evidence tab to look at it."},
+        {u"guievidence_caption", u"Journal"},
         {u"btn_caption_menu", u"Menu"},
         {u"btn_caption_continue", u"Continue"},
         {u"btn_caption_achievements", u"Achievements"},
@@ -63,6 +64,13 @@ Lines Strings() {
         {u"btn_caption_close", u"Close"},
         {u"btn_caption_next", u"Next"},
         {u"btn_caption_back", u"Back"},
+        {u"btn_caption_previous", u"Previous"},
+        {u"btn_caption_contents", u"Contents"},
+        {u"guimap_caption", u"Map of Harrowmere"},
+        {u"guimap_travel", u"Click a place you have been to, to go there."},
+        {u"guimap_objectives", u"A gold mark shows where something is still to do."},
+        {u"guimap_hall", u"Hall"},
+        {u"guimap_study", u"Study"},
         {u"btn_hint", u"Hint"},
         {u"btn_skip", u"Skip"},
     };
@@ -165,7 +173,8 @@ bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
     Gui_RegisterKinds();
     const std::u16string data = plat::Utf8ToUtf16(exeFolder) + u"/Common/data/";
     if (!WriteWindows(data, error)) return false;
-    if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f})) {
+    if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f}) ||
+        !SampleHud_WriteEndMovie(data + kSampleEndMovie)) {
         error = "cannot write the movies";
         return false;
     }

@@ -36,6 +36,12 @@ KV3::CGLevel* SampleLevel_Build(KV3::CGERenderer& renderer);
 inline constexpr const char16_t* kSampleDeskGame = u"desk_game";
 inline constexpr const char16_t* kSampleDeskGameSolved = u"desk_game_solved";
 inline constexpr const char16_t* kSampleDeskGameTarget = u"solve_desk_game";
+// The desk's frame, the letter's close-up below it (its text a string key
+// of the language's table) and the variable set once the letter is read.
+inline constexpr const char16_t* kSampleDeskFrame = u"Root\\Manor\\Desk\\";
+inline constexpr const char16_t* kSampleLetterFrame = u"Root\\Manor\\Desk\\Letter\\";
+inline constexpr const char16_t* kSampleLetterText = u"letter_text";
+inline constexpr const char16_t* kSampleLetterRead = u"letter_read";
 // The desk close-up's top edge in the design: its 600-row picture stands
 // centred in the 668 rows above the HUD's bottom strip. The game's board
 // stands kSampleDeskGameDrop rows lower.

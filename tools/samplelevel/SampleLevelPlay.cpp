@@ -1,15 +1,22 @@
 #include "tools/samplelevel/SampleLevelPlay.h"
 
+#include <initializer_list>
+
+#include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
+#include "scene/CGLetter.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/CGLogicEvent.h"
 #include "scene/CGProduction.h"
 #include "scene/CGLevelObject.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
+#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -31,6 +38,32 @@ void AddLevelComplete(CGProduction& rule) {
     event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
     rule.AddEvent(event);
     event->Release();
+}
+
+// The level's goals: each goal's rule counts itself done in the hub; once
+// all are done the hub's rule completes the level (the hub's rules are
+// searched from every scene below it).
+void AddGoalsDone(CGLevelFrame& manor, std::initializer_list<CGProduction*> goals) {
+    auto* done = new CGRefCounterLogicVariable();
+    done->m_strName.Assign(kSampleGoalsDone);
+    done->AddInterval(static_cast<int32_t>(goals.size()), 0x7FFFFFFF);
+    manor.AddVariable(done);
+    done->Release();
+    for (CGProduction* goal : goals) {
+        if (!goal) continue;
+        CGCounterEvent* count = SampleLevelPlay_CountIn(u"Root\\Manor\\", kSampleGoalsDone);
+        goal->AddEvent(count);
+        count->Release();
+    }
+    auto* end = new CGProduction();
+    end->m_strName.Assign(u"level_done");
+    const int32_t flags = CGProduction::kEnable | CGProduction::kOneTime;
+    end->SetFlags(flags, ~flags);
+    auto* letter = new CGSimpleLetter();
+    letter->m_strName.Assign(kSampleGoalsDone);
+    end->AddLeftLetter(letter);
+    AddLevelComplete(*end);
+    manor.AddProduction(end);
 }
 
 // The frame owns its rules.
@@ -70,13 +103,27 @@ void SampleLevelPlay_Add(CGLevel& level) {
                      {bonus.Peek(), u"bonus_close"}};
     for (const auto& entry : clickable) MakeClickable(entry.frame, entry.name);
     if (CGProduction* toDesk = Rule(manor.Peek(), u"go_to_desk")) AddMessage(*toDesk, u"mg_start");
+    // The map's button shows once the hall is first entered.
+    CGLevelFrame* templates = level.PeekTemplatesFrame();
+    if (CGProduction* entered = Rule(templates, u"manor_OnActive")) AddMessage(*entered, u"show_map");
     CGProduction* solved = Rule(desk.Peek(), u"desk_game_done");
-    if (!solved) return;
-    AddMessage(*solved, u"mg_complete");
-    AddLevelComplete(*solved);
+    if (solved) AddMessage(*solved, u"mg_complete");
+    CGCountedRef<CGLevelFrame> study;
+    study.Adopt(level.FindFrame(kSampleStudyFrame));
+    if (manor) {
+        AddGoalsDone(*manor, {solved, Rule(desk.Peek(), u"read_letter"), Rule(study.Peek(), u"study_done")});
+    }
 }
 
-CGLevel* SampleLevelPlay_BuildEvidence() {
+CGCounterEvent* SampleLevelPlay_CountIn(const char16_t* framePath, const char16_t* counter) {
+    auto* event = new CGCounterEvent();
+    event->SetAddress(EGFrameAddr_FramePath, EGEventHandler_Frame, u"");
+    event->m_strFrameID.Assign(framePath);
+    event->m_strLOID.Assign(counter);
+    return event;
+}
+
+CGLevel* SampleLevelPlay_BuildEvidence(CGERenderer& renderer) {
     auto* level = new CGLevel();
     level->SetLevelName(u"evidence");
     auto* root = new CGLevelFrame();
@@ -88,6 +135,9 @@ CGLevel* SampleLevelPlay_BuildEvidence() {
     root->AddVariable(found);
     found->Release();
     root->AddChildFrame(journal);
+    // The journal is read over the hall.
+    SampleScenes_AddPicture(renderer, *journal, u"journal_back", u"manor_wall.png", {kSampleLeft, 0, 10}, 1366, 768,
+                            EGLevObjFlags_Visible | EGLevObjFlags_Enable);
     auto* templates = new CGLevelFrame();
     templates->SetName(u"Templates");
     level->SetRootFrame(root);
@@ -102,11 +152,13 @@ CGLevel* SampleLevelPlay_BuildEvidence() {
 }
 
 bool SampleLevelPlay_WriteEvidence(const std::string& dataFolder) {
-    CGLevel* level = SampleLevelPlay_BuildEvidence();
+    auto* renderer = new CGERenderer();
+    CGLevel* level = SampleLevelPlay_BuildEvidence(*renderer);
     const std::string path = dataFolder + "/" + "Evidences.dat";
     const bool saved = level->SaveToFile(std::u16string(path.begin(), path.end()).c_str(), nullptr, 0);
     level->CleanUp(nullptr);
     level->Release();
+    renderer->Release();
     return saved;
 }
 

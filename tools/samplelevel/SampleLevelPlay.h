@@ -2,6 +2,8 @@
 #include <string>
 
 namespace KV3 {
+class CGCounterEvent;
+class CGERenderer;
 class CGLevel;
 }
 
@@ -10,19 +12,28 @@ namespace kv3tools {
 // What the sample level tells the game as it is played: the objects its
 // rules name (key, desk area, letter, the bonus chest, the close areas)
 // fire them when clicked;
-// achievements may show in the manor and at the desk; the desk's zoom
-// starts a mini-game ("mg_start") when it is entered, and the tile-swap
-// game's completion rule reports the solved game ("mg_complete") and
-// completes the level (the "LevelComplete" command). Call after the Desk
-// and Bonus frames and their rules exist.
+// achievements may show in the manor and at the desk; the first entry into
+// the hall shows the map's button ("show_map"); the desk's zoom starts a
+// mini-game ("mg_start") when it is entered, and the tile-swap game's
+// completion rule reports the solved game ("mg_complete"). The three goals
+// (the picture box solved, the letter read, the study searched) each count
+// in the hub's counter kSampleGoalsDone; when it reaches 3 the hub's rule
+// completes the level (the "LevelComplete" command). Call after the Desk,
+// Bonus and Study frames and their rules exist.
 void SampleLevelPlay_Add(KV3::CGLevel& level);
+inline constexpr const char16_t* kSampleGoalsDone = u"goals_done";
+
+// A new event (count 1) that adds 1 to the counter variable of the frame at
+// the path, wherever it is sent from.
+KV3::CGCounterEvent* SampleLevelPlay_CountIn(const char16_t* framePath, const char16_t* counter);
 
 // The evidence level every level step loads beside its scene: a root
 // holding the variable kSampleEvidenceVariable (false) and the "Journal"
-// frame.
-// New (count 1); the caller cleans it up and releases it.
+// frame, which shows the hall's wall behind the journal window. Its
+// picture's geometry is made for the renderer.
+// New (count 1); the caller cleans it up and releases it before the renderer.
 inline constexpr const char16_t* kSampleEvidenceVariable = u"evidence_letter";
-KV3::CGLevel* SampleLevelPlay_BuildEvidence();
+KV3::CGLevel* SampleLevelPlay_BuildEvidence(KV3::CGERenderer& renderer);
 // Writes it as "Evidences.dat" into the data folder; false when it fails.
 bool SampleLevelPlay_WriteEvidence(const std::string& dataFolder);
 
