@@ -56,7 +56,7 @@ CGUIWnd3* NewWindow(const char16_t* id, float w, float h) {
     window->SetID(id);
     window->CreateMessageQueue();
     auto* panel = Add(*window, new CGUIRect3(), u"panel");
-    panel->m_dwColor = 0xF0302820u;
+    panel->m_dwColor = 0xFF302820u;
     panel->m_rcArea = Box(w, h);
     panel->m_blFillRect = true;
     return window;
@@ -122,6 +122,7 @@ CGUIWnd3* SampleExtras_Guide() {
     list->m_strFontName.Assign(u"Font_book");
     list->m_rcListArea = Box(600.0f, 400.0f);
     list->m_dwMouseOverStringColor = 0xFFFFD860u;
+    list->m_nFlags |= CGUIStrList3::kOnClickCmd;
     list->m_dwDisableStringColor = 0xFF908070u;
     // A chapter's page: its title, up to three pictures at the left, the
     // paragraphs at the right, the page number and the ways on.
@@ -132,9 +133,9 @@ CGUIWnd3* SampleExtras_Guide() {
     AddButton(*chapter, u"btn_next", 300, 280, u"btn_caption_next");
     AddButton(*chapter, u"btn_back_toc", -400, -290, u"btn_caption_contents");
     for (const char16_t* id : {u"multistrlist_text_3", u"multistrlist_text_6"}) {
-        auto* text = Add(*chapter, new CGUIMultiStrList3(), id, 130, 0);
+        auto* text = Add(*chapter, new CGUIMultiStrList3(), id, 170, 0);
         text->m_strFontName.Assign(u"Font_book");
-        text->m_rcListArea = Box(620.0f, 440.0f);
+        text->m_rcListArea = Box(560.0f, 440.0f);
         text->m_nMaxStrCount = 16;
         text->m_nStringMarginV = 12;
     }
@@ -143,8 +144,10 @@ CGUIWnd3* SampleExtras_Guide() {
     auto* images = Add(*big, new CGUITabControl3(), u"tabctrl_imgs");
     for (int slot = 0; slot < 6; ++slot) {
         const std::u16string digit(1, static_cast<char16_t>(u'0' + slot));
-        CGUIFileImage3* place = AddImage(*chapter, (u"file_img_place_" + digit).c_str(), -320, -130 + 150.0f * slot);
-        place->m_rcImgRect = Box(160.0f, 136.0f);
+        // Two columns of three places left of the paragraphs.
+        CGUIFileImage3* place = AddImage(*chapter, (u"file_img_place_" + digit).c_str(), slot < 3 ? -390.0f : -220.0f,
+                                         -150.0f + 150.0f * static_cast<float>(slot % 3));
+        place->m_rcImgRect = Box(150.0f, 128.0f);
         CGUIContainer3* holder = AddBox(*images, (u"blcont_img_" + digit).c_str());
         AddImage(*holder, u"file_img_big", 0, 0)->m_rcImgRect = Box(480.0f, 480.0f);
     }

@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
 #include "gamegui/CGUIISpyList3.h"
 #include "gamegui/CGUIInventory3.h"
@@ -125,12 +124,6 @@ void ShowAndHideItself(CGUIHidePanel3* panel, const char16_t* path, const char16
     AddCommand(panel->PeekOnPreShowList(), path, GUISysCmd_Visible, 1);
     if (hideCommand) AddCommand(panel->PeekOnHideList(), hideCommand, GUISysCmd_None);
     AddCommand(panel->PeekOnHideList(), path, GUISysCmd_Visible, 0);
-}
-
-// A tooltip balloon that the game fills in (needs the GUI kinds).
-void AddToolTip(CGUIControl3* control) {
-    control->m_blSysToolTipEnable = true;
-    control->SetProperty(u"btn_create_balon", CEditParamValue());
 }
 
 void AddSender(CGUIControl3& parent, const char16_t* id) { Add(parent, new CGUICmdSender3(), id); }
@@ -295,7 +288,13 @@ CGUIWnd3* SampleHud_Evidence() {
     // The journal opens where its file puts it, not centred by the screen:
     // at the middle of the 1024 x 768 GUI area.
     window->m_vPos = {512.0f, 384.0f, 0.0f};
-    AddPanel(*window, 900, 640, 0xFF302418u);
+    // The journal takes the whole screen (the scene behind it is the
+    // evidence level's): a leather cover and the page in the middle.
+    AddPanel(*window, 1366, 768, 0xFF24180Eu);
+    auto* page = Add(*window, new CGUIRect3(), u"page", 0, 0, 0.9f);
+    page->m_dwColor = 0xFF3A2A1Cu;
+    page->m_rcArea = Box(900, 640);
+    page->m_blFillRect = true;
     AddText(*window, u"stext_title", u"guievidence_caption", 0, -250, 500, 40);
     auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl");
     CGUIContainer3* evidence = AddBox(*tabs, u"container_evidences");

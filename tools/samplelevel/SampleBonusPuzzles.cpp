@@ -22,6 +22,8 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGProduction.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBonusCubes.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
@@ -204,19 +206,21 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
 }
 
 // Each puzzle's goal written on the baize above or beside it; its solved
-// rule swaps the goal for a note that it is solved.
+// rule swaps the goal for a note that it is solved and keeps the game shown.
 void AddGoals(CGLevelFrame& bonus) {
     const struct {
+        const char16_t* game;
         const char16_t* rule;
         const char16_t* goal;
         const char16_t* solved;
         float x, y, width;
     } goals[] = {
-        {u"bonus_pipe_done", u"bonus_pipe_goal", u"bonus_pipe_note", 683.0f, 268.0f, 420.0f},
-        {u"bonus_cubes_done", u"bonus_cubes_goal", u"bonus_cubes_note", 900.0f, 530.0f, 180.0f},
-        {kSampleBonusBallsSolved, u"bonus_balls_goal", u"bonus_balls_note", kSampleBonusBallsX, 370.0f, 240.0f},
-        {kSampleBonusMazeSolved, u"bonus_maze_goal", u"bonus_maze_note", kMazeX, 300.0f, 220.0f},
-        {kSampleBonusKeysSolved, u"bonus_keys_goal", u"bonus_keys_note", kKeysX, 90.0f, 240.0f},
+        {kSampleBonusGame, u"bonus_pipe_done", u"bonus_pipe_goal", u"bonus_pipe_note", 683.0f, 268.0f, 420.0f},
+        {kSampleBonusCubes, u"bonus_cubes_done", u"bonus_cubes_goal", u"bonus_cubes_note", 900.0f, 530.0f, 180.0f},
+        {kSampleBonusBalls, kSampleBonusBallsSolved, u"bonus_balls_goal", u"bonus_balls_note", kSampleBonusBallsX,
+         370.0f, 240.0f},
+        {kSampleBonusMaze, kSampleBonusMazeSolved, u"bonus_maze_goal", u"bonus_maze_note", kMazeX, 300.0f, 220.0f},
+        {kSampleBonusKeys, kSampleBonusKeysSolved, u"bonus_keys_goal", u"bonus_keys_note", kKeysX, 90.0f, 240.0f},
     };
     for (const auto& entry : goals) {
         CGProduction* rule = bonus.FindProduction(entry.rule);
@@ -224,6 +228,8 @@ void AddGoals(CGLevelFrame& bonus) {
         const CGVector3 at{kSampleLeft + entry.x, entry.y, 1.0f};
         SampleScenes_AddText(bonus, entry.goal, u"Font_Candara_19i", at, entry.width, 0xFFF0E8D8u);
         SampleScenes_AddText(bonus, entry.solved, u"Font_Candara_19i", at, entry.width, 0xFFFFD860u, false);
+        // The game stays shown, solved.
+        rule->AddRightLetter(BonusPuzzlesLetter(entry.game));
         rule->AddRightLetter(BonusPuzzlesLetter(entry.solved));
         CGSimpleLetter* goal = BonusPuzzlesLetter(entry.goal);
         goal->m_blNot = true;

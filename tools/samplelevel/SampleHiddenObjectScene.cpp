@@ -311,13 +311,15 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
 }
 
 // However the study is entered (its door or the map) the border shows its
-// list and the search starts; however it is left the border gets its
+// list, the search starts and the map's button shows; however it is left the border gets its
 // inventory back and a running search is left: the rules the templates
 // frame holds for the study's border id.
 void AddStudyEntryAndExit(CGLevelFrame& templates) {
     CGProduction* enter = HiddenObjectSceneAddRule(templates, u"study_OnActive", {}, {}, CGProduction::kEnable);
     Add(*enter, ShowHiddenObjectList(true));
     Add(*enter, Message(u"ispy_enable"));
+    // With a second place to go the map's button shows.
+    Add(*enter, Message(u"show_map"));
     CGProduction* leave = HiddenObjectSceneAddRule(templates, u"study_OnClose", {}, {}, CGProduction::kEnable);
     Add(*leave, ShowHiddenObjectList(false));
     Add(*leave, Message(u"ispy_disable"));

@@ -15,8 +15,9 @@ namespace kv3tools {
 // shows a short message, one on the unlocked door opens the frame "Study"
 // (path kSampleStudyFrame, a hidden-object scene with hints). Entering the
 // study, by its door or the map, shows the border window's list of things
-// to find in place of its inventory and starts the search ("ispy_enable"):
-// the templates frame's rules for the study's border id.
+// to find in place of its inventory, starts the search ("ispy_enable") and
+// shows the map's button ("show_map"): the templates frame's rules for the
+// study's border id.
 //
 // In the study each object of kSampleHiddenObjects fires its own hint rule
 // when clicked: it flies to its text line (the object's name with "_1"

@@ -160,7 +160,8 @@ void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
 // automatic search), the rule notes it and the goal of solving it goes.
 void AddDeskGameRule(CGLevelFrame& desk) {
     AddVariable(desk, kSampleDeskGameSolved, false);
-    CGProduction* solved = AddRule(desk, u"desk_game_done", {kSampleDeskGame}, {kSampleDeskGameSolved},
+    // The game is named on the right too, so the whole picture stays shown.
+    CGProduction* solved = AddRule(desk, u"desk_game_done", {kSampleDeskGame}, {kSampleDeskGameSolved, kSampleDeskGame},
                                    CGProduction::kEnable | CGProduction::kOneTime);
     CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
     goal->m_strLOID.Assign(kSampleDeskGameTarget);

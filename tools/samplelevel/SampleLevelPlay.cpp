@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
@@ -16,7 +15,6 @@
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
-#include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
@@ -87,6 +85,8 @@ void SampleLevelPlay_Add(CGLevel& level) {
     desk.Adopt(level.FindFrame(u"Root\\Manor\\Desk\\"));
     CGCountedRef<CGLevelFrame> bonus;
     bonus.Adopt(level.FindFrame(kSampleBonusFrame));
+    CGCountedRef<CGLevelFrame> letter;
+    letter.Adopt(level.FindFrame(kSampleLetterFrame));
     // Achievements are shown in both scenes.
     for (CGLevelFrame* frame : {manor.Peek(), desk.Peek()}) {
         if (frame) frame->m_nFlags |= EGFrameFlags_ShowAchievement;
@@ -99,19 +99,17 @@ void SampleLevelPlay_Add(CGLevel& level) {
                      {manor.Peek(), u"desk_area"},
                      {desk.Peek(), u"desk_letter"},
                      {desk.Peek(), u"desk_close"},
+                     {letter.Peek(), u"letter_close"},
                      {manor.Peek(), kSampleBonusChest},
                      {bonus.Peek(), u"bonus_close"}};
     for (const auto& entry : clickable) MakeClickable(entry.frame, entry.name);
     if (CGProduction* toDesk = Rule(manor.Peek(), u"go_to_desk")) AddMessage(*toDesk, u"mg_start");
-    // The map's button shows once the hall is first entered.
-    CGLevelFrame* templates = level.PeekTemplatesFrame();
-    if (CGProduction* entered = Rule(templates, u"manor_OnActive")) AddMessage(*entered, u"show_map");
     CGProduction* solved = Rule(desk.Peek(), u"desk_game_done");
     if (solved) AddMessage(*solved, u"mg_complete");
     CGCountedRef<CGLevelFrame> study;
     study.Adopt(level.FindFrame(kSampleStudyFrame));
     if (manor) {
-        AddGoalsDone(*manor, {solved, Rule(desk.Peek(), u"read_letter"), Rule(study.Peek(), u"study_done")});
+        AddGoalsDone(*manor.Peek(), {solved, Rule(desk.Peek(), u"read_letter"), Rule(study.Peek(), u"study_done")});
     }
 }
 
@@ -123,7 +121,7 @@ CGCounterEvent* SampleLevelPlay_CountIn(const char16_t* framePath, const char16_
     return event;
 }
 
-CGLevel* SampleLevelPlay_BuildEvidence(CGERenderer& renderer) {
+CGLevel* SampleLevelPlay_BuildEvidence() {
     auto* level = new CGLevel();
     level->SetLevelName(u"evidence");
     auto* root = new CGLevelFrame();
@@ -135,9 +133,6 @@ CGLevel* SampleLevelPlay_BuildEvidence(CGERenderer& renderer) {
     root->AddVariable(found);
     found->Release();
     root->AddChildFrame(journal);
-    // The journal is read over the hall.
-    SampleScenes_AddPicture(renderer, *journal, u"journal_back", u"manor_wall.png", {kSampleLeft, 0, 10}, 1366, 768,
-                            EGLevObjFlags_Visible | EGLevObjFlags_Enable);
     auto* templates = new CGLevelFrame();
     templates->SetName(u"Templates");
     level->SetRootFrame(root);
@@ -152,13 +147,11 @@ CGLevel* SampleLevelPlay_BuildEvidence(CGERenderer& renderer) {
 }
 
 bool SampleLevelPlay_WriteEvidence(const std::string& dataFolder) {
-    auto* renderer = new CGERenderer();
-    CGLevel* level = SampleLevelPlay_BuildEvidence(*renderer);
+    CGLevel* level = SampleLevelPlay_BuildEvidence();
     const std::string path = dataFolder + "/" + "Evidences.dat";
     const bool saved = level->SaveToFile(std::u16string(path.begin(), path.end()).c_str(), nullptr, 0);
     level->CleanUp(nullptr);
     level->Release();
-    renderer->Release();
     return saved;
 }
 

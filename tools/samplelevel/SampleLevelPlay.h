@@ -3,17 +3,16 @@
 
 namespace KV3 {
 class CGCounterEvent;
-class CGERenderer;
 class CGLevel;
 }
 
 namespace kv3tools {
 
 // What the sample level tells the game as it is played: the objects its
-// rules name (key, desk area, letter, the bonus chest, the close areas)
+// rules name (key, desk area, letter, the bonus chest, the close areas,
+// the letter's close-up)
 // fire them when clicked;
-// achievements may show in the manor and at the desk; the first entry into
-// the hall shows the map's button ("show_map"); the desk's zoom starts a
+// achievements may show in the manor and at the desk; the desk's zoom starts a
 // mini-game ("mg_start") when it is entered, and the tile-swap game's
 // completion rule reports the solved game ("mg_complete"). The three goals
 // (the picture box solved, the letter read, the study searched) each count
@@ -29,11 +28,10 @@ KV3::CGCounterEvent* SampleLevelPlay_CountIn(const char16_t* framePath, const ch
 
 // The evidence level every level step loads beside its scene: a root
 // holding the variable kSampleEvidenceVariable (false) and the "Journal"
-// frame, which shows the hall's wall behind the journal window. Its
-// picture's geometry is made for the renderer.
-// New (count 1); the caller cleans it up and releases it before the renderer.
+// frame.
+// New (count 1); the caller cleans it up and releases it.
 inline constexpr const char16_t* kSampleEvidenceVariable = u"evidence_letter";
-KV3::CGLevel* SampleLevelPlay_BuildEvidence(KV3::CGERenderer& renderer);
+KV3::CGLevel* SampleLevelPlay_BuildEvidence();
 // Writes it as "Evidences.dat" into the data folder; false when it fails.
 bool SampleLevelPlay_WriteEvidence(const std::string& dataFolder);
 
