@@ -76,7 +76,7 @@ std::vector<Table> Tables() {
           {u"bonus_cubes_goal", u"Roll the cubes into the gap until every cube shows its white face."},
           {u"bonus_balls_goal", u"Click a ball to turn the ring around it. Sort the colours into stripes."},
           {u"bonus_maze_goal", u"Bring both diamonds onto the gold square. The other diamond mirrors each move."},
-          {u"bonus_keys_goal", u"Put each key into a lock, then click the locks until both keys stand upright."},
+          {u"bonus_keys_goal", u"Put each key into a lock, then click the locks until both keys point up."},
           {u"bonus_pipe_note", u"Solved!"}, {u"bonus_cubes_note", u"Solved!"}, {u"bonus_balls_note", u"Solved!"},
           {u"bonus_maze_note", u"Solved!"}, {u"bonus_keys_note", u"Solved!"},
           // The closing movie.

@@ -10,8 +10,7 @@ namespace kv3tools {
 
 // The windows of the heads-up display and the in-game screens, built in
 // code with the GUI's and the game GUI's own controls; each function returns
-// a new window (count 1) whose ID is the file's stem. The GUI kinds must be
-// registered (the border's tooltip balloons are made through them).
+// a new window (count 1) whose ID is the file's stem.
 KV3::CGUIWnd3* SampleHud_Border();
 KV3::CGUIWnd3* SampleHud_Pause();
 KV3::CGUIWnd3* SampleHud_Loading(const char16_t* id);

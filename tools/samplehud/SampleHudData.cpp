@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gui/CGUIWnd3.h"
-#include "gui/GuiKinds.h"
 #include "platform/os/Text.h"
 #include "platform/sound/PcmEncoder.h"
 #include "tools/gamedata/GameData.h"
@@ -169,8 +168,6 @@ bool WriteWindows(const std::u16string& data, std::string& error) {
 }  // namespace
 
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
-    // The tooltip balloons are made through the GUI's kind table.
-    Gui_RegisterKinds();
     const std::u16string data = plat::Utf8ToUtf16(exeFolder) + u"/Common/data/";
     if (!WriteWindows(data, error)) return false;
     if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f}) ||

@@ -181,7 +181,8 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     keys->m_strSndRotateKey.Assign(u"penalty_end.wav");
     CGExpSimpleGeometryR* hole = Polygon(renderer, 8, 26.0f, 0xFF5D6D7Eu);
     CGExpSimpleGeometryR* over = Polygon(renderer, 8, 28.0f, 0x60FFFFFFu);
-    CGExpSimpleGeometryR* key = Polygon(renderer, 4, 14.0f, 0xFFF1C40Fu, 0.0f, -10.0f);
+    // A key is an arrow head: it points up when the key stands upright.
+    CGExpSimpleGeometryR* key = Polygon(renderer, 3, 16.0f, 0xFFF1C40Fu, 0.0f, -8.0f);
     for (int32_t i = 0; i < 2; ++i) {
         keys->AddNewArrayElement(u"m_arrHoles");
         keys->AddNewArrayElement(u"m_arrKeys");
@@ -216,10 +217,10 @@ void AddGoals(CGLevelFrame& bonus) {
         float x, y, width;
     } goals[] = {
         {kSampleBonusGame, u"bonus_pipe_done", u"bonus_pipe_goal", u"bonus_pipe_note", 683.0f, 268.0f, 420.0f},
-        {kSampleBonusCubes, u"bonus_cubes_done", u"bonus_cubes_goal", u"bonus_cubes_note", 900.0f, 530.0f, 180.0f},
+        {kSampleBonusCubes, u"bonus_cubes_done", u"bonus_cubes_goal", u"bonus_cubes_note", 892.0f, 530.0f, 170.0f},
         {kSampleBonusBalls, kSampleBonusBallsSolved, u"bonus_balls_goal", u"bonus_balls_note", kSampleBonusBallsX,
          370.0f, 240.0f},
-        {kSampleBonusMaze, kSampleBonusMazeSolved, u"bonus_maze_goal", u"bonus_maze_note", kMazeX, 300.0f, 220.0f},
+        {kSampleBonusMaze, kSampleBonusMazeSolved, u"bonus_maze_goal", u"bonus_maze_note", kMazeX, 285.0f, 220.0f},
         {kSampleBonusKeys, kSampleBonusKeysSolved, u"bonus_keys_goal", u"bonus_keys_note", kKeysX, 90.0f, 240.0f},
     };
     for (const auto& entry : goals) {

@@ -18,9 +18,11 @@ namespace kv3tools {
 // the hub "Manor" (background, painting, key and the door's active rect,
 // its variables and rules) and its zoom "Desk" (desk, letter, the close
 // area, and the tile-swap game kSampleDeskGame: a shuffled 2 x 2 board over
-// the pictures SampleLevel_Pictures draws, with the automatic rule that,
-// once the game's completion bits are set, makes kSampleDeskGameSolved
-// true and removes the target string kSampleDeskGameTarget), the target
+// the picture of a house SampleLevel_Pictures draws, with the automatic
+// rule that, once the game's completion bits are set, makes
+// kSampleDeskGameSolved true, keeps the whole picture shown and removes the
+// target string kSampleDeskGameTarget; a click on the letter opens its
+// close-up kSampleLetterFrame, the first one also removing its goal), the target
 // strings, a text hint and the back-button command, and the hidden-object
 // study behind the hub's door (SampleHiddenObjectScene.h). Manor is the
 // active frame. The pictures' geometries are made for the renderer (one without a
