@@ -73,12 +73,45 @@ Lines Strings() {
         {u"btn_hint", u"Hint"},
         {u"btn_skip", u"Skip"},
     };
-    const char16_t* const names[] = {u"HO_Quick", u"HO_Sniper", u"HO_NoHint_1", u"MG_Quick", u"MG_NoSkip_1",
-                                     u"MG_NoSkip_5", u"Video", u"Tutorial", u"AllAchievements"};
-    for (const char16_t* name : names) {
+    // Every achievement's heading and text, as the display announces them.
+    const char16_t* const achievements[][3] = {
+        {u"HO_Quick", u"Quick Eye", u"A search finished within two minutes."},
+        {u"HO_Sniper", u"Sharpshooter", u"A search finished without a wrong click."},
+        {u"HO_NoHint_1", u"Self-reliant", u"A search finished without a hint."},
+        {u"HO_NoHint_5", u"Keen Eye", u"Five searches finished without a hint."},
+        {u"HO_NoHint_10", u"Eagle Eye", u"Ten searches finished without a hint."},
+        {u"HO_NoHint_All", u"All-seeing", u"Every search finished without a hint."},
+        {u"MG_Quick", u"Quick Wits", u"A puzzle solved within a minute."},
+        {u"MG_NoSkip_1", u"Puzzler", u"A puzzle solved without skipping it."},
+        {u"MG_NoSkip_5", u"Master Puzzler", u"Five puzzles solved without skipping."},
+        {u"MG_NoSkip_10", u"Grand Puzzler", u"Ten puzzles solved without skipping."},
+        {u"MG_NoSkip_All", u"Unskippable", u"Every puzzle solved without skipping."},
+        {u"Video", u"Film Buff", u"The film watched to its end."},
+        {u"Tutorial", u"Good Student", u"The tutorial followed to its end."},
+        {u"AllNotes", u"Collector", u"Every note found."},
+        {u"NoHintGame", u"On My Own", u"The whole story played without a hint."},
+        {u"5Hours", u"Night Owl", u"Five hours spent at Harrowmere."},
+        {u"Casual", u"Casual Visitor", u"The story finished at the casual difficulty."},
+        {u"Advanced", u"Seasoned Visitor", u"The story finished at the advanced difficulty."},
+        {u"Hardcore", u"Expert Visitor", u"The story finished at the expert difficulty."},
+        {u"Animals", u"Friend of Animals", u"Every animal found."},
+        {u"Dialogs", u"Good Listener", u"Every conversation heard."},
+        {u"Martin", u"Secret I", u"A secret of Harrowmere found."},
+        {u"Oboroten", u"Secret II", u"A secret of Harrowmere found."},
+        {u"Gladriel", u"Secret III", u"A secret of Harrowmere found."},
+        {u"SimLife", u"Secret IV", u"A secret of Harrowmere found."},
+        {u"SimDead", u"Secret V", u"A secret of Harrowmere found."},
+        {u"Dragon", u"Secret VI", u"A secret of Harrowmere found."},
+        {u"Kuznets", u"Secret VII", u"A secret of Harrowmere found."},
+        {u"BomberMan", u"Secret VIII", u"A secret of Harrowmere found."},
+        {u"Malus", u"Secret IX", u"A secret of Harrowmere found."},
+        {u"Amulet_NoHint", u"Secret X", u"A secret of Harrowmere found."},
+        {u"AllAchievements", u"Completionist", u"Every achievement earned."},
+    };
+    for (const auto& [name, heading, text] : achievements) {
         const std::u16string stem = std::u16string(u"ach_var_") + name;
-        lines.push_back({stem + u"_h", name});
-        lines.push_back({stem + u"_f", std::u16string(u"Earned: ") + name});
+        lines.push_back({stem + u"_h", heading});
+        lines.push_back({stem + u"_f", text});
     }
     return lines;
 }

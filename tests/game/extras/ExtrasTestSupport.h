@@ -52,7 +52,7 @@ protected:
     std::vector<std::pair<std::string, KV3::CGUIWnd3*>> Windows() override {
         auto windows = HudTest::Windows();
         windows.push_back({"wnd_strategyguide.wnd", kv3tools::SampleExtras_Guide()});
-        windows.push_back({"wnd_map.wnd", kv3tools::SampleExtras_Map()});
+        windows.push_back({"wnd_map.wnd", kv3tools::SampleExtras_Map(*renderer)});
         windows.push_back({"wnd_map_ce.wnd", kv3tools::SampleExtras_MapCE()});
         windows.push_back({"wnd_teleport.wnd", kv3tools::SampleExtras_Teleport(u"root*scene", u"root*hub")});
         windows.push_back({"wnd_moregames.wnd", kv3tools::SampleExtras_MoreGames()});
