@@ -34,11 +34,8 @@ std::vector<Table> Tables() {
           {u"click_penalty_begin", u"penalty_begin.wav"}, {u"click_penalty_end", u"penalty_end.wav"},
           {u"button_click", u"button_click.wav"}, {u"volume", u"volume.wav"}}},
         {"Common/data/script_survey.map",
-         // The level, then the closing movie, then back to the menu with
-         // the story finished.
-         {{u"se_num_steps", u"3"}, {u"ce_num_steps", u"100"}, {u"0_step_cmd", u"level"},
-          {u"0_step_data", u"levels\\sample.lvl"}, {u"1_step_cmd", u"movie"}, {u"1_step_data", u"End.vs"},
-          {u"2_step_cmd", u"se_game_over"}}},
+         {{u"se_num_steps", u"2"}, {u"ce_num_steps", u"100"}, {u"0_step_cmd", u"level"},
+          {u"0_step_data", u"levels\\sample.lvl"}, {u"1_step_cmd", u"se_game_over"}}},
         {(language + "fonts.loc").c_str(),
          {{u"Font_system", u"Font_system.fnt"}, {u"Font_big", u"Font_big.fnt"},
           {u"Font_gui_big", u"Font_gui_big.fnt"}, {u"Font_Candara_19i", u"Font_Candara_19i.fnt"},

@@ -27,6 +27,7 @@
 #include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGTextMovieLayer.h"
 #include "scene/CGUIMessageArray.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 using namespace KV3;
 

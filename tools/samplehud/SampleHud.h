@@ -30,12 +30,11 @@ bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& 
 // movie window's black.
 bool SampleHud_WriteEndMovie(const std::u16string& path);
 inline constexpr float kSampleEndMovieSeconds = 8.0f;
-inline constexpr const char16_t* kSampleEndMovie = u"End.vs";
 // Writes a window's file: its record, kind first.
 bool SampleHud_WriteWindow(KV3::CGUIWnd3& window, const std::u16string& path);
 
 // Writes the windows above, "Intro.vs", "Logo.vs" and the closing movie
-// kSampleEndMovie into the executable's
+// kSampleEndMovie (SampleLevelPlay.h) into the executable's
 // data folder, adds the screens' strings and sound names to the language's
 // "strings.loc" and "audio.loc" (written before) and synthesises the
 // sounds; false with an error text on the first failure.

@@ -12,6 +12,7 @@
 #include "platform/sound/PcmEncoder.h"
 #include "tools/gamedata/GameData.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 using namespace KV3;
 

@@ -21,11 +21,13 @@ namespace {
 
 using namespace KV3;
 
-// A message for the game (the logic machine's user handler).
-void AddMessage(CGProduction& rule, const char16_t* message) {
+// A message for the game (the logic machine's user handler), with its
+// argument when one is given.
+void AddMessage(CGProduction& rule, const char16_t* message, const char16_t* argument = nullptr) {
     auto* event = new CGCmdStringEvent();
     event->SetAddress(EGFrameAddr_UserHandler, EGEventHandler_System, u"");
     event->m_strCmdID.Assign(message);
+    if (argument) event->m_strSecondCmdID.Assign(argument);
     rule.AddEvent(event);
     event->Release();
 }
@@ -39,7 +41,8 @@ void AddLevelComplete(CGProduction& rule) {
 }
 
 // The level's goals: each goal's rule counts itself done in the hub; once
-// all are done the hub's rule completes the level (the hub's rules are
+// all are done the hub's rule plays the closing movie, which tells the
+// player the story is over, and completes the level (the hub's rules are
 // searched from every scene below it).
 void AddGoalsDone(CGLevelFrame& manor, std::initializer_list<CGProduction*> goals) {
     auto* done = new CGRefCounterLogicVariable();
@@ -60,6 +63,7 @@ void AddGoalsDone(CGLevelFrame& manor, std::initializer_list<CGProduction*> goal
     auto* letter = new CGSimpleLetter();
     letter->m_strName.Assign(kSampleGoalsDone);
     end->AddLeftLetter(letter);
+    AddMessage(*end, u"play_movie", kSampleEndMovie);
     AddLevelComplete(*end);
     manor.AddProduction(end);
 }

@@ -17,10 +17,13 @@ namespace kv3tools {
 // completion rule reports the solved game ("mg_complete"). The three goals
 // (the picture box solved, the letter read, the study searched) each count
 // in the hub's counter kSampleGoalsDone; when it reaches 3 the hub's rule
-// completes the level (the "LevelComplete" command). Call after the Desk,
-// Bonus and Study frames and their rules exist.
+// plays the closing movie kSampleEndMovie ("play_movie") and completes the
+// level (the "LevelComplete" command). Call after the Desk, Bonus and Study
+// frames and their rules exist.
 void SampleLevelPlay_Add(KV3::CGLevel& level);
 inline constexpr const char16_t* kSampleGoalsDone = u"goals_done";
+// The closing movie in the data folder (written by the HUD's sample tool).
+inline constexpr const char16_t* kSampleEndMovie = u"End.vs";
 
 // A new event (count 1) that adds 1 to the counter variable of the frame at
 // the path, wherever it is sent from.

@@ -620,8 +620,9 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         second += "click point " + TileCentre(a) + "\nwait frames 5\n";
         second += "click point " + TileCentre(b) + "\nwait frames 40\n";
     }
-    second += "# the level ends, is saved and the closing movie says the story is over\n"
-              "wait state 15 3000\n"
+    second += "# the last goal: the closing movie says the story is over, then the level ends, is saved\n"
+              "# and the story moves on\n"
+              "wait window wnd_movie 600\n"
               "wait frames 150\n"
               "capture the_end\n"
               "wait state 10 3000\n" + std::string(kPlay) +
@@ -636,7 +637,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(Count(Log(), "OnLevelComplete()"), 1u);
     player = CurrentPlayer();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->m_nMainStep, 2) << "the steps after the level: the closing movie, then the story's end";
+    EXPECT_EQ(player->m_nMainStep, 1) << "the step after the level: the story's end";
     EXPECT_TRUE(player->m_bMainFinished);
     EXPECT_TRUE(player->m_bBonusUnlocked);
     EXPECT_EQ(player->m_nGamesMain, 1);
