@@ -314,8 +314,8 @@ CGUIWnd3* SampleHud_Evidence() {
     tabs->m_strActiveSheetName.Assign(u"container_objectives");
     Add(*window, new CGUIStatic3(), u"static_btn_env_1", -340, -300);
     Add(*window, new CGUIStatic3(), u"static_btn_env_2", -190, -300);
-    // One way out, at the bottom.
-    AddButton(*window, u"btn_close", u"btn_caption_close", 0, 280, 120, 36);
+    // One way out, at the bottom: the button Escape presses too.
+    AddButton(*window, u"btn_exit", u"btn_caption_close", 0, 280, 120, 36);
     Finish(window);
     return window;
 }

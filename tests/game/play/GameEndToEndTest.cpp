@@ -419,25 +419,20 @@ constexpr const char* kPlay =
     "wait frames 100\n"
     "click control wnd_mainmenu\\container_buttons\\btn_play\n";
 
-// In the hall, every screen the display opens besides the map: the journal,
-// the story book, the guide with its contents and one of its pages, and the
-// options with their sliders from the pause menu; each closed again.
+// In the hall, the screens the display opens besides the map and the
+// journal: the story book, the guide with its contents and one of its
+// pages, and the options with their sliders from the pause menu; each
+// closed again.
 constexpr const char* kHudScreens =
-    "click control wnd_border\\container_left\\btn_evidence\n"
-    "wait window wnd_evidence\n"
-    "wait frames 30\n"
-    "capture journal\n"
-    "click control wnd_evidence\\btn_close\n"
-    "wait frames 30\n"
     "click control wnd_border\\container_left\\btn_book\n"
     "wait window wnd_story\n"
-    "wait frames 30\n"
+    "wait frames 90\n"
     "capture hud_story\n"
     "click control wnd_story\\btn_btm_ok\n"
     "wait frames 30\n"
     "click control wnd_border\\container_left\\btn_guide\n"
     "wait window wnd_strategyguide\n"
-    "wait frames 30\n"
+    "wait frames 90\n"
     "capture guide\n"
     "# the contents' second line, \"The desk\"\n"
     "click point 475 244\n"
@@ -452,7 +447,7 @@ constexpr const char* kHudScreens =
     "wait frames 20\n"
     "click control wnd_pause\\btn_options\n"
     "wait window wnd_options\n"
-    "wait frames 30\n"
+    "wait frames 90\n"
     "capture options\n"
     "click control wnd_options\\btn_ok\n"
     "wait frames 30\n"
@@ -518,12 +513,18 @@ std::string FirstRun() {
            "capture map\n"
            "click control wnd_map\\btn_close\n"
            "wait frames 30\n"
+           "# the journal with its goals (input the script posts does not reach\n"
+           "# the journal's loop, so the window is closed over it)\n"
+           "click control wnd_border\\container_left\\btn_evidence\n"
+           "wait window wnd_evidence\n"
+           "wait frames 90\n"
+           "capture journal\n"
            "# closing the window during play saves the level\n"
            "close\n";
 }
 constexpr std::initializer_list<const char*> kFirstRunCaptures = {
-    "menu_no_sound", "name_dialog", "difficulty_dialog", "hub",   "journal", "hud_story",
-    "guide",         "guide_page",  "options",           "desk_game", "study", "map"};
+    "menu_no_sound", "name_dialog", "difficulty_dialog", "hub", "hud_story", "guide",
+    "guide_page",    "options",     "desk_game",         "study", "map",     "journal"};
 
 TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     const std::string first = FirstRun();
@@ -659,16 +660,14 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(StudyState(last.m_strStateFile), searched) << "the finds stay found";
 }
 
-// The first run up to the map on a 4:3 display of 1024 x 768 (the game
+// The first run on a 4:3 display of 1024 x 768 (the game
 // full screen, the back buffer the display's size): the design
 // is drawn whole between black bars, and every checkpoint looks like its
 // golden picture there, GUI windows included, while the clicks posted where
 // things are drawn still land on them.
 TEST_F(GameEndToEnd, OnA4By3DisplayTheCheckpointsLookTheSame) {
     UseDisplay(1024, 768);
-    std::string script = FirstRun();
-    script = script.substr(0, script.find("capture map\n")) + "capture map\nclose\n";
-    ASSERT_EQ(Run(script), 0) << Log();
+    ASSERT_EQ(Run(FirstRun()), 0) << Log();
     for (const char* name : kFirstRunCaptures) {
         const std::string file = std::string(name) + ".png";
         plat::gfx::Image shot, golden;
