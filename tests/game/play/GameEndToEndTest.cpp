@@ -429,7 +429,7 @@ constexpr const char* kHudScreens =
     "wait frames 90\n"
     "capture hud_story\n"
     "click control wnd_story\\btn_btm_ok\n"
-    "wait frames 30\n"
+    "wait frames 90\n"
     "click control wnd_border\\container_left\\btn_guide\n"
     "wait window wnd_strategyguide\n"
     "wait frames 90\n"
@@ -441,7 +441,7 @@ constexpr const char* kHudScreens =
     "wait frames 10\n"
     "capture guide_page\n"
     "click control wnd_strategyguide\\btn_close\n"
-    "wait frames 30\n"
+    "wait frames 90\n"
     "click control wnd_border\\btn_menu\n"
     "wait window wnd_pause\n"
     "wait frames 20\n"
@@ -450,9 +450,9 @@ constexpr const char* kHudScreens =
     "wait frames 90\n"
     "capture options\n"
     "click control wnd_options\\btn_ok\n"
-    "wait frames 30\n"
+    "wait frames 90\n"
     "click control wnd_pause\\btn_continue\n"
-    "wait frames 30\n";
+    "wait frames 90\n";
 
 // The first run: the player is named, chooses the difficulty, opens the
 // display's screens and plays into the level until the window is closed.
