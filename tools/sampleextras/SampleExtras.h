@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
+#include "platform/gfx/ImageDecoder.h"
+
 namespace KV3 {
+class CGERenderer;
 class CGLevel;
 class CGUIWnd3;
 }  // namespace KV3
@@ -11,7 +14,12 @@ namespace kv3tools {
 // The windows of the extra screens built in code with the GUI's own
 // controls; each returns a new window (count 1) whose ID is the file's stem.
 KV3::CGUIWnd3* SampleExtras_Guide();
-KV3::CGUIWnd3* SampleExtras_Map();
+// The main map: one region, the plan of the house (kSampleMapPlanPicture)
+// with its two places, the hall and the study, as the map's locations and
+// markers made for the renderer (which the window holds until cleared).
+KV3::CGUIWnd3* SampleExtras_Map(KV3::CGERenderer& renderer);
+inline constexpr const char16_t* kSampleMapPlanPicture = u"map_plan.png";
+plat::gfx::Image SampleExtras_MapPlan();
 KV3::CGUIWnd3* SampleExtras_MapCE();
 // The teleport question with one sheet per pictured place (frame paths
 // with "*" for backslashes after "static_").
@@ -32,12 +40,13 @@ KV3::CGUIWnd3* SampleExtras_House();
 KV3::CGUIWnd3* SampleExtras_HouseHelp();
 KV3::CGUIWnd3* SampleExtras_Panel(const char16_t* id);
 
-// A small strategy guide: two chapters with pages and one without.
+// The sample's strategy guide: a chapter per place, the desk's with a
+// picture of the solved picture box.
 std::u16string SampleExtras_GuideText();
 
-// Writes the windows, the achievements page's level and "guide.xml"
-// (UTF-16) into the sample game's data folder; false with an error text on
-// the first failure.
+// Writes the windows, the achievements page's level, the map's plan and
+// "guide.xml" (UTF-16) into the sample game's data folder; false with an
+// error text on the first failure.
 bool SampleExtras_WriteData(const std::string& exeFolder, std::string& error);
 
 }  // namespace kv3tools

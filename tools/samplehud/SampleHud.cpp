@@ -1,6 +1,7 @@
 #include "tools/samplehud/SampleHud.h"
 
-#include "foundation/CEditParamValue.h"
+#include <initializer_list>
+
 #include "foundation/CGDiskFile.h"
 #include "gamegui/CGUIISpyList3.h"
 #include "gamegui/CGUIInventory3.h"
@@ -24,9 +25,11 @@
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGTextMovieLayer.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGUIMessageArray.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 using namespace KV3;
 
@@ -162,17 +165,12 @@ void ShowAndHideItself(CGUIHidePanel3* panel, const char16_t* path, const char16
     AddCommand(panel->PeekOnHideList(), path, GUISysCmd_Visible, 0);
 }
 
-// A tooltip balloon that the game fills in (needs the GUI kinds).
-void AddToolTip(CGUIControl3* control) {
-    control->m_blSysToolTipEnable = true;
-    control->SetProperty(u"btn_create_balon", CEditParamValue());
-}
-
 void AddSender(CGUIControl3& parent, const char16_t* id) { Add(parent, new CGUICmdSender3(), id); }
 
-CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x, float y, float width = 260.0f) {
+CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x, float y, float width = 260.0f,
+                               const char16_t* font = u"Font_system") {
     auto* list = Add(parent, new CGUITargetList3(), id, x, y);
-    list->m_strFontName.Assign(u"Font_system");
+    list->m_strFontName.Assign(font);
     // Filtered like the HUD's other texts, so a display that scales the
     // scene keeps every glyph's strokes.
     list->m_dwFontTextParams = kGUITextDrawFiltered;
@@ -237,11 +235,8 @@ CGUIWnd3* SampleHud_Border() {
     AddFillContainer(*right, u"c_hint", u"container_hint_fill", u"btn_hint", 70);
     AddFill(*right, u"fillbtn_skip", kSampleHudSkipSheet, EGCEC_DoSkip, 0, 170)->SetVisibleFlag(false);
     AddFillContainer(*right, u"c_skip", u"container_skip_fill", u"btn_skip", 170)->SetVisibleFlag(false);
-    AddButton(*right, u"btn_sg", u"btn_caption_guide", 0, -60, 100, 36)->SetVisibleFlag(false);
-    Add(*right, new CGUIStatic3(), u"static_SG", 0, -60);
-    AddToolTip(AddButton(*right, u"btn_house", u"btn_caption_house", 0, -120, 100, 36));
-    AddToolTip(Add(*right, new CGUIStatic3(), u"character_gladriel", 0, -180));
-
+    // The guide has its one button at the left; the sample has no pet's
+    // house, so neither its button nor its guide picture is there.
     CGUIContainer3* left = AddBox(*window, u"container_left", 80, 420);
     CGUIHidePanel3* targets = AddHidePanel(*left, u"hidepanel_targets", 0, -300, true);
     // Wrapped within the left strip, 20 from either edge, above the map
@@ -334,15 +329,22 @@ CGUIWnd3* SampleHud_Evidence() {
     // The journal opens where its file puts it, not centred by the screen:
     // at the middle of the 1024 x 768 GUI area.
     window->m_vPos = {512.0f, 384.0f, 0.0f};
-    AddPanel(*window, 900, 640, 0xF0302418u);
+    // The journal takes the whole screen (the scene behind it is the
+    // evidence level's): a leather cover and the page in the middle.
+    AddPanel(*window, 1366, 768, 0xFF24180Eu);
+    auto* page = Add(*window, new CGUIRect3(), u"page", 0, 0, 0.9f);
+    page->m_dwColor = 0xFF3A2A1Cu;
+    page->m_rcArea = Box(900, 640);
+    page->m_blFillRect = true;
+    AddText(*window, u"stext_title", u"guievidence_caption", 0, -250, 500, 40);
     auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl");
     CGUIContainer3* evidence = AddBox(*tabs, u"container_evidences");
     auto* level = Add(*evidence, new CGUILevel3(), u"level_evidence", 0, 0, 10.0f);
-    level->m_rcArea = {-420.0f, -280.0f, 420.0f, 200.0f, 0.0f};
+    level->m_rcArea = {-420.0f, -200.0f, 420.0f, 200.0f, 0.0f};
     auto* bar = Add(*evidence, new CGUIInventory3(), u"inventory_evidence", -400, 220);
     bar->m_rcArea = {0.0f, 0.0f, 800.0f, 60.0f, 0.0f};
     CGUIContainer3* objectives = AddBox(*tabs, u"container_objectives");
-    AddTargetList(*objectives, u"targetlist", -300, -200);
+    AddTargetList(*objectives, u"targetlist", -360, -190, 720, u"Font_book");
     CGUIContainer3* tutorial = AddBox(*objectives, u"c_tutorial", 0, 200);
     AddText(*tutorial, u"stext_tutorial", u"guievidence_tutorial", 0, 0, 700, 60);
     AddButton(*objectives, u"btn_obj", u"btn_caption_objectives", -340, -300, 140, 32);
@@ -352,8 +354,8 @@ CGUIWnd3* SampleHud_Evidence() {
     tabs->m_strActiveSheetName.Assign(u"container_objectives");
     Add(*window, new CGUIStatic3(), u"static_btn_env_1", -340, -300);
     Add(*window, new CGUIStatic3(), u"static_btn_env_2", -190, -300);
-    AddButton(*window, u"btn_exit", u"btn_caption_close", 380, -300, 100, 32);
-    AddButton(*window, u"btn_close", u"btn_caption_close", 380, 290, 100, 32);
+    // One way out, at the bottom: the button Escape presses too.
+    AddButton(*window, u"btn_exit", u"btn_caption_close", 0, 280, 120, 36);
     Finish(window);
     return window;
 }
@@ -386,7 +388,14 @@ CGUIWnd3* SampleHud_Movie() {
 
 CGUIWnd3* SampleHud_Story(const std::vector<std::u16string>& sheets) {
     CGUIWnd3* window = NewWindow(u"wnd_story");
-    AddPanel(*window, 1000, 640, 0xFF483820u);
+    // An opened book: two pages of paper on a leather cover.
+    AddPanel(*window, 1000, 670, 0xFF4A2A1Au);
+    for (const float x : {-245.0f, 245.0f}) {
+        auto* page = Add(*window, new CGUIRect3(), x < 0 ? u"page_left" : u"page_right", x, 20, 0.9f);
+        page->m_dwColor = 0xFFEFE2C4u;
+        page->m_rcArea = Box(470, 540);
+        page->m_blFillRect = true;
+    }
     AddSender(*window, u"cmd_show_from_menu");
     auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl_tabs");
     CGUIContainer3* story = AddBox(*tabs, u"container_story");
@@ -394,16 +403,18 @@ CGUIWnd3* SampleHud_Story(const std::vector<std::u16string>& sheets) {
     auto* chapters = Add(*story, new CGUITabControl3(), u"tabctrl_chapters");
     for (const std::u16string& name : sheets) {
         CGUIContainer3* sheet = AddBox(*chapters, name.c_str());
-        AddText(*sheet, u"stext_chapter", u"", 0, -260, 800, 40);
-        AddText(*sheet, u"stext_left", u"", -240, 0, 420, 400);
-        AddText(*sheet, u"stext_right", u"", 240, 0, 420, 400);
+        AddText(*sheet, u"stext_chapter", u"", 0, -280, 800, 40);
+        for (const float x : {-245.0f, 245.0f}) {
+            CGUIStaticText3* text = AddText(*sheet, x < 0 ? u"stext_left" : u"stext_right", u"", x, 20, 410, 460);
+            text->m_strFontName.Assign(u"Font_book");
+            text->m_dwFontColor = 0xFF2A1E12u;
+        }
     }
     if (!sheets.empty()) chapters->m_strActiveSheetName.Assign(sheets.front().c_str());
-    AddButton(*story, u"btn_left", u"btn_caption_back", -440, 280, 80, 32);
-    AddButton(*story, u"btn_right", u"btn_caption_next", 440, 280, 80, 32);
-    AddButton(*window, u"btn_right_ok", u"btn_caption_close", 440, -290, 80, 32);
-    AddButton(*window, u"btn_btm_ok", u"btn_caption_close", 0, 290, 80, 32);
-    AddButton(*window, u"btn_left_ok", u"btn_caption_close", -440, -290, 80, 32);
+    AddButton(*story, u"btn_left", u"btn_caption_back", -420, 310, 80, 32);
+    AddButton(*story, u"btn_right", u"btn_caption_next", 420, 310, 80, 32);
+    // One way out, at the bottom between the pages.
+    AddButton(*window, u"btn_btm_ok", u"btn_caption_close", 0, 310, 100, 32);
     Finish(window);
     return window;
 }
@@ -420,6 +431,39 @@ bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& 
         chunk->AddController(interval.Peek());
         movie->AddChunk(chunk.Peek());
     }
+    CGDiskFile file;
+    const bool written = file.Create(path.c_str(), GENERIC_WRITE) && movie->Save(&file) && file.Sync();
+    movie->Clear();
+    return written;
+}
+
+bool SampleHud_WriteEndMovie(const std::u16string& path) {
+    CGCountedRef<CGMovie> movie;
+    movie.Adopt(new CGMovie());
+    CGCountedRef<CGMovieChunk> chunk;
+    chunk.Adopt(new CGMovieChunk());
+    CGCountedRef<CGMovieIntervalFloatParamController> interval;
+    interval.Adopt(new CGMovieIntervalFloatParamController());
+    interval->SetActionTime(kSampleEndMovieSeconds);
+    chunk->AddController(interval.Peek());
+    // The title and the closing words, centred in the 1366 x 768 viewport.
+    const struct {
+        const char16_t* id;
+        const char16_t* font;
+        CGRect area;
+        std::initializer_list<const char16_t*> keys;
+    } texts[] = {{u"end_title", u"Font_gui_big", {283.0f, 180.0f, 1083.0f, 260.0f, 0.0f}, {u"end_title"}},
+                 {u"end_text", u"Font_big", {233.0f, 300.0f, 1133.0f, 600.0f, 0.0f}, {u"end_text"}}};
+    for (const auto& entry : texts) {
+        CGCountedRef<CGTextMovieLayer> text;
+        text.Adopt(new CGTextMovieLayer());
+        text->SetID(entry.id);
+        text->m_strFontName.Assign(entry.font);
+        text->m_rcTextArea = entry.area;
+        for (const char16_t* key : entry.keys) text->AddKey(key);
+        chunk->AddChild(text.Peek());
+    }
+    movie->AddChunk(chunk.Peek());
     CGDiskFile file;
     const bool written = file.Create(path.c_str(), GENERIC_WRITE) && movie->Save(&file) && file.Sync();
     movie->Clear();

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "gui/CGUIWnd3.h"
-#include "gui/GuiKinds.h"
 #include "platform/os/Text.h"
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/sound/PcmEncoder.h"
 #include "tools/gamedata/GameData.h"
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleCanvas.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 using namespace KV3;
 
@@ -50,6 +50,7 @@ Lines Strings() {
         {u"guipause_caption", u"Paused"},
         {u"guiloading_caption", u"Loading"},
         {u"guievidence_tutorial", u"New evidence! Open the evidence tab to look at it."},
+        {u"guievidence_caption", u"Journal"},
         {u"btn_caption_menu", u"Menu"},
         {u"btn_caption_continue", u"Continue"},
         {u"btn_caption_achievements", u"Achievements"},
@@ -65,6 +66,13 @@ Lines Strings() {
         {u"btn_caption_close", u"Close"},
         {u"btn_caption_next", u"Next"},
         {u"btn_caption_back", u"Back"},
+        {u"btn_caption_previous", u"Previous"},
+        {u"btn_caption_contents", u"Contents"},
+        {u"guimap_caption", u"Map of Harrowmere"},
+        {u"guimap_travel", u"Click a place you have been to, to go there."},
+        {u"guimap_objectives", u"A gold mark shows where something is still to do."},
+        {u"guimap_hall", u"Hall"},
+        {u"guimap_study", u"Study"},
         {u"btn_hint", u"Hint"},
         {u"btn_skip", u"Skip"},
     };
@@ -77,46 +85,45 @@ Lines Strings() {
         {u"btn_caption_game_1", u"Another game"},
         {u"btn_caption_game_2", u"One more game"},
     });
-    // Each achievement's title and how it is earned, in bit order.
-    static constexpr const char16_t* kAchievementTexts[][2] = {
-        {u"Quick Eye", u"Finish a search in under two minutes."},
-        {u"Sharpshooter", u"Finish a search without a wrong click."},
-        {u"Self-Reliant", u"Finish a search without a hint."},
-        {u"Keen Observer", u"Finish five searches without hints."},
-        {u"Eagle Eye", u"Finish ten searches without hints."},
-        {u"Unaided", u"Finish every search without hints."},
-        {u"Nimble Fingers", u"Solve a puzzle quickly."},
-        {u"Puzzler", u"Solve a puzzle without skipping it."},
-        {u"Patient Puzzler", u"Solve five puzzles without skipping."},
-        {u"Master Puzzler", u"Solve ten puzzles without skipping."},
-        {u"No Shortcuts", u"Solve every puzzle without skipping."},
-        {u"Cinema Goer", u"Watch the opening film to the end."},
-        {u"Quick Learner", u"Finish the first steps."},
-        {u"Archivist", u"Collect every note."},
-        {u"On My Own", u"Finish the game without a hint."},
-        {u"Devoted", u"Play for five hours."},
-        {u"Easy Going", u"Finish the game in casual mode."},
-        {u"Seasoned", u"Finish the game in advanced mode."},
-        {u"Iron Will", u"Finish the game in expert mode."},
-        {u"Animal Friend", u"Find every animal."},
-        {u"Good Listener", u"Hear every conversation."},
-        {u"Old Friend", u"Help Martin."},
-        {u"Moonlight", u"Face the wolf at the mere."},
-        {u"Keeper", u"Name your companion."},
-        {u"Green Thumb", u"Keep your companion happy."},
-        {u"Neglect", u"Forget your companion for a day."},
-        {u"Dragon Tamer", u"Calm the dragon."},
-        {u"Smith's Helper", u"Help the smith."},
-        {u"Sapper", u"Clear every obstacle."},
-        {u"Apple Picker", u"Gather every apple."},
-        {u"Amulet Seeker", u"Find the amulet without a hint."},
-        {u"Completionist", u"Earn every other achievement."},
+    // Every achievement's heading and text, as the display announces them.
+    const char16_t* const achievements[][3] = {
+        {u"HO_Quick", u"Quick Eye", u"A search finished within two minutes."},
+        {u"HO_Sniper", u"Sharpshooter", u"A search finished without a wrong click."},
+        {u"HO_NoHint_1", u"Self-reliant", u"A search finished without a hint."},
+        {u"HO_NoHint_5", u"Keen Eye", u"Five searches finished without a hint."},
+        {u"HO_NoHint_10", u"Eagle Eye", u"Ten searches finished without a hint."},
+        {u"HO_NoHint_All", u"All-seeing", u"Every search finished without a hint."},
+        {u"MG_Quick", u"Quick Wits", u"A puzzle solved within a minute."},
+        {u"MG_NoSkip_1", u"Puzzler", u"A puzzle solved without skipping it."},
+        {u"MG_NoSkip_5", u"Master Puzzler", u"Five puzzles solved without skipping."},
+        {u"MG_NoSkip_10", u"Grand Puzzler", u"Ten puzzles solved without skipping."},
+        {u"MG_NoSkip_All", u"Unskippable", u"Every puzzle solved without skipping."},
+        {u"Video", u"Film Buff", u"The film watched to its end."},
+        {u"Tutorial", u"Good Student", u"The tutorial followed to its end."},
+        {u"AllNotes", u"Collector", u"Every note found."},
+        {u"NoHintGame", u"On My Own", u"The whole story played without a hint."},
+        {u"5Hours", u"Night Owl", u"Five hours spent at Harrowmere."},
+        {u"Casual", u"Casual Visitor", u"The story finished at the casual difficulty."},
+        {u"Advanced", u"Seasoned Visitor", u"The story finished at the advanced difficulty."},
+        {u"Hardcore", u"Expert Visitor", u"The story finished at the expert difficulty."},
+        {u"Animals", u"Friend of Animals", u"Every animal found."},
+        {u"Dialogs", u"Good Listener", u"Every conversation heard."},
+        {u"Martin", u"Secret I", u"A secret of Harrowmere found."},
+        {u"Oboroten", u"Secret II", u"A secret of Harrowmere found."},
+        {u"Gladriel", u"Secret III", u"A secret of Harrowmere found."},
+        {u"SimLife", u"Secret IV", u"A secret of Harrowmere found."},
+        {u"SimDead", u"Secret V", u"A secret of Harrowmere found."},
+        {u"Dragon", u"Secret VI", u"A secret of Harrowmere found."},
+        {u"Kuznets", u"Secret VII", u"A secret of Harrowmere found."},
+        {u"BomberMan", u"Secret VIII", u"A secret of Harrowmere found."},
+        {u"Malus", u"Secret IX", u"A secret of Harrowmere found."},
+        {u"Amulet_NoHint", u"Secret X", u"A secret of Harrowmere found."},
+        {u"AllAchievements", u"Completionist", u"Every achievement earned."},
     };
-    static_assert(std::size(kAchievementTexts) == std::size(kSampleAchievementNames));
-    for (size_t i = 0; i < std::size(kSampleAchievementNames); ++i) {
-        const std::u16string stem = std::u16string(u"ach_") + kSampleAchievementNames[i];
-        lines.push_back({stem + u"_h", kAchievementTexts[i][0]});
-        lines.push_back({stem + u"_f", kAchievementTexts[i][1]});
+    for (const auto& [name, heading, text] : achievements) {
+        const std::u16string stem = std::u16string(u"ach_var_") + name;
+        lines.push_back({stem + u"_h", heading});
+        lines.push_back({stem + u"_f", text});
     }
     return lines;
 }
@@ -258,11 +265,10 @@ bool WriteWindows(const std::u16string& data, std::string& error) {
 }  // namespace
 
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
-    // The tooltip balloons are made through the GUI's kind table.
-    Gui_RegisterKinds();
     const std::u16string data = plat::Utf8ToUtf16(exeFolder) + u"/Common/data/";
     if (!WriteWindows(data, error)) return false;
-    if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f})) {
+    if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f}) ||
+        !SampleHud_WriteEndMovie(data + kSampleEndMovie)) {
         error = "cannot write the movies";
         return false;
     }

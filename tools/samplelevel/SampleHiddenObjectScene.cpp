@@ -13,6 +13,7 @@
 #include "objects/CGReplaceLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
+#include "objects/CGTxtMsgLevelObject.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "scene/CGBasicLogicVariable.h"
@@ -31,6 +32,7 @@
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBorderMessages.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
@@ -135,13 +137,7 @@ CGCmdStringEvent* Message(const char16_t* text) {
 }
 
 // Adds 1 to a counter of the study, wherever the event is sent from.
-CGCounterEvent* CountInStudy(const char16_t* counter) {
-    auto* event = new CGCounterEvent();
-    event->SetAddress(EGFrameAddr_FramePath, EGEventHandler_Frame, u"");
-    event->m_strFrameID.Assign(kSampleStudyFrame);
-    event->m_strLOID.Assign(counter);
-    return event;
-}
+CGCounterEvent* CountInStudy(const char16_t* counter) { return SampleLevelPlay_CountIn(kSampleStudyFrame, counter); }
 
 // GUI messages that show the border's list of things to find and hide its
 // inventory, or the reverse.
@@ -166,6 +162,37 @@ CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
 
 // ---- The hub ----
 
+constexpr const char16_t* kStudyDoorOpen = u"study_door_open";
+constexpr const char16_t* kDoorLockedMessage = u"door_locked";
+// How long the locked door's message stays.
+constexpr float kDoorLockedSeconds = 2.5f;
+
+// A click on the locked door shows a short message over the hall; it hides
+// itself again once its time is up.
+void AddLockedDoorMessage(CGLevelFrame& manor) {
+    auto* message = new CGTxtMsgLevelObject();
+    message->SetName(kDoorLockedMessage);
+    message->m_strLocID.Assign(u"msg_door_locked");
+    message->m_strFontName.Assign(u"Font_Candara_19i");
+    message->m_fTextWidth = 360.0f;
+    message->m_dwFontColor = 0xFFF0E8D8u;
+    message->m_dwBackColor = 0xE0302418u;
+    message->m_dwBorderColor = 0xFFC8A860u;
+    message->m_fBorderMarginH = message->m_fBorderMarginV = 16.0f;
+    message->m_vPos = {kSampleLeft + 880, 460, 0};
+    message->SetDelayComplete(kDoorLockedSeconds);
+    message->m_nAvailableFlags |= kHiddenObjectSceneShown | kLevObjCompletionFlags;
+    message->m_nFlags = 0;
+    AddChild(manor, message);
+    auto* locked = new CGSimpleLetter();
+    locked->m_strName.Assign(kSampleStudyUnlocked);
+    locked->m_blNot = true;
+    HiddenObjectSceneAddRule(manor, u"study_locked", {HiddenObjectSceneLetter(kSampleStudyDoor), locked},
+                             {kSampleStudyDoor, kDoorLockedMessage}, CGProduction::kEnable);
+    HiddenObjectSceneAddRule(manor, u"study_locked_read", {HiddenObjectSceneLetter(kDoorLockedMessage)}, {},
+                             CGProduction::kEnable);
+}
+
 // The hub's key flies into the inventory when it is taken.
 void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
     CGLevelFrame* root = level.PeekRootFrame();
@@ -184,21 +211,25 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
     Add(*take, fly);
 }
 
-// The study door: the key dropped on it unlocks it (and is used up), a
-// click on it then opens the study. The door is named on the right sides
-// too, so it stays in play.
-// Both rules serve as hints: the door and the key in the bar, then the
-// door while the study has not been searched.
-void AddStudyDoor(CGLevelFrame& manor) {
+// The study door: the key dropped on it unlocks it (and is used up) and it
+// stands open; a click on it then opens the study. A click while it is
+// locked says so for a moment. The door is named on the right sides too,
+// so it stays in play. Both rules serve as hints: the door and the key in
+// the bar, then the door while the study has not been searched.
+void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
     HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2},
                              kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
     SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
+    SampleScenes_AddPicture(renderer, manor, kStudyDoorOpen, kSampleStudyDoorOpenPicture,
+                            {kSampleLeft + 808, 146, 5}, 144, 278, kHiddenObjectSceneShown);
+    SampleScenes_Hide(manor, kStudyDoorOpen);
     HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
     HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudySearched);
     HiddenObjectSceneAddRule(
         manor, u"unlock_study",
         {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleKeyItem, true)},
-        {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
+        {kSampleStudyUnlocked, kSampleStudyDoor, kStudyDoorOpen},
+        CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
     CGSimpleLetter* searched = HiddenObjectSceneLetter(kSampleStudySearched);
     searched->m_blNot = true;
     CGProduction* enter = HiddenObjectSceneAddRule(
@@ -206,8 +237,7 @@ void AddStudyDoor(CGLevelFrame& manor) {
         {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleStudyUnlocked), searched},
         {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kHint | CGProduction::kEnable);
     Add(*enter, HiddenObjectSceneCommand(EGCEC_SetActiveFrame, kSampleStudyFrame));
-    Add(*enter, ShowHiddenObjectList(true));
-    Add(*enter, Message(u"ispy_enable"));
+    AddLockedDoorMessage(manor);
 }
 
 // ---- The study ----
@@ -235,6 +265,7 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
 
 void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
+    study.m_strBorderID.Assign(u"study");
     SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768,
                             kHiddenObjectSceneShown);
     for (const SObject& look : kHidden) AddFind(renderer, study, look);
@@ -253,8 +284,21 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     CGCmdEvent* back = HiddenObjectSceneCommand(EGCEC_CloseFrame);
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
     Add(*close, back);
-    Add(*close, ShowHiddenObjectList(false));
-    Add(*close, Message(u"ispy_disable"));
+}
+
+// However the study is entered (its door or the map) the border shows its
+// list, the search starts and the map's button shows; however it is left the border gets its
+// inventory back and a running search is left: the rules the templates
+// frame holds for the study's border id.
+void AddStudyEntryAndExit(CGLevelFrame& templates) {
+    CGProduction* enter = HiddenObjectSceneAddRule(templates, u"study_OnActive", {}, {}, CGProduction::kEnable);
+    Add(*enter, ShowHiddenObjectList(true));
+    Add(*enter, Message(u"ispy_enable"));
+    // With a second place to go the map's button shows.
+    Add(*enter, Message(u"show_map"));
+    CGProduction* leave = HiddenObjectSceneAddRule(templates, u"study_OnClose", {}, {}, CGProduction::kEnable);
+    Add(*leave, ShowHiddenObjectList(false));
+    Add(*leave, Message(u"ispy_disable"));
 }
 
 // The text items of the border's list: one counted line per thing to find,
@@ -331,16 +375,18 @@ void SampleHiddenObjectScene_Add(CGERenderer& renderer, CGLevel& level) {
     CGLevelFrame* templates = level.PeekTemplatesFrame();
     if (!manor || !root || !templates) return;
     TakeKeyIntoInventory(level, *manor);
-    AddStudyDoor(*manor);
+    AddStudyDoor(renderer, *manor);
     auto* study = new CGLevelFrame();
     study->SetName(u"Study");
     study->m_nFrameType = EGFrameType_HO;
-    study->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowHintEnable | EGFrameFlags_ShowAchievement;
+    study->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowHintEnable | EGFrameFlags_ShowAchievement |
+                       EGFrameFlags_ShowMapEnable;
     manor->AddChildFrame(study);
     FillStudy(renderer, *study);
     study->Release();
     AddTextItems(*root);
     AddTemplates(renderer, *templates);
+    AddStudyEntryAndExit(*templates);
     auto* goal = new CGTargetString(kSampleStudyTarget);
     level.AddTargetString(goal, false);
     goal->Release();

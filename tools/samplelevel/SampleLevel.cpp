@@ -188,7 +188,8 @@ void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
 // automatic search), the rule notes it and the goal of solving it goes.
 void AddDeskGameRule(CGLevelFrame& desk) {
     AddVariable(desk, kSampleDeskGameSolved, false);
-    CGProduction* solved = AddRule(desk, u"desk_game_done", {kSampleDeskGame}, {kSampleDeskGameSolved},
+    // The game is named on the right too, so the whole picture stays shown.
+    CGProduction* solved = AddRule(desk, u"desk_game_done", {kSampleDeskGame}, {kSampleDeskGameSolved, kSampleDeskGame},
                                    CGProduction::kEnable | CGProduction::kOneTime);
     CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
     goal->m_strLOID.Assign(kSampleDeskGameTarget);
@@ -196,17 +197,43 @@ void AddDeskGameRule(CGLevelFrame& desk) {
     goal->Release();
 }
 
-// One tile of the desk game's picture: a colour of its own, a frame and a
-// diagonal stripe, so every tile and its place can be told apart.
-uint32_t DeskGameTexel(uint32_t x, uint32_t y) {
-    static constexpr uint32_t kTileColours[] = {0xFFB03A2Eu, 0xFF2E7DB0u, 0xFF3AA55Au, 0xFFD9A520u};
-    const uint32_t tile = (y / kDeskGameTile) * kDeskGameCells + x / kDeskGameTile;
-    const uint32_t tx = x % kDeskGameTile;
-    const uint32_t ty = y % kDeskGameTile;
-    if (tx < 3 || ty < 3 || tx >= kDeskGameTile - 3 || ty >= kDeskGameTile - 3) return 0xFF202020u;
-    const uint32_t diagonal = tx > ty ? tx - ty : ty - tx;
-    if (diagonal < 4) return 0xFFF0E8D8u;
-    return kTileColours[tile % 4];
+// The desk game's picture, a house under the moon: the house stands where
+// the four tiles meet, so any wrong order breaks its walls and roof. Each
+// tile keeps a thin dark edge so the cuts show.
+bool InCircle(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
+
+bool InBox(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+// The house's parts, in the 128 x 128 picture: the roof a triangle over the
+// walls, a chimney, two lit windows and a door.
+uint32_t HouseTexel(int32_t x, int32_t y) {
+    const int32_t roofHalf = (y - 28) * 38 / 32;
+    if (InBox(x, y, 78, 30, 86, 52)) return 0xFF5A3A2Au;
+    if (y >= 28 && y < 60 && x >= 64 - roofHalf && x < 64 + roofHalf) return 0xFFA8322Au;
+    if (!InBox(x, y, 34, 60, 94, 106)) return 0;
+    if (InBox(x, y, 40, 68, 54, 82) || InBox(x, y, 74, 68, 88, 82)) return 0xFFF2D060u;
+    if (InBox(x, y, 57, 82, 71, 106)) return 0xFF6A4020u;
+    return 0xFFE8DCC0u;
+}
+
+uint32_t DeskGameTexel(uint32_t px, uint32_t py) {
+    const int32_t x = static_cast<int32_t>(px), y = static_cast<int32_t>(py);
+    const int32_t tile = static_cast<int32_t>(kDeskGameTile);
+    const int32_t tx = x % tile, ty = y % tile;
+    if (tx == 0 || ty == 0 || tx == tile - 1 || ty == tile - 1) return 0xFF202020u;
+    if (const uint32_t house = HouseTexel(x, y)) return house;
+    if (InCircle(x, y, 24, 24, 13)) return 0xFFF6F0C8u;
+    // A tree right of the house: its trunk and its crown.
+    if (InBox(x, y, 106, 84, 112, 110)) return 0xFF6A4020u;
+    if (InCircle(x, y, 109, 76, 13)) return 0xFF2E7A3Au;
+    if (y >= 104) return 0xFF3F8F3Fu;
+    // The night sky, lighter towards the horizon.
+    const uint32_t lift = static_cast<uint32_t>(y) / 2;
+    return 0xFF000000u | ((0x18u + lift / 2) << 16) | ((0x24u + lift / 2) << 8) | (0x60u + lift);
 }
 
 // The picture with every pixel's colour channels moved towards `towards`
@@ -225,19 +252,31 @@ plat::gfx::Image Tinted(const plat::gfx::Image& picture, uint32_t towards) {
     return out;
 }
 
-void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
-    desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
-    SampleScenes_AddPicture(renderer, desk, u"desk_top", u"desk_top.png", {kSampleLeft + 283, kSampleDeskTop, 10}, 800,
-                            600, kShown);
-    SampleScenes_AddPicture(renderer, desk, u"desk_letter", u"desk_letter.png",
-                            {kSampleLeft + 600, kSampleDeskTop + 216, 1}, 160, 120, kClickable);
-    // The close area over the round button the desk's picture draws.
-    AddArea(desk, u"desk_close", {kSampleLeft + 1000, kSampleDeskTop, kSampleLeft + 1083, kSampleDeskTop + 76, 0});
-    AddVariable(desk, u"letter_read", false);
-    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"},
+// The letter's close-up: the sheet with its text, put down by a click
+// anywhere on it.
+void FillLetter(CGERenderer& renderer, CGLevelFrame& letter) {
+    letter.m_strOnCloseSetActiveFramePath.Assign(kSampleDeskFrame);
+    constexpr float kLeft = kSampleLeft + 427.0f, kTop = 50.0f;
+    SampleScenes_AddPicture(renderer, letter, u"letter_page", kSampleLetterPagePicture, {kLeft, kTop, 10}, 520, 560,
+                            kShown);
+    SampleScenes_AddText(letter, kSampleLetterText, u"Font_Candara_19i", {kLeft + 256, kTop + 250, 2}, 420,
+                         0xFF2A1E12u);
+    SampleScenes_AddText(letter, u"letter_put_down", u"Font_system", {kLeft + 256, kTop + 590, 2}, 500, 0xFFE8DCC0u);
+    AddArea(letter, u"letter_close", {kLeft, kTop, kLeft + 512, kTop + 550, 0});
+    CGProduction* close = AddRule(letter, u"close_letter", {u"letter_close"}, {u"letter_close"});
+    CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
+    back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
+    close->AddEvent(back);
+    back->Release();
+}
+
+// A click on the desk's letter opens its close-up; the first one also
+// reads it (the letter's goal goes). The letter stays on the desk.
+void AddLetterRules(CGLevelFrame& desk) {
+    AddVariable(desk, kSampleLetterRead, false);
+    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {kSampleLetterRead, u"desk_letter"},
                                  CGProduction::kEnable | CGProduction::kOneTime);
     MarkForHints(*read);
-    SetHintPoint(desk, u"desk_letter", 80, 60);
     CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
     goal->m_strLOID.Assign(u"find_key");
     read->AddEvent(goal);
@@ -248,6 +287,25 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     boxHint->m_nOn = EGLevObjFlags_HintInsideLO;
     read->AddEvent(boxHint);
     boxHint->Release();
+    CGProduction* again = AddRule(desk, u"read_letter_again", {u"desk_letter", kSampleLetterRead},
+                                  {u"desk_letter", kSampleLetterRead});
+    for (CGProduction* rule : {read, again}) {
+        CGCmdEvent* open = Command(EGCEC_SetActiveFrame, kSampleLetterFrame);
+        rule->AddEvent(open);
+        open->Release();
+    }
+}
+
+void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
+    desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
+    SampleScenes_AddPicture(renderer, desk, u"desk_top", u"desk_top.png", {kSampleLeft + 283, kSampleDeskTop, 10}, 800,
+                            600, kShown);
+    SampleScenes_AddPicture(renderer, desk, u"desk_letter", u"desk_letter.png",
+                            {kSampleLeft + 600, kSampleDeskTop + 216, 1}, 160, 120, kClickable);
+    // The close area over the round button the desk's picture draws.
+    AddArea(desk, u"desk_close", {kSampleLeft + 1000, kSampleDeskTop, kSampleLeft + 1083, kSampleDeskTop + 76, 0});
+    AddLetterRules(desk);
+    SetHintPoint(desk, u"desk_letter", 80, 60);
     CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {u"desk_close"});
     CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
@@ -256,6 +314,8 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     AddDeskGame(renderer, desk);
     AddDeskGameRule(desk);
     SampleBorder_ShowSkipWhileActive(desk);
+    FillLetter(renderer, *AddFrame(desk, u"Letter", EGFrameType_MiniZoom,
+                                   EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
 }
 
 void AddSysCommand(CGLevel& level, const char16_t* name, CGEvent* event) {
@@ -288,8 +348,9 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     SampleScenes_AddItemPicture(renderer, *root, u"key_inv", u"key_inv.png", 64, 64, EGLevObjFlags_Enable);
     CGLevelFrame* templates = level->PeekTemplatesFrame();
     AddRule(*templates, u"manor_OnActive", {}, {u"manor_entered"}, CGProduction::kEnable | CGProduction::kOneTime);
-    CGLevelFrame* manor =
-        AddFrame(*root, u"Manor", EGFrameType_Hub, EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowHintEnable);
+    CGLevelFrame* manor = AddFrame(*root, u"Manor", EGFrameType_Hub,
+                                   EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowMapEnable |
+                                       EGFrameFlags_ShowHintEnable);
     FillManor(renderer, *manor);
     FillDesk(renderer, *AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
                                  EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut |
@@ -297,8 +358,8 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
     SampleBonusPuzzles_Add(renderer, *manor);
-    SampleLevelPlay_Add(*level);
     SampleHiddenObjectScene_Add(renderer, *level);
+    SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
     level->AddTargetString(goal, false);

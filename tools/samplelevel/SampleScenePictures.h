@@ -40,6 +40,15 @@ void SampleScenes_AddPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& fram
 void SampleScenes_AddItemPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& frame, const char16_t* name,
                                  const char16_t* texture, float w, float h, uint32_t flags);
 
+// Adds a text object to the frame: the string key's text in the font,
+// word-wrapped to `width` and centred on `position`, in the colour; shown
+// or hidden until a rule names it on its right side.
+void SampleScenes_AddText(KV3::CGLevelFrame& frame, const char16_t* key, const char16_t* font,
+                          const KV3::CGVector3& position, float width, uint32_t colour, bool shown = true);
+// Hides the frame's object of that name until a rule names it on its right
+// side (which shows it).
+void SampleScenes_Hide(KV3::CGLevelFrame& frame, const char16_t* name);
+
 // A drawable geometry of the texture, a picture of w x h pixels, over a
 // w x h rectangle from its origin, `faces` triangles in strips across it,
 // for the renderer.
@@ -61,6 +70,8 @@ inline constexpr const char16_t* kSampleBonusPicture = u"bonus_room.png";
 // the marked point.
 inline constexpr const char16_t* kSampleHintGlowPicture = u"hint_glow.png";
 inline constexpr float kSampleHintGlowSize = 128.0f;
+inline constexpr const char16_t* kSampleLetterPagePicture = u"letter_page.png";
+inline constexpr const char16_t* kSampleStudyDoorOpenPicture = u"study_door_open.png";
 // The things to find, in the order of kSampleHiddenObjects.
 inline constexpr const char16_t* kSampleHiddenPictures[] = {u"ho_coin.png", u"ho_quill.png", u"ho_lens.png"};
 

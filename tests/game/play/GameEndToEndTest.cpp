@@ -1,19 +1,22 @@
 // Two runs of the whole game over the sample data, driven by input scripts
 // with a fixed frame step and seed, drawing with OpenGL on a headless
 // context, sharing one per-user folder: the first
-// creates a player, chooses a difficulty and plays into the sample level
-// (the key taken, the desk opened and closed, the key used on the study
-// door, the study's hidden objects found one by one) until the window is
-// closed (which saves); the second comes back
-// as that
+// creates a player, chooses a difficulty, opens the display's journal,
+// story book, guide (its contents and a page) and options, and plays into
+// the sample level (the key taken, the desk opened and closed, the key used
+// on the study door, the study's hidden objects found one by one, then the
+// map) until the window is closed (which saves); the second comes back as
+// that
 // player, continues the level from its save, wins the bonus scene's pipe
-// game and the desk's tile-swap game through the games' own moves (the
-// moves read from the saved level), completes the level and plays on to the
-// end of the story.
+// game, reads the desk's letter and wins the desk's tile-swap game through
+// the games' own moves (the moves read from the saved level), which
+// completes the level's last goal, sees the closing movie and plays on to
+// the end of the story.
 // The profile and the saved files are read with the engine's readers. At
 // each checkpoint (the menu with the no-sound notice, the name and the
-// difficulty dialogs, the hub, the desk game, the study with its list, the
-// story book, a bonus puzzle, the end) the run captures its picture, which
+// difficulty dialogs, the hub and the display's screens, the desk game, the
+// study with its list, the map, the story book, a bonus puzzle, the letter,
+// the closing movie, the end) the run captures its picture, which
 // is compared with its golden picture (GoldenPicture.h); the runs' logs name
 // no picture, sound or clip that could not be opened. A third run plays the
 // heads-up display's buttons and pages: hints in the hall, the study and at
@@ -436,8 +439,43 @@ constexpr const char* kPlay =
     "wait frames 100\n"
     "click control wnd_mainmenu\\container_buttons\\btn_play\n";
 
-// The first run: the player is named, chooses the difficulty and plays
-// into the level until the window is closed.
+// In the hall, the screens the display opens besides the map and the
+// journal: the story book, the guide with its contents and one of its
+// pages, and the options with their sliders from the pause menu; each
+// closed again.
+constexpr const char* kHudScreens =
+    "click control wnd_border\\container_left\\btn_book\n"
+    "wait window wnd_story\n"
+    "wait frames 90\n"
+    "capture hud_story\n"
+    "click control wnd_story\\btn_btm_ok\n"
+    "wait frames 90\n"
+    "click control wnd_border\\container_left\\btn_guide\n"
+    "wait window wnd_strategyguide\n"
+    "wait frames 90\n"
+    "capture guide\n"
+    "# the contents' second line, \"The desk\"\n"
+    "click point 475 244\n"
+    "wait frames 10\n"
+    "click control wnd_strategyguide\\container_ch\\btn_next\n"
+    "wait frames 10\n"
+    "capture guide_page\n"
+    "click control wnd_strategyguide\\btn_close\n"
+    "wait frames 90\n"
+    "click control wnd_border\\btn_menu\n"
+    "wait window wnd_pause\n"
+    "wait frames 20\n"
+    "click control wnd_pause\\btn_options\n"
+    "wait window wnd_options\n"
+    "wait frames 90\n"
+    "capture options\n"
+    "click control wnd_options\\btn_ok\n"
+    "wait frames 90\n"
+    "click control wnd_pause\\btn_continue\n"
+    "wait frames 90\n";
+
+// The first run: the player is named, chooses the difficulty, opens the
+// display's screens and plays into the level until the window is closed.
 std::string FirstRun() {
     return std::string(kStart) +
            "wait frames 30\n"
@@ -459,7 +497,7 @@ std::string FirstRun() {
            "click control wnd_mode\\btn_ok\n"
            "wait state 14\n"
            "wait frames 60\n"
-           "capture hub\n"
+           "capture hub\n" + kHudScreens +
            "# the key is taken (it flies into the inventory)\n"
            "click object Root\\Manor manor_key\n"
            "wait frames 20\n"
@@ -487,11 +525,25 @@ std::string FirstRun() {
            "wait frames 20\n"
            "click object Root\\Manor\\Study study_close\n"
            "wait frames 20\n"
+           "# the study was entered: the map shows the hall and the study\n"
+           "click control wnd_border\\container_left\\btn_map\n"
+           "wait window wnd_map\n"
+           "wait frames 30\n"
+           "capture map\n"
+           "click control wnd_map\\btn_close\n"
+           "wait frames 30\n"
+           "# the journal with its goals (input the script posts does not reach\n"
+           "# the journal's loop, so the window is closed over it)\n"
+           "click control wnd_border\\container_left\\btn_evidence\n"
+           "wait window wnd_evidence\n"
+           "wait frames 90\n"
+           "capture journal\n"
            "# closing the window during play saves the level\n"
            "close\n";
 }
-constexpr std::initializer_list<const char*> kFirstRunCaptures = {"menu_no_sound", "name_dialog",
-                                                                  "difficulty_dialog", "hub", "desk_game", "study"};
+constexpr std::initializer_list<const char*> kFirstRunCaptures = {
+    "menu_no_sound", "name_dialog", "difficulty_dialog", "hub", "hud_story", "guide",
+    "guide_page",    "options",     "desk_game",         "study", "map",     "journal"};
 
 TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     const std::string first = FirstRun();
@@ -575,14 +627,24 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     second += "wait frames 30\n"
               "click object Root\\Manor\\Bonus bonus_close\n"
               "wait frames 60\n"
-              "# the desk's tile-swap game\n"
+              "# the desk: the letter read close up and put down\n"
               "click object Root\\Manor desk_area\n"
-              "wait frames 60\n";
+              "wait frames 60\n"
+              "click object Root\\Manor\\Desk desk_letter\n"
+              "wait frames 60\n"
+              "capture letter\n"
+              "click object Root\\Manor\\Desk\\Letter letter_close\n"
+              "wait frames 60\n"
+              "# the desk's tile-swap game, the last goal\n";
     for (const auto& [a, b] : DeskGameSwaps(saved.m_strStateFile)) {
         second += "click point " + TileCentre(a) + "\nwait frames 5\n";
         second += "click point " + TileCentre(b) + "\nwait frames 40\n";
     }
-    second += "# the level ends, is saved and the story moves on\n"
+    second += "# the last goal: the closing movie says the story is over, then the level ends, is saved\n"
+              "# and the story moves on\n"
+              "wait window wnd_movie 600\n"
+              "wait frames 150\n"
+              "capture the_end\n"
               "wait state 10 3000\n" + std::string(kPlay) +
               "wait frames 100\n"
               "capture game_over\n"
@@ -590,7 +652,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
               "close\n";
     ASSERT_EQ(Run(second), 0) << Log();
     ExpectEveryDataFileOpened();
-    ExpectCapturesMatch({"story_book", "bonus", "game_over"});
+    ExpectCapturesMatch({"story_book", "bonus", "letter", "the_end", "game_over"});
     EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
     EXPECT_EQ(Count(Log(), "OnLevelComplete()"), 1u);
     player = CurrentPlayer();
@@ -717,16 +779,14 @@ TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
     EXPECT_EQ(player->m_nSearchesNoHintMain, 0) << "a hint was asked during the search";
 }
 
-// The first run up to the study on a 4:3 display of 1024 x 768 (the game
+// The first run on a 4:3 display of 1024 x 768 (the game
 // full screen, the back buffer the display's size): the design
 // is drawn whole between black bars, and every checkpoint looks like its
 // golden picture there, GUI windows included, while the clicks posted where
 // things are drawn still land on them.
 TEST_F(GameEndToEnd, OnA4By3DisplayTheCheckpointsLookTheSame) {
     UseDisplay(1024, 768);
-    std::string script = FirstRun();
-    script = script.substr(0, script.find("capture study\n")) + "capture study\nclose\n";
-    ASSERT_EQ(Run(script), 0) << Log();
+    ASSERT_EQ(Run(FirstRun()), 0) << Log();
     ExpectCapturesLookLikeGoldensAt4By3(kFirstRunCaptures);
 }
 
