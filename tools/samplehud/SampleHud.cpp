@@ -362,7 +362,7 @@ CGUIWnd3* SampleHud_Evidence() {
 
 CGUIWnd3* SampleHud_Objectives() {
     CGUIWnd3* window = NewWindow(u"wnd_objectives");
-    AddPanel(*window, 500, 400, 0xF0302418u);
+    AddPanel(*window, 500, 400, 0xFF302418u);
     AddTargetList(*window, u"targetlist", -220, -160);
     AddButton(*window, u"btn_exit", u"btn_caption_close", 0, 160);
     Finish(window);

@@ -31,7 +31,7 @@ using namespace KV3;
 namespace kv3tools {
 namespace {
 
-constexpr uint32_t kPanelColor = 0xE0203040u;
+constexpr uint32_t kPanelColor = 0xFF203040u;
 constexpr uint32_t kCentred = 0x1 | 0x2 | kGUITextDrawFiltered;
 
 CGRect Box(float w, float h) { return {-w * 0.5f, -h * 0.5f, w * 0.5f, h * 0.5f, 0.0f}; }
