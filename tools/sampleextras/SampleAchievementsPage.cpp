@@ -1,8 +1,8 @@
 // The level the achievements page hosts: one line per achievement, its
 // title over how it is earned, dim until the screen sets its variable.
-#include <iterator>
 #include <string>
 
+#include "game/achievements/CAchievements.h"
 #include "objects/CGTextStringLevelObject.h"
 #include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"
@@ -93,8 +93,8 @@ CGLevel* SampleExtras_BuildAchievementsPage() {
     root->AddChildFrame(page);
     page->Release();
     const float left = 683.0f - kColumnWidth * kColumns * 0.5f + kColumnWidth * 0.5f;
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kSampleAchievementNames)); ++i) {
-        const char16_t* name = kSampleAchievementNames[i];
+    for (int32_t i = 0; i < CAchievements::kCount; ++i) {
+        const char16_t* name = CAchievements::GetNameAt(i);
         auto* variable = new CGLogicVariable();
         variable->m_strName.Assign(name);
         root->AddVariable(variable);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "foundation/CGDiskFile.h"
+#include "game/achievements/CAchievements.h"
 #include "gamegui/CGUIISpyList3.h"
 #include "gamegui/CGUIInventory3.h"
 #include "gamegui/CGUITargetList3.h"
@@ -196,8 +197,8 @@ CGUIContainer3* AddFillContainer(CGUIControl3& right, const char16_t* id, const 
 // The achievement panel's pictures: one container per achievement.
 void AddAchievementImages(CGUIControl3& panel) {
     CGUIContainer3* images = AddBox(panel, u"container_img", -150, 0);
-    for (const char16_t* name : kSampleAchievementNames) {
-        const std::u16string id = std::u16string(u"container_") + name;
+    for (int32_t bit = 0; bit < CAchievements::kCount; ++bit) {
+        const std::u16string id = std::u16string(u"container_") + CAchievements::GetNameAt(bit);
         CGUIContainer3* image = AddBox(*images, id.c_str());
         image->SetVisibleFlag(false);
     }

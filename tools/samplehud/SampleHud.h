@@ -21,18 +21,6 @@ KV3::CGUIWnd3* SampleHud_Movie();
 KV3::CGUIWnd3* SampleHud_Story(const std::vector<std::u16string>& sheets);
 // The sheet of the sample book's pages.
 inline constexpr const char16_t* kSampleStorySheet = u"sheet_text";
-// The 32 achievements by their level variables' names, in bit order.
-inline constexpr const char16_t* kSampleAchievementNames[] = {
-    u"var_HO_Quick",      u"var_HO_Sniper",     u"var_HO_NoHint_1",   u"var_HO_NoHint_5",
-    u"var_HO_NoHint_10",  u"var_HO_NoHint_All", u"var_MG_Quick",      u"var_MG_NoSkip_1",
-    u"var_MG_NoSkip_5",   u"var_MG_NoSkip_10",  u"var_MG_NoSkip_All", u"var_Video",
-    u"var_Tutorial",      u"var_AllNotes",      u"var_NoHintGame",    u"var_5Hours",
-    u"var_Casual",        u"var_Advanced",      u"var_Hardcore",      u"var_Animals",
-    u"var_Dialogs",       u"var_Martin",        u"var_Oboroten",      u"var_Gladriel",
-    u"var_SimLife",       u"var_SimDead",       u"var_Dragon",        u"var_Kuznets",
-    u"var_BomberMan",     u"var_Malus",         u"var_Amulet_NoHint", u"var_AllAchievements",
-};
-
 // The sheets of the hint and skip fill buttons (four state pictures of
 // kSampleHudFillSize pixels, two by two: normal, over; pressed, disabled).
 inline constexpr const char16_t* kSampleHudHintSheet = u"hud_hint.png";

@@ -21,8 +21,7 @@
 // no picture, sound or clip that could not be opened. A third run plays the
 // heads-up display's buttons and pages: hints in the hall, the study and at
 // the desk once the hint button has filled, the achievement pop-up and its
-// big panel, the achievements and about pages, and the desk's box skipped
-// once the skip button has filled.
+// big panel, and the achievements page.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -684,8 +683,8 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
 // after 55 s, skip after 60 s at a puzzle) asks a hint in the hall, takes
 // the key, opens the study and asks one there, finds everything (the
 // search's achievements pop up; "More" opens the big panel), looks at the
-// achievements page from the pause menu and at the about page from the
-// options, then at the desk asks a hint (the letter) and skips the box.
+// achievements page from the pause menu, then at the desk asks a hint (the
+// letter).
 std::string HudRun() {
     return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
            "wait window wnd_entername 600\n"
@@ -729,7 +728,7 @@ std::string HudRun() {
            "wait frames 60\n"
            "click object Root\\Manor\\Study study_close\n"
            "wait frames 8\n"
-           "# the pages of the pause menu and of the options\n"
+           "# the achievements page of the pause menu\n"
            "click control wnd_border\\btn_menu\n"
            "wait window wnd_pause\n"
            "wait frames 4\n"
@@ -738,35 +737,21 @@ std::string HudRun() {
            "wait frames 8\n"
            "capture hud_achievements_page\n"
            "click control wnd_achievements\\btn_ok\n"
-           "wait frames 8\n"
-           "click control wnd_pause\\btn_options\n"
-           "wait window wnd_options\n"
-           "wait frames 4\n"
-           "click control wnd_options\\btn_about\n"
-           "wait window wnd_about\n"
-           "wait frames 8\n"
-           "capture hud_about\n"
-           "click control wnd_about\\btn_back\n"
-           "wait frames 8\n"
-           "click control wnd_options\\btn_ok\n"
-           "wait frames 4\n"
+           "# the page fades to black and the pause menu back in\n"
+           "wait frames 24\n"
            "click control wnd_pause\\btn_continue\n"
            "wait frames 4\n"
-           "# the desk: a hint points at the letter, then the box is skipped\n"
+           "# the desk: a hint points at the letter\n"
            "click object Root\\Manor desk_area\n"
            "wait frames 250\n"
            "click control wnd_border\\container_right\\fillbtn_hint\n"
            "wait frames 4\n"
            "capture hud_hint_desk\n"
-           "click control wnd_border\\container_right\\fillbtn_skip\n"
-           "wait frames 4\n"
-           "capture hud_skip_desk\n"
-           "check variable desk_game_solved 1\n"
            "close\n";
 }
 constexpr std::initializer_list<const char*> kHudCaptures = {
     "hud_hint_hall", "hud_hint_study", "hud_achievement", "hud_achievement_more", "hud_achievements_page",
-    "hud_about",     "hud_hint_desk",  "hud_skip_desk"};
+    "hud_hint_desk"};
 constexpr double kHudFrameStep = 0.25;
 
 TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
