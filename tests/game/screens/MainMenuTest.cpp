@@ -169,11 +169,10 @@ TEST_F(MainMenu, PlayPaths) {
 }
 
 TEST_F(MainMenu, ButtonsThatNeedAPlayerAndExit) {
+    // The first start's name dialog dismissed: the menu runs without a player.
     host.Press(u"wnd_entername", u"btn_no");
-    host.Do(u"wnd_entername", [this](CGUIWnd3&) { host.quitting = true; });
     menu.Run(gui.get(), false, false);
     Frames(1);
-    host.quitting = false;
     host.Press(u"wnd_msgbox", u"btn_ok");
     Command(u"btn_play");
     ASSERT_EQ(host.boxes.size(), 1u);
