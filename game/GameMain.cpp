@@ -1,6 +1,8 @@
 #include "game/GameMain.h"
 
+#include <iostream>
 #include <memory>
+#include <string>
 
 #include "foundation/DataFiles.h"
 #include "foundation/CGString.h"
@@ -114,8 +116,18 @@ int32_t RunStarted(CMainLogic& logic, plat::Window& window) {
 
 int32_t Harrowmere_Run(const RunOptions& options) {
     const std::u16string userFolder = options.userFolder.empty() ? MakeUserFolder() : options.userFolder;
-    auto lock = plat::InstanceLock::Acquire(plat::Utf16ToUtf8(userFolder), kInstanceLockFile);
-    if (!lock) return 0;
+    const std::string folder = plat::Utf16ToUtf8(userFolder);
+    std::string reason;
+    auto lock = plat::InstanceLock::Acquire(folder, kInstanceLockFile, &reason);
+    // Nothing is written into the folder here: the log lives in it.
+    if (!lock && reason.empty()) {
+        std::cerr << "harrowmere: already running for the user folder " << folder << "\n";
+        return 0;
+    }
+    if (!lock) {
+        std::cerr << "harrowmere: cannot use the user folder " << folder << ": " << reason << "\n";
+        return kUnusableUserFolderCode;
+    }
 
     Game_RegisterKinds();
     RunOptions resolved = options;

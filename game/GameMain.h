@@ -6,9 +6,12 @@
 
 // The program: the single-instance check, the application object and its
 // window, start-up, the main loop and shutdown. Returns the exit code: 0
-// for a normal end and for a start that cannot go on (a second copy, no
-// language, no renderer), 1 when an input script failed.
+// for a normal end and for a start that cannot go on (a second copy, which
+// says so on stderr; no language, no renderer), 1 when an input script
+// failed, kUnusableUserFolderCode when the per-user folder cannot be made
+// or locked (named on stderr with the reason).
 int32_t Harrowmere_Run(const RunOptions& options);
+inline constexpr int32_t kUnusableUserFolderCode = 3;
 
 // The options of a command line (argv[0] is the program):
 //   --exe-folder DIR  --user-folder DIR  --frame-step SECONDS  --seed N

@@ -1,7 +1,7 @@
 // The frame render of the application object.
 #include "foundation/CGMatrix.h"
 #include "foundation/CGRect.h"
-#include "game/BackBuffer.h"
+#include "game/DrawnArea.h"
 #include "game/CMainLogic.h"
 #include "gui/CGUIManager3.h"
 #include "movie/CGMovie.h"
@@ -18,9 +18,9 @@ constexpr uint32_t kPauseShade = 0xB0000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kCentreBoth = 3;
 
-// World and view identity, the projection over the back buffer's pixels,
+// World and view identity, the projection over the drawn area's pixels,
 // applied to the device; the matrices before are kept on the stacks.
-void PushPixelTransforms(CGERenderer& renderer, const BackBufferSize& size) {
+void PushPixelTransforms(CGERenderer& renderer, const DrawnArea& size) {
     renderer.PushWorldMatrix();
     renderer.PushViewMatrix();
     renderer.PushProjMatrix();
@@ -59,12 +59,12 @@ void CMainLogic::Render() {
     renderer.Present(true, false);
 }
 
-// The logo picture centred at a whole-number scale of the back-buffer
-// height (a picture taller than the back buffer gets scale 0), or the logo
+// The logo picture centred at a whole-number scale of the drawn area's
+// height (a picture taller than the area gets scale 0), or the logo
 // movie over the design area.
 void CMainLogic::RenderLogo() {
     CGERenderer& renderer = *g_pRenderer.Peek();
-    const BackBufferSize size = GetBackBufferSize(renderer);
+    const DrawnArea size = GetDrawnArea(renderer);
     if (g_pLogoTexture) {
         const int32_t pictureWidth = static_cast<int32_t>(g_pLogoTexture->GetImageWidth());
         const int32_t pictureHeight = static_cast<int32_t>(g_pLogoTexture->GetImageHeight());
@@ -93,7 +93,7 @@ void CMainLogic::RenderLogo() {
 
 void CMainLogic::RenderPauseOverlay() {
     CGERenderer& renderer = *g_pRenderer.Peek();
-    const BackBufferSize size = GetBackBufferSize(renderer);
+    const DrawnArea size = GetDrawnArea(renderer);
     PushPixelTransforms(renderer, size);
     const CGRect whole{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height), 0.0f};
     renderer.DrawTexturedRect(nullptr, whole, kPauseShade, 0.0f, 0.0f, 1.0f, 1.0f);

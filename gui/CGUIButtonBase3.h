@@ -166,7 +166,12 @@ protected:
 
 private:
     const char16_t* m_pKindName;
-    bool m_blPosting = false;
+    // One mark per list: a list that reaches its own posting again is cut,
+    // while another list may go out during it (a command whose screen takes
+    // the focus leaves the button, and its leave list goes out).
+    bool m_blFiring = false;
+    bool m_blPostingOver = false;
+    bool m_blPostingLeave = false;
 };
 
 // Type 2: the button's channel command. Record after the common one: int32

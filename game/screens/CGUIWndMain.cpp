@@ -39,12 +39,12 @@ int32_t CGUIWndMain::Run(CGUIManager3* gui, bool fadeIn, bool playIntro) {
         PeekControl()->ModifyGUIFlags(GUICtrl_Visible, 0);
         if (level) level->Resume();
     }
+    // The player the settings name is loaded before the texts, so the
+    // greeting under the no-sound notice names the player who exists.
+    if (!m_host.PeekProfile() && m_host.ChoosePlayer(false)) MessageBox(u"CorruptUserFile", u"MsgBoxCap_warning");
     UpdateTexts();
     if (m_host.TakeNoSoundCardFlag()) MessageBox(u"guimsg_NoSoundCard", u"MsgBoxCap_warning");
-    if (!m_host.PeekProfile()) {
-        if (m_host.ChoosePlayer(false)) MessageBox(u"CorruptUserFile", u"MsgBoxCap_warning");
-        if (!m_host.PeekProfile()) PostToControl(u"btn_player", GUIMsg_Command, GUISysCmd_None, nullptr, 0);
-    }
+    if (!m_host.PeekProfile()) PostToControl(u"btn_player", GUIMsg_Command, GUISysCmd_None, nullptr, 0);
     m_host.RestartFrameTimer();
     if (fadeIn && PeekControl()) {
         CGUIControl3* window = PeekControl();

@@ -25,10 +25,18 @@ int32_t CGUIWndPlayers::Run(CGUIManager3* gui) {
     FillList();
     CGUIStrList3* list = List();
     if (list && m_host.PeekProfile()) list->SelectString(m_host.PeekProfile()->m_strName.GetText());
+    // A refused name asks again; a dismissed dialog (No or Escape) ends the
+    // asking and the list with it, so a first start can still reach the
+    // menu without a player.
     while (m_host.GetProfiles().ListPlayers() == 0 && !m_host.IsQuitting()) {
         PeekControl()->ModifyGUIFlags(0, GUICtrl_Visible);
-        if (!NewPlayer()) {
+        const int32_t answer = NewPlayer();
+        if (answer == 0) {
             GLog_Write(nullptr, u"CGUIWndPlayers::Run: the name dialog did not open; no player made\n");
+            break;
+        }
+        if (answer != kYes) {
+            m_bClosing = true;
             break;
         }
     }
@@ -61,7 +69,7 @@ void CGUIWndPlayers::FillList() {
     list->SetSelection(std::min(selected, count - 1));
 }
 
-bool CGUIWndPlayers::NewPlayer() {
+int32_t CGUIWndPlayers::NewPlayer() {
     CGUIWndEnterName dialog(m_host);
     const bool opened = dialog.Run(m_pGUI);
     CProfileStore& profiles = m_host.GetProfiles();
@@ -83,7 +91,7 @@ bool CGUIWndPlayers::NewPlayer() {
         m_host.SetCurrentPlayer(nullptr);
         Post(u"cmd_exit");
     }
-    return opened;
+    return opened ? dialog.m_nResult : 0;
 }
 
 void CGUIWndPlayers::ChooseSelected() {

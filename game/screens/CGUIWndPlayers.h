@@ -9,7 +9,8 @@ class CGUIStrList3;
 
 // The player list: choose ("btn_ok"), create ("btn_new") and delete
 // ("btn_del") players; "cmd_exit" closes it without an answer. With no
-// player at all it asks for a name before it shows the list.
+// player at all it asks for a name before it shows the list; a name dialog
+// dismissed then closes the list too.
 class CGUIWndPlayers : public CGameScreen {
 public:
     static constexpr const char16_t* kWindowFile = u"wnd_players.wnd";
@@ -21,9 +22,9 @@ public:
     // Refills the list with the players' names, keeping the selected line
     // (clamped to the new count).
     void FillList();
-    // Runs the name dialog and creates the player; false when the dialog
-    // did not open.
-    bool NewPlayer();
+    // Runs the name dialog and creates the player; the dialog's answer, 0
+    // when it did not open.
+    int32_t NewPlayer();
 
     bool m_bClosing = false;
 

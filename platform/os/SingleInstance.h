@@ -10,9 +10,11 @@ namespace plat {
 class InstanceLock {
 public:
     // Creates the folder (with its parents) and the lock file when missing
-    // and takes the lock. Null when another process holds it or the file
-    // cannot be made.
-    static std::unique_ptr<InstanceLock> Acquire(const std::string& folder, const std::string& fileName);
+    // and takes the lock. Null when another process holds it (the error
+    // text is then left empty) or when the folder or the file cannot be
+    // made or locked (the error text, when asked for, says why).
+    static std::unique_ptr<InstanceLock> Acquire(const std::string& folder, const std::string& fileName,
+                                                 std::string* error = nullptr);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;

@@ -58,16 +58,44 @@ TEST_F(RunTest, ScriptsEndTheRunWithTheirOutcome) {
     }
 }
 
-TEST_F(RunTest, ASecondCopyLeavesThePerUserFolderAlone) {
+TEST_F(RunTest, ASecondCopyLeavesThePerUserFolderAloneAndSaysSo) {
     auto lock = plat::InstanceLock::Acquire(user.Path(), kInstanceLockFile);
     ASSERT_NE(lock, nullptr);
     std::remove(user.Sub("Harrowmere.log").c_str());
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Run("wait frames 1\n"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("already running for the user folder " + user.Path()), std::string::npos) << said;
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(user.Path())) {
         names.insert(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::set<std::string>{kInstanceLockFile}));
+}
+
+// A per-user folder that cannot be made or locked is named on stderr with
+// the reason, and the run fails without starting.
+TEST_F(RunTest, AnUnusableUserFolderIsNamedAndTheRunFails) {
+    user.WriteText("a_file", "not a folder");
+    std::filesystem::create_directories(user.Sub("locked/") + kInstanceLockFile);
+    struct Case {
+        std::string folder;
+        const char* reason;
+    } cases[] = {{user.Sub("a_file"), "cannot make the folder: Not a directory"},
+                 {user.Sub("a_file/inner"), "cannot make the folder: Not a directory"},
+                 {user.Sub("locked"), "Is a directory"}};
+    for (const Case& c : cases) {
+        exe.WriteText("steps.txt", "wait frames 1\n");
+        RunOptions options = Options();
+        options.userFolder = plat::Utf8ToUtf16(c.folder);
+        options.inputScript = exe.Sub16("steps.txt");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Harrowmere_Run(options), kUnusableUserFolderCode) << c.folder;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("cannot use the user folder " + c.folder + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        RestoreTestLogFolder();
+    }
 }
 
 TEST_F(RunTest, TheSurveyAddressIsOpenedAtExitOnlyWhenItIsAWebAddress) {

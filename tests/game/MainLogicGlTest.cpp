@@ -3,8 +3,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/gfx/Device.h"
+#include "platform/os/Display.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/RendererTest.h"
 
@@ -44,6 +46,33 @@ TEST_F(GameTest, TheFirstLogoFillsTheScreenCentreAndThePauseShadesIt) {
     const uint32_t shaded = PixelAt(renderer, 960, 540);
     // Black at alpha 0xB0 over it keeps 0x4F / 0xFF of each channel.
     ExpectColour(shaded, 88 * 0x4F / 0xFF, 68 * 0x4F / 0xFF, 52 * 0x4F / 0xFF, 3);
+}
+
+// On a 4:3 display the design is letterboxed into 1024 x 576 at the middle
+// of the 1024 x 768 back buffer; the logo picture keeps its shape inside
+// that area: 683 x 384 at scale 1 (576 / 384), centred, its ring round.
+TEST_F(GameTest, OnA4By3DisplayTheLogoKeepsItsShapeInsideTheLetterbox) {
+    if (const auto& reason = kv3test::GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
+    plat::VirtualDisplay display;
+    display.desktop = {1024, 768, 60, 32};
+    display.workArea = {0, 0, 1024, 728};
+    plat::SetVirtualDisplay(display);
+    useGl = true;
+    ASSERT_TRUE(Start());
+    while (logic->g_nState == kStateLogo1FadeIn) logic->Update(0.05f);
+    ASSERT_EQ(logic->g_nState, kStateLogo1Show);
+    KV3::CGERenderer& renderer = *logic->g_pRenderer.Peek();
+    logic->Render();
+    // The picture spans (170, 192) to (853, 576): the sky at its middle,
+    // the ring (radius 75 about the picture's (341, 150)) as round on the
+    // screen, black beside the picture and in the bars.
+    ExpectColour(PixelAt(renderer, 512, 384), 88, 68, 52, 3);
+    for (const auto& [x, y] : {std::pair{511, 267}, std::pair{511, 417}, std::pair{436, 342}, std::pair{586, 342}}) {
+        ExpectColour(PixelAt(renderer, x, y), 240, 230, 200, 8);
+    }
+    ExpectColour(PixelAt(renderer, 100, 384), 0, 0, 0, 0);
+    ExpectColour(PixelAt(renderer, 512, 150), 0, 0, 0, 0);
+    plat::SetVirtualDisplay(plat::VirtualDisplay{});
 }
 
 // Whether a pixel of the box [x0, x1) x [y0, y1) is nearly white.

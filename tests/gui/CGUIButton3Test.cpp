@@ -106,6 +106,20 @@ TEST_F(GuiButton, AListReachingItsButtonIsNotPostedAgain) {
     EXPECT_EQ(guitest::CountOf(log.Text(), "reaches itself"), 1u);
 }
 
+// A level command that opens a window takes the focus from the button's
+// window while the command runs: the button is left, and its leave list
+// goes out, which is no loop.
+TEST_F(GuiButton, ItsLeaveListGoesOutWhileItsCommandRuns) {
+    guitest::AddCommand(button->PeekLeaveList(), u"wnd\\leave\\", GUISysCmd_Show);
+    button->m_strLevelSysCmdID.Assign(u"hint");
+    level->onCommand = [this] { button->Deactivate(); };
+    LogCapture log;
+    button->FireCommand(0);
+    level->onCommand = nullptr;
+    EXPECT_EQ(SeenFrom(GUIMsg_Command, u"wnd\\leave\\"), 1);
+    EXPECT_EQ(guitest::CountOf(log.Text(), "reaches itself"), 0u);
+}
+
 TEST_F(GuiButton, TheRestListGoesOutOnceAfterTheDelay) {
     guitest::AddCommand(button->PeekRestList(), u"wnd\\rest\\", GUISysCmd_Show);
     guitest::AddCommand(button->PeekLeaveList(), u"wnd\\leave\\", GUISysCmd_Show);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ public:
         mouse = {x, y};
     }
     bool DeliverChanelData(const char16_t*, KV3::CGChanelData*) override { return Note("channel", true); }
-    bool ExecSysCommand(const char16_t*) override { return Note("command", true); }
+    bool ExecSysCommand(const char16_t*) override {
+        if (onCommand) onCommand();
+        return Note("command", true);
+    }
 
     // The calls of the one kind, in order, joined by commas.
     std::string Calls() const {
@@ -64,6 +68,8 @@ public:
     bool pickOnPress = false;
     int pickedObject = 0;
     const void* cursorObject = nullptr;
+    // Runs inside a level command (as a screen the command opens would).
+    std::function<void()> onCommand;
     float updated = 0.0f;
     KV3::CGVector2 mouse;
     std::vector<std::string> calls;

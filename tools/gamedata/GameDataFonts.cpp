@@ -34,6 +34,8 @@ constexpr FontSource kFonts[] = {
     {"Font_big.fnt", "DejaVuSans-Bold.ttf", 28},
     {"Font_gui_big.fnt", "DejaVuSans-Bold.ttf", 32},
     {"Font_Candara_19i.fnt", "DejaVuSans-Oblique.ttf", 19},
+    // Running text: the story book, the journal and the guide.
+    {"Font_book.fnt", "DejaVuSerif.ttf", 21},
 };
 
 // A rendered font: glyph cells of one line height, packed in rows into an

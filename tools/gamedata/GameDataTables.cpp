@@ -38,7 +38,8 @@ std::vector<Table> Tables() {
           {u"0_step_data", u"levels\\sample.lvl"}, {u"1_step_cmd", u"se_game_over"}}},
         {(language + "fonts.loc").c_str(),
          {{u"Font_system", u"Font_system.fnt"}, {u"Font_big", u"Font_big.fnt"},
-          {u"Font_gui_big", u"Font_gui_big.fnt"}, {u"Font_Candara_19i", u"Font_Candara_19i.fnt"}}},
+          {u"Font_gui_big", u"Font_gui_big.fnt"}, {u"Font_Candara_19i", u"Font_Candara_19i.fnt"},
+          {u"Font_book", u"Font_book.fnt"}}},
         {(language + "strings.loc").c_str(),
          {{u"AppWndTitle", u"Harrowmere"}, {u"paused_caption", u"Paused"},
           {u"paused_text", u"Click the window to go on playing"},
@@ -57,7 +58,29 @@ std::vector<Table> Tables() {
            u"Aunt Edith's letter asked you to come to Harrowmere at once. The hall is cold and still."},
           {u"story_1_2", u"A key lies on the floor by the study door, and a puzzle box waits on the desk."},
           {u"story_1_3", u"Whoever left them wanted someone to find the way in."},
-          {u"story_2_1", u"The study is full of books and clutter. Somewhere in it lie a coin, a quill and a lens."}}},
+          {u"story_1_4", u"The picture box wants its picture put back together, and the letter on the desk says more."},
+          {u"story_2_1", u"The study is full of books and clutter. Somewhere in it lie a coin, a quill and a lens."},
+          {u"story_2_2", u"Find all three, solve the box and read the letter, and Aunt Edith's last wish is kept."},
+          // The letter on the desk, read close up, and the locked door.
+          {u"letter_text",
+           u"My dear, if this letter finds you, I have left Harrowmere. Three things I ask of you: put the "
+           u"picture box on this desk in order, search my study behind the locked door (its key lies "
+           u"somewhere in the hall), and keep what you find there. With love, your Aunt Edith"},
+          {u"letter_put_down", u"Click the letter to put it down."},
+          {u"msg_door_locked", u"The study door is locked. Its key must be somewhere in the hall."},
+          // The bonus table's games: each goal, and the note once solved.
+          {u"bonus_pipe_goal", u"Click the tiles to turn them until every bar points right."},
+          {u"bonus_cubes_goal", u"Roll the cubes into the gap until every cube shows its white face."},
+          {u"bonus_balls_goal", u"Click a ball to turn the ring around it. Sort the colours into stripes."},
+          {u"bonus_maze_goal", u"Bring both diamonds onto the gold square. The other diamond mirrors each move."},
+          {u"bonus_keys_goal", u"Put each key into a lock, then click the locks until both keys point up."},
+          {u"bonus_pipe_note", u"Solved!"}, {u"bonus_cubes_note", u"Solved!"}, {u"bonus_balls_note", u"Solved!"},
+          {u"bonus_maze_note", u"Solved!"}, {u"bonus_keys_note", u"Solved!"},
+          // The closing movie.
+          {u"end_title", u"The End"},
+          {u"end_text",
+           u"The picture box is whole, the letter read and the study searched. Aunt Edith's papers are yours, "
+           u"and the story of Harrowmere is over. Thank you for playing."}}},
         {(language + "txt_hint.loc").c_str(), {{u"hint_none", u"Look around the scene."}}},
         {"mgurl.loc", {}},
     };

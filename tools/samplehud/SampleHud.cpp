@@ -1,7 +1,9 @@
 #include "tools/samplehud/SampleHud.h"
 
-#include "foundation/CEditParamValue.h"
+#include <initializer_list>
+
 #include "foundation/CGDiskFile.h"
+#include "game/achievements/CAchievements.h"
 #include "gamegui/CGUIISpyList3.h"
 #include "gamegui/CGUIInventory3.h"
 #include "gamegui/CGUITargetList3.h"
@@ -24,7 +26,11 @@
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGTextMovieLayer.h"
+#include "scene/CGChanelData.h"
+#include "scene/CGCmdEvent.h"
 #include "scene/CGUIMessageArray.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 using namespace KV3;
 
@@ -73,6 +79,14 @@ CGUIStaticText3* AddText(CGUIControl3& parent, const char16_t* id, const char16_
     return text;
 }
 
+// A centred text in the small system font.
+CGUIStaticText3* AddSmallText(CGUIControl3& parent, const char16_t* id, const char16_t* key, float x, float y,
+                              float w, float h) {
+    CGUIStaticText3* text = AddText(parent, id, key, x, y, w, h);
+    text->m_strFontName.Assign(u"Font_system");
+    return text;
+}
+
 CGUIButton3* AddButton(CGUIControl3& parent, const char16_t* id, const char16_t* caption, float x, float y,
                        float w = 160.0f, float h = 36.0f) {
     auto* button = Add(parent, new CGUIButton3(), id, x, y);
@@ -88,11 +102,39 @@ CGUIButton3* AddButton(CGUIControl3& parent, const char16_t* id, const char16_t*
     return button;
 }
 
-CGUIFillButton3* AddFill(CGUIControl3& parent, const char16_t* id, float x, float y) {
+// A fill button over the sheet of its four state pictures: its normal
+// picture rises from the bottom over the disabled one while it fills (the
+// charge meter); once full a click hands the command to the played level.
+CGUIFillButton3* AddFill(CGUIControl3& parent, const char16_t* id, const char16_t* sheet, int32_t command, float x,
+                         float y) {
     auto* fill = Add(parent, new CGUIFillButton3(), id, x, y);
-    fill->m_rcButtonRect = Box(64.0f, 64.0f);
-    fill->m_rcActiveArea = Box(64.0f, 64.0f);
+    fill->m_rcButtonRect = Box(kSampleHudFillSize, kSampleHudFillSize);
+    fill->m_rcActiveArea = Box(kSampleHudFillSize, kSampleHudFillSize);
+    fill->m_strTexFilename.Assign(sheet);
+    auto* channel = new CGLVMEventChanelData();
+    auto* event = new CGCmdEvent();
+    event->m_nCmdID = command;
+    event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
+    channel->m_arrEvents.Add(event);
+    event->Release();
+    fill->SetChanelCmd(channel);
+    channel->Release();
     return fill;
+}
+
+// A panel that slides between its two places and stays shown for `seconds`.
+void SetSlide(CGUIHidePanel3& panel, const CGVector3& active, const CGVector3& hidden, float seconds) {
+    panel.m_vPosActive = active;
+    panel.m_vPosHide = hidden;
+    panel.m_fShowDelay = seconds;
+}
+
+// An opaque plate behind a panel's controls.
+void AddPlate(CGUIControl3& parent, float w, float h) {
+    auto* plate = Add(parent, new CGUIRect3(), u"plate", 0, 0, 2.0f);
+    plate->m_dwColor = 0xFF2A2030u;
+    plate->m_rcArea = Box(w, h);
+    plate->m_blFillRect = true;
 }
 
 CGUIHidePanel3* AddHidePanel(CGUIControl3& parent, const char16_t* id, float x, float y, bool visible) {
@@ -124,17 +166,12 @@ void ShowAndHideItself(CGUIHidePanel3* panel, const char16_t* path, const char16
     AddCommand(panel->PeekOnHideList(), path, GUISysCmd_Visible, 0);
 }
 
-// A tooltip balloon that the game fills in (needs the GUI kinds).
-void AddToolTip(CGUIControl3* control) {
-    control->m_blSysToolTipEnable = true;
-    control->SetProperty(u"btn_create_balon", CEditParamValue());
-}
-
 void AddSender(CGUIControl3& parent, const char16_t* id) { Add(parent, new CGUICmdSender3(), id); }
 
-CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x, float y, float width = 260.0f) {
+CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x, float y, float width = 260.0f,
+                               const char16_t* font = u"Font_system") {
     auto* list = Add(parent, new CGUITargetList3(), id, x, y);
-    list->m_strFontName.Assign(u"Font_system");
+    list->m_strFontName.Assign(font);
     // Filtered like the HUD's other texts, so a display that scales the
     // scene keeps every glyph's strokes.
     list->m_dwFontTextParams = kGUITextDrawFiltered;
@@ -142,32 +179,26 @@ CGUITargetList3* AddTargetList(CGUIControl3& parent, const char16_t* id, float x
     return list;
 }
 
-// The fill button's container with its button and its fill animation; the
-// button.
-CGUIButton3* AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId,
-                              const char16_t* button, float y) {
+// The fill button's container: under the button its caption, a button of
+// the same name that takes no clicks (the border greys it where the scene
+// gives no hints), and its fill animation.
+CGUIContainer3* AddFillContainer(CGUIControl3& right, const char16_t* id, const char16_t* fillId,
+                                 const char16_t* button, float y) {
     CGUIContainer3* box = AddBox(right, id, 0, y);
-    CGUIButton3* pressed = AddButton(*box, button, button, 0, 0, 64, 64);
+    CGUIButton3* caption = AddButton(*box, button, button, 0, kSampleHudFillSize * 0.5f + 14.0f, 120, 24);
+    caption->m_blActiveAreaEnable = false;
+    caption->m_blDrawActiveRect = false;
+    caption->m_blOnlyActiveAreaCollision = true;
     CGUIContainer3* fill = AddBox(*box, fillId);
     Add(*fill, new CGUIAnim3(), u"anim_fill");
-    return pressed;
+    return box;
 }
 
 // The achievement panel's pictures: one container per achievement.
 void AddAchievementImages(CGUIControl3& panel) {
-    static constexpr const char16_t* kNames[] = {
-        u"var_HO_Quick",      u"var_HO_Sniper",     u"var_HO_NoHint_1",   u"var_HO_NoHint_5",
-        u"var_HO_NoHint_10",  u"var_HO_NoHint_All", u"var_MG_Quick",      u"var_MG_NoSkip_1",
-        u"var_MG_NoSkip_5",   u"var_MG_NoSkip_10",  u"var_MG_NoSkip_All", u"var_Video",
-        u"var_Tutorial",      u"var_AllNotes",      u"var_NoHintGame",    u"var_5Hours",
-        u"var_Casual",        u"var_Advanced",      u"var_Hardcore",      u"var_Animals",
-        u"var_Dialogs",       u"var_Martin",        u"var_Oboroten",      u"var_Gladriel",
-        u"var_SimLife",       u"var_SimDead",       u"var_Dragon",        u"var_Kuznets",
-        u"var_BomberMan",     u"var_Malus",         u"var_Amulet_NoHint", u"var_AllAchievements",
-    };
-    CGUIContainer3* images = AddBox(panel, u"container_img", -120, 0);
-    for (const char16_t* name : kNames) {
-        const std::u16string id = std::u16string(u"container_") + name;
+    CGUIContainer3* images = AddBox(panel, u"container_img", -150, 0);
+    for (int32_t bit = 0; bit < CAchievements::kCount; ++bit) {
+        const std::u16string id = std::u16string(u"container_") + CAchievements::GetNameAt(bit);
         CGUIContainer3* image = AddBox(*images, id.c_str());
         image->SetVisibleFlag(false);
     }
@@ -198,17 +229,15 @@ CGUIWnd3* SampleHud_Border() {
     hintExec->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;
 
     CGUIContainer3* right = AddBox(*window, u"container_right", 1300, 420);
-    AddFill(*right, u"fillbtn_skip", 0, 200);
-    AddFill(*right, u"fillbtn_hint", 0, 120);
-    // The hint button asks the played level for a hint (its help command).
-    AddFillContainer(*right, u"c_hint", u"container_hint_fill", u"btn_hint", 120)
-        ->m_strLevelSysCmdID.Assign(u"SysCmd_BtnHelp");
-    AddFillContainer(*right, u"c_skip", u"container_skip_fill", u"btn_skip", 200);
-    AddButton(*right, u"btn_sg", u"btn_caption_guide", 0, -60, 100, 36)->SetVisibleFlag(false);
-    Add(*right, new CGUIStatic3(), u"static_SG", 0, -60);
-    AddToolTip(AddButton(*right, u"btn_house", u"btn_caption_house", 0, -120, 100, 36));
-    AddToolTip(Add(*right, new CGUIStatic3(), u"character_gladriel", 0, -180));
-
+    // The hint button asks the played level for its help command, the skip
+    // button for its skip command; the skip button and its caption show
+    // only where the level has a puzzle (its frames show and hide them).
+    AddFill(*right, u"fillbtn_hint", kSampleHudHintSheet, EGCEC_DoHelp, 0, 70);
+    AddFillContainer(*right, u"c_hint", u"container_hint_fill", u"btn_hint", 70);
+    AddFill(*right, u"fillbtn_skip", kSampleHudSkipSheet, EGCEC_DoSkip, 0, 170)->SetVisibleFlag(false);
+    AddFillContainer(*right, u"c_skip", u"container_skip_fill", u"btn_skip", 170)->SetVisibleFlag(false);
+    // The guide has its one button at the left; the sample has no pet's
+    // house, so neither its button nor its guide picture is there.
     CGUIContainer3* left = AddBox(*window, u"container_left", 80, 420);
     CGUIHidePanel3* targets = AddHidePanel(*left, u"hidepanel_targets", 0, -300, true);
     // Wrapped within the left strip, 20 from either edge, above the map
@@ -241,15 +270,23 @@ CGUIWnd3* SampleHud_Border() {
     objects->m_rcArea = {0.0f, 0.0f, 560.0f, 60.0f, 0.0f};
     objects->SetVisibleFlag(false);
 
-    CGUIHidePanel3* small = AddHidePanel(*window, u"hidepanel_achievements", 683, 80, false);
+    // The achievement pop-up slides down from above the screen to the top
+    // middle and back after a while; "More" opens the big panel at the
+    // middle, which slides up from below.
+    CGUIHidePanel3* small = AddHidePanel(*window, u"hidepanel_achievements", 683, -80, false);
+    SetSlide(*small, {683.0f, 72.0f, -5.0f}, {683.0f, -80.0f, -5.0f}, 4.0f);
+    AddPlate(*small, 460, 96);
     AddAchievementImages(*small);
-    AddText(*small, u"stext_title", u"", 40, 0, 300, 40);
-    AddButton(*small, u"btn_show_achiev", u"btn_caption_more", 120, 30, 100, 30);
+    AddSmallText(*small, u"stext_popup", u"ach_popup_caption", 0, -30, 420, 24);
+    AddText(*small, u"stext_title", u"", 0, 0, 420, 36);
+    AddButton(*small, u"btn_show_achiev", u"btn_caption_more", 180, 30, 80, 26);
     ShowAndHideItself(small, u"wnd_border\\hidepanel_achievements\\", u"hidepanel_achiev_hide");
-    CGUIHidePanel3* big = AddHidePanel(*window, u"hidepanel_big_achievements", 683, 384, false);
+    CGUIHidePanel3* big = AddHidePanel(*window, u"hidepanel_big_achievements", 683, 1000, false);
+    SetSlide(*big, {683.0f, 384.0f, -6.0f}, {683.0f, 1000.0f, -6.0f}, 6.0f);
+    AddPlate(*big, 640, 240);
     AddAchievementImages(*big);
-    AddText(*big, u"stext_caption", u"", 40, -60, 400, 40);
-    AddText(*big, u"stext_text", u"", 40, 0, 400, 80);
+    AddText(*big, u"stext_caption", u"", 0, -60, 600, 44);
+    AddSmallText(*big, u"stext_text", u"", 0, 20, 560, 90);
     ShowAndHideItself(big, u"wnd_border\\hidepanel_big_achievements\\", nullptr);
     AddHidePanel(*window, u"hidepanel_black_btm", 683, 740, false);
     for (const char16_t* sender : {u"cmd_show_inv", u"cmd_add_book_sheet", u"cmd_show_new_evidence",
@@ -262,7 +299,7 @@ CGUIWnd3* SampleHud_Border() {
 
 CGUIWnd3* SampleHud_Pause() {
     CGUIWnd3* window = NewWindow(u"wnd_pause");
-    AddPanel(*window, 360, 380, 0xE0203040u);
+    AddPanel(*window, 360, 380, 0xFF203040u);
     AddText(*window, u"stext_caption", u"guipause_caption", 0, -150, 320, 40);
     const char16_t* const buttons[][2] = {{u"btn_continue", u"btn_caption_continue"},
                                           {u"btn_options", u"btn_caption_options"},
@@ -293,15 +330,22 @@ CGUIWnd3* SampleHud_Evidence() {
     // The journal opens where its file puts it, not centred by the screen:
     // at the middle of the 1024 x 768 GUI area.
     window->m_vPos = {512.0f, 384.0f, 0.0f};
-    AddPanel(*window, 900, 640, 0xF0302418u);
+    // The journal takes the whole screen (the scene behind it is the
+    // evidence level's): a leather cover and the page in the middle.
+    AddPanel(*window, 1366, 768, 0xFF24180Eu);
+    auto* page = Add(*window, new CGUIRect3(), u"page", 0, 0, 0.9f);
+    page->m_dwColor = 0xFF3A2A1Cu;
+    page->m_rcArea = Box(900, 640);
+    page->m_blFillRect = true;
+    AddText(*window, u"stext_title", u"guievidence_caption", 0, -250, 500, 40);
     auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl");
     CGUIContainer3* evidence = AddBox(*tabs, u"container_evidences");
     auto* level = Add(*evidence, new CGUILevel3(), u"level_evidence", 0, 0, 10.0f);
-    level->m_rcArea = {-420.0f, -280.0f, 420.0f, 200.0f, 0.0f};
+    level->m_rcArea = {-420.0f, -200.0f, 420.0f, 200.0f, 0.0f};
     auto* bar = Add(*evidence, new CGUIInventory3(), u"inventory_evidence", -400, 220);
     bar->m_rcArea = {0.0f, 0.0f, 800.0f, 60.0f, 0.0f};
     CGUIContainer3* objectives = AddBox(*tabs, u"container_objectives");
-    AddTargetList(*objectives, u"targetlist", -300, -200);
+    AddTargetList(*objectives, u"targetlist", -360, -190, 720, u"Font_book");
     CGUIContainer3* tutorial = AddBox(*objectives, u"c_tutorial", 0, 200);
     AddText(*tutorial, u"stext_tutorial", u"guievidence_tutorial", 0, 0, 700, 60);
     AddButton(*objectives, u"btn_obj", u"btn_caption_objectives", -340, -300, 140, 32);
@@ -311,15 +355,15 @@ CGUIWnd3* SampleHud_Evidence() {
     tabs->m_strActiveSheetName.Assign(u"container_objectives");
     Add(*window, new CGUIStatic3(), u"static_btn_env_1", -340, -300);
     Add(*window, new CGUIStatic3(), u"static_btn_env_2", -190, -300);
-    AddButton(*window, u"btn_exit", u"btn_caption_close", 380, -300, 100, 32);
-    AddButton(*window, u"btn_close", u"btn_caption_close", 380, 290, 100, 32);
+    // One way out, at the bottom: the button Escape presses too.
+    AddButton(*window, u"btn_exit", u"btn_caption_close", 0, 280, 120, 36);
     Finish(window);
     return window;
 }
 
 CGUIWnd3* SampleHud_Objectives() {
     CGUIWnd3* window = NewWindow(u"wnd_objectives");
-    AddPanel(*window, 500, 400, 0xF0302418u);
+    AddPanel(*window, 500, 400, 0xFF302418u);
     AddTargetList(*window, u"targetlist", -220, -160);
     AddButton(*window, u"btn_exit", u"btn_caption_close", 0, 160);
     Finish(window);
@@ -328,6 +372,9 @@ CGUIWnd3* SampleHud_Objectives() {
 
 CGUIWnd3* SampleHud_Movie() {
     CGUIWnd3* window = NewWindow(u"wnd_movie");
+    // Not centred by the screen (its flags lack it): the file places it at
+    // the middle of the 1024 x 768 GUI area, so its black covers the design.
+    window->m_vPos = {512.0f, 384.0f, 0.0f};
     AddPanel(*window, 1366, 768, 0xFF000000u);
     auto* movie = Add(*window, new CGUIMovie3(), u"movie_2", 0, 0, 0.5f);
     movie->SetArea({-683.0f, -384.0f, 683.0f, 384.0f, 0.0f});
@@ -342,7 +389,14 @@ CGUIWnd3* SampleHud_Movie() {
 
 CGUIWnd3* SampleHud_Story(const std::vector<std::u16string>& sheets) {
     CGUIWnd3* window = NewWindow(u"wnd_story");
-    AddPanel(*window, 1000, 640, 0xF0483820u);
+    // An opened book: two pages of paper on a leather cover.
+    AddPanel(*window, 1000, 670, 0xFF4A2A1Au);
+    for (const float x : {-245.0f, 245.0f}) {
+        auto* page = Add(*window, new CGUIRect3(), x < 0 ? u"page_left" : u"page_right", x, 20, 0.9f);
+        page->m_dwColor = 0xFFEFE2C4u;
+        page->m_rcArea = Box(470, 540);
+        page->m_blFillRect = true;
+    }
     AddSender(*window, u"cmd_show_from_menu");
     auto* tabs = Add(*window, new CGUITabControl3(), u"tabctrl_tabs");
     CGUIContainer3* story = AddBox(*tabs, u"container_story");
@@ -350,16 +404,18 @@ CGUIWnd3* SampleHud_Story(const std::vector<std::u16string>& sheets) {
     auto* chapters = Add(*story, new CGUITabControl3(), u"tabctrl_chapters");
     for (const std::u16string& name : sheets) {
         CGUIContainer3* sheet = AddBox(*chapters, name.c_str());
-        AddText(*sheet, u"stext_chapter", u"", 0, -260, 800, 40);
-        AddText(*sheet, u"stext_left", u"", -240, 0, 420, 400);
-        AddText(*sheet, u"stext_right", u"", 240, 0, 420, 400);
+        AddText(*sheet, u"stext_chapter", u"", 0, -280, 800, 40);
+        for (const float x : {-245.0f, 245.0f}) {
+            CGUIStaticText3* text = AddText(*sheet, x < 0 ? u"stext_left" : u"stext_right", u"", x, 20, 410, 460);
+            text->m_strFontName.Assign(u"Font_book");
+            text->m_dwFontColor = 0xFF2A1E12u;
+        }
     }
     if (!sheets.empty()) chapters->m_strActiveSheetName.Assign(sheets.front().c_str());
-    AddButton(*story, u"btn_left", u"btn_caption_back", -440, 280, 80, 32);
-    AddButton(*story, u"btn_right", u"btn_caption_next", 440, 280, 80, 32);
-    AddButton(*window, u"btn_right_ok", u"btn_caption_close", 440, -290, 80, 32);
-    AddButton(*window, u"btn_btm_ok", u"btn_caption_close", 0, 290, 80, 32);
-    AddButton(*window, u"btn_left_ok", u"btn_caption_close", -440, -290, 80, 32);
+    AddButton(*story, u"btn_left", u"btn_caption_back", -420, 310, 80, 32);
+    AddButton(*story, u"btn_right", u"btn_caption_next", 420, 310, 80, 32);
+    // One way out, at the bottom between the pages.
+    AddButton(*window, u"btn_btm_ok", u"btn_caption_close", 0, 310, 100, 32);
     Finish(window);
     return window;
 }
@@ -376,6 +432,39 @@ bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& 
         chunk->AddController(interval.Peek());
         movie->AddChunk(chunk.Peek());
     }
+    CGDiskFile file;
+    const bool written = file.Create(path.c_str(), GENERIC_WRITE) && movie->Save(&file) && file.Sync();
+    movie->Clear();
+    return written;
+}
+
+bool SampleHud_WriteEndMovie(const std::u16string& path) {
+    CGCountedRef<CGMovie> movie;
+    movie.Adopt(new CGMovie());
+    CGCountedRef<CGMovieChunk> chunk;
+    chunk.Adopt(new CGMovieChunk());
+    CGCountedRef<CGMovieIntervalFloatParamController> interval;
+    interval.Adopt(new CGMovieIntervalFloatParamController());
+    interval->SetActionTime(kSampleEndMovieSeconds);
+    chunk->AddController(interval.Peek());
+    // The title and the closing words, centred in the 1366 x 768 viewport.
+    const struct {
+        const char16_t* id;
+        const char16_t* font;
+        CGRect area;
+        std::initializer_list<const char16_t*> keys;
+    } texts[] = {{u"end_title", u"Font_gui_big", {283.0f, 180.0f, 1083.0f, 260.0f, 0.0f}, {u"end_title"}},
+                 {u"end_text", u"Font_big", {233.0f, 300.0f, 1133.0f, 600.0f, 0.0f}, {u"end_text"}}};
+    for (const auto& entry : texts) {
+        CGCountedRef<CGTextMovieLayer> text;
+        text.Adopt(new CGTextMovieLayer());
+        text->SetID(entry.id);
+        text->m_strFontName.Assign(entry.font);
+        text->m_rcTextArea = entry.area;
+        for (const char16_t* key : entry.keys) text->AddKey(key);
+        chunk->AddChild(text.Peek());
+    }
+    movie->AddChunk(chunk.Peek());
     CGDiskFile file;
     const bool written = file.Create(path.c_str(), GENERIC_WRITE) && movie->Save(&file) && file.Sync();
     movie->Clear();

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "gui/CGUIWnd3.h"
-#include "gui/GuiKinds.h"
 #include "platform/os/Text.h"
+#include "platform/gfx/ImageEncoder.h"
 #include "platform/sound/PcmEncoder.h"
 #include "tools/gamedata/GameData.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleCanvas.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 using namespace KV3;
 
@@ -48,6 +50,7 @@ Lines Strings() {
         {u"guipause_caption", u"Paused"},
         {u"guiloading_caption", u"Loading"},
         {u"guievidence_tutorial", u"New evidence! Open the evidence tab to look at it."},
+        {u"guievidence_caption", u"Journal"},
         {u"btn_caption_menu", u"Menu"},
         {u"btn_caption_continue", u"Continue"},
         {u"btn_caption_achievements", u"Achievements"},
@@ -63,17 +66,118 @@ Lines Strings() {
         {u"btn_caption_close", u"Close"},
         {u"btn_caption_next", u"Next"},
         {u"btn_caption_back", u"Back"},
+        {u"btn_caption_previous", u"Previous"},
+        {u"btn_caption_contents", u"Contents"},
+        {u"guimap_caption", u"Map of Harrowmere"},
+        {u"guimap_travel", u"Click a place you have been to, to go there."},
+        {u"guimap_objectives", u"A gold mark shows where something is still to do."},
+        {u"guimap_hall", u"Hall"},
+        {u"guimap_study", u"Study"},
         {u"btn_hint", u"Hint"},
         {u"btn_skip", u"Skip"},
     };
-    const char16_t* const names[] = {u"HO_Quick", u"HO_Sniper", u"HO_NoHint_1", u"MG_Quick", u"MG_NoSkip_1",
-                                     u"MG_NoSkip_5", u"Video", u"Tutorial", u"AllAchievements"};
-    for (const char16_t* name : names) {
+    lines.insert(lines.end(), {
+        {u"ach_popup_caption", u"Achievement earned!"},
+        {u"ach_page_caption", u"Achievements"},
+        {u"about_caption", u"Harrowmere"},
+        {u"about_credits", u"A sample game of the Harrowmere engine. Pictures, sounds, fonts and levels are "
+                           u"made by its own tools. Text set in DejaVu Sans."},
+        {u"btn_caption_game_1", u"Another game"},
+        {u"btn_caption_game_2", u"One more game"},
+    });
+    // Every achievement's heading and text, as the display announces them.
+    const char16_t* const achievements[][3] = {
+        {u"HO_Quick", u"Quick Eye", u"A search finished within two minutes."},
+        {u"HO_Sniper", u"Sharpshooter", u"A search finished without a wrong click."},
+        {u"HO_NoHint_1", u"Self-reliant", u"A search finished without a hint."},
+        {u"HO_NoHint_5", u"Keen Eye", u"Five searches finished without a hint."},
+        {u"HO_NoHint_10", u"Eagle Eye", u"Ten searches finished without a hint."},
+        {u"HO_NoHint_All", u"All-seeing", u"Every search finished without a hint."},
+        {u"MG_Quick", u"Quick Wits", u"A puzzle solved within a minute."},
+        {u"MG_NoSkip_1", u"Puzzler", u"A puzzle solved without skipping it."},
+        {u"MG_NoSkip_5", u"Master Puzzler", u"Five puzzles solved without skipping."},
+        {u"MG_NoSkip_10", u"Grand Puzzler", u"Ten puzzles solved without skipping."},
+        {u"MG_NoSkip_All", u"Unskippable", u"Every puzzle solved without skipping."},
+        {u"Video", u"Film Buff", u"The film watched to its end."},
+        {u"Tutorial", u"Good Student", u"The tutorial followed to its end."},
+        {u"AllNotes", u"Collector", u"Every note found."},
+        {u"NoHintGame", u"On My Own", u"The whole story played without a hint."},
+        {u"5Hours", u"Night Owl", u"Five hours spent at Harrowmere."},
+        {u"Casual", u"Casual Visitor", u"The story finished at the casual difficulty."},
+        {u"Advanced", u"Seasoned Visitor", u"The story finished at the advanced difficulty."},
+        {u"Hardcore", u"Expert Visitor", u"The story finished at the expert difficulty."},
+        {u"Animals", u"Friend of Animals", u"Every animal found."},
+        {u"Dialogs", u"Good Listener", u"Every conversation heard."},
+        {u"Martin", u"Secret I", u"A secret of Harrowmere found."},
+        {u"Oboroten", u"Secret II", u"A secret of Harrowmere found."},
+        {u"Gladriel", u"Secret III", u"A secret of Harrowmere found."},
+        {u"SimLife", u"Secret IV", u"A secret of Harrowmere found."},
+        {u"SimDead", u"Secret V", u"A secret of Harrowmere found."},
+        {u"Dragon", u"Secret VI", u"A secret of Harrowmere found."},
+        {u"Kuznets", u"Secret VII", u"A secret of Harrowmere found."},
+        {u"BomberMan", u"Secret VIII", u"A secret of Harrowmere found."},
+        {u"Malus", u"Secret IX", u"A secret of Harrowmere found."},
+        {u"Amulet_NoHint", u"Secret X", u"A secret of Harrowmere found."},
+        {u"AllAchievements", u"Completionist", u"Every achievement earned."},
+    };
+    for (const auto& [name, heading, text] : achievements) {
         const std::u16string stem = std::u16string(u"ach_var_") + name;
-        lines.push_back({stem + u"_h", name});
-        lines.push_back({stem + u"_f", std::u16string(u"Earned: ") + name});
+        lines.push_back({stem + u"_h", heading});
+        lines.push_back({stem + u"_f", text});
     }
     return lines;
+}
+
+// One state of a fill button's sheet at (left, top): a disc of its colour
+// with a darker rim and the glyph on it.
+using Glyph = void (*)(SampleCanvas&, float cx, float cy, uint32_t ink);
+
+void HintGlyph(SampleCanvas& c, float cx, float cy, uint32_t ink) {
+    c.Ring(cx - 4, cy - 4, 11, 4, ink);
+    c.Line(cx + 4, cy + 4, cx + 14, cy + 14, 5, ink);
+}
+
+void SkipGlyph(SampleCanvas& c, float cx, float cy, uint32_t ink) {
+    for (const float x : {cx - 12.0f, cx + 1.0f}) {
+        c.Line(x, cy - 11, x + 11, cy, 4, ink);
+        c.Line(x + 11, cy, x, cy + 11, 4, ink);
+    }
+}
+
+plat::gfx::Image FillSheet(Glyph glyph) {
+    const float size = kSampleHudFillSize;
+    struct State {
+        uint32_t disc;
+        uint32_t ink;
+    };
+    // Normal, over, pressed; disabled (the picture the charge rises over).
+    const State states[] = {{0xFFC8963Cu, 0xFF2A1E10u},
+                            {0xFFE8B860u, 0xFF2A1E10u},
+                            {0xFFA0742Cu, 0xFF1A120Au},
+                            {0xFF4A4038u, 0xFF807060u}};
+    SampleCanvas c(static_cast<uint32_t>(size * 2), static_cast<uint32_t>(size * 2));
+    for (int i = 0; i < 4; ++i) {
+        const float cx = size * static_cast<float>(i % 2) + size * 0.5f;
+        const float cy = size * static_cast<float>(i / 2) + size * 0.5f;
+        c.Ellipse(cx, cy, size * 0.45f, size * 0.45f, states[i].disc);
+        c.Ring(cx, cy, size * 0.45f - 1.5f, 3, SampleShade(states[i].disc, 0.6f));
+        glyph(c, cx, cy, states[i].ink);
+    }
+    return c.Take();
+}
+
+bool WriteSheets(const std::string& dataFolder, std::string& error) {
+    const std::pair<const char16_t*, Glyph> sheets[] = {{kSampleHudHintSheet, HintGlyph},
+                                                        {kSampleHudSkipSheet, SkipGlyph}};
+    for (const auto& [file, glyph] : sheets) {
+        std::vector<uint8_t> png;
+        const std::string path = dataFolder + plat::Utf16ToUtf8(file);
+        if (!plat::gfx::EncodePng(FillSheet(glyph), png, error) || !GameData_WriteFile(path, png)) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
 }
 
 struct Sound {
@@ -161,11 +265,10 @@ bool WriteWindows(const std::u16string& data, std::string& error) {
 }  // namespace
 
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
-    // The tooltip balloons are made through the GUI's kind table.
-    Gui_RegisterKinds();
     const std::u16string data = plat::Utf8ToUtf16(exeFolder) + u"/Common/data/";
     if (!WriteWindows(data, error)) return false;
-    if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f})) {
+    if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f}) ||
+        !SampleHud_WriteEndMovie(data + kSampleEndMovie)) {
         error = "cannot write the movies";
         return false;
     }
@@ -174,7 +277,7 @@ bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
         error = "cannot extend strings.loc";
         return false;
     }
-    return WriteSounds(exeFolder, error);
+    return WriteSheets(exeFolder + "/Common/data/", error) && WriteSounds(exeFolder, error);
 }
 
 }  // namespace kv3tools

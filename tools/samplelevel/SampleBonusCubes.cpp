@@ -64,7 +64,7 @@ void BonusCubesAddGame(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* game = new CGGameRollingCubesLevelObject();
     game->SetName(kSampleBonusCubes);
     const float half = 1.5f * kSampleBonusCubesCell;
-    game->m_vPos = {kSampleLeft + 683.0f, 545.0f, 2.0f};
+    game->m_vPos = {kSampleLeft + 683.0f, 530.0f, 2.0f};
     game->m_rcGame = {-half, -half, half, half, 0.0f};
     for (int32_t f = 0; f < 6; ++f) {
         CGEnvGeometry* entry = EnvGeometry_Make();

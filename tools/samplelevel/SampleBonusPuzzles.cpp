@@ -11,6 +11,7 @@
 #include "minigames/freeform/FreeFormKinds.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "minigames/tilegrids/TileGridsKinds.h"
+#include "objects/CGStaticLevelObject.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
@@ -20,12 +21,20 @@
 #include "scene/CGLetter.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGProduction.h"
+#include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBonusCubes.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
 namespace {
 
 using namespace KV3;
+
+constexpr float kKeysX = 320.0f;
+constexpr float kKeysY = 190.0f;
+constexpr float kMazeX = 1090.0f;
+constexpr float kMazeY = 440.0f;
 
 // A geometry of the faces about its own origin, with a plain material.
 CGExpSimpleGeometryR* BonusPuzzlesGeometry(CGERenderer& renderer, TVFG* mesh) {
@@ -96,11 +105,41 @@ void AddBalls(CGERenderer& renderer, CGLevelFrame& bonus) {
     balls->Release();
 }
 
+// The maze's board under its figures: the 5 x 5 cells of 40 outlined on the
+// baize, the finish cell in gold.
+void AddMazeBoard(CGERenderer& renderer, CGLevelFrame& bonus) {
+    auto* mesh = new TVFG();
+    const auto quad = [mesh](float left, float top, float right, float bottom, uint32_t colour) {
+        const CVertexCT1 a{left, top, 0, colour, 0, 0}, b{right, top, 0, colour, 1, 0};
+        const CVertexCT1 c{right, bottom, 0, colour, 1, 1}, d{left, bottom, 0, colour, 0, 1};
+        mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
+        mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
+    };
+    quad(-100.0f, -100.0f, 100.0f, 100.0f, 0x50000000u);
+    for (int32_t line = 0; line <= 5; ++line) {
+        const float at = -100.0f + 40.0f * static_cast<float>(line);
+        quad(at - 1.0f, -100.0f, at + 1.0f, 100.0f, 0x80E8D8A0u);
+        quad(-100.0f, at - 1.0f, 100.0f, at + 1.0f, 0x80E8D8A0u);
+    }
+    // The finish, row 3 and column 2.
+    quad(-18.0f, 22.0f, 18.0f, 58.0f, 0xFFD8A93Cu);
+    auto* board = new CGStaticLevelObject();
+    CGExpSimpleGeometryR* geometry = BonusPuzzlesGeometry(renderer, mesh);
+    board->SetGeometry(geometry);
+    geometry->Release();
+    board->SetName(u"bonus_maze_board");
+    board->m_vPos = {kSampleLeft + kMazeX, kMazeY, 5.0f};
+    board->m_nAvailableFlags |= EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+    board->m_nFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+    bonus.AddChild(board);
+    board->Release();
+}
+
 // A 5 x 5 maze of cells 40 wide: starts (1, 1) and (1, 3), the finish (3, 2).
 void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* maze = new CGGameTwoMazedLevelObject();
     maze->SetName(kSampleBonusMaze);
-    maze->m_vPos = {kSampleLeft + 1120.0f, 450.0f, 2.0f};
+    maze->m_vPos = {kSampleLeft + kMazeX, kMazeY, 2.0f};
     maze->m_rcGame = {-100.0f, -100.0f, 100.0f, 100.0f, 0.0f};
     maze->m_vTileSize = {20.0f, 20.0f};
     maze->m_fSpeed = 4.0f;
@@ -131,11 +170,10 @@ void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
 void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     auto* keys = new CGGameRotateKeysLevelObject();
     keys->SetName(kSampleBonusKeys);
-    // The mouse is taken about the position plus the game rectangle's
-    // centre and the puzzle is drawn about the position: the rectangle is
-    // centred on the position so both agree.
-    keys->m_vPos = {kSampleLeft + 270.0f, 200.0f, 2.0f};
-    keys->m_rcGame = {-100.0f, -90.0f, 100.0f, 90.0f, 0.0f};
+    // The holes above their keys; the game rectangle is centred on the
+    // position, which both the drawing and the mouse are about then.
+    keys->m_vPos = {kSampleLeft + kKeysX, kKeysY, 2.0f};
+    keys->m_rcGame = {-100.0f, -80.0f, 100.0f, 80.0f, 0.0f};
     keys->m_nShuffleCount = 3;
     keys->m_strSndTakeKey.Assign(u"button_click.wav");
     keys->m_strSndReturnKey.Assign(u"ho_wrong.wav");
@@ -143,18 +181,19 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     keys->m_strSndRotateKey.Assign(u"penalty_end.wav");
     CGExpSimpleGeometryR* hole = Polygon(renderer, 8, 26.0f, 0xFF5D6D7Eu);
     CGExpSimpleGeometryR* over = Polygon(renderer, 8, 28.0f, 0x60FFFFFFu);
-    CGExpSimpleGeometryR* key = Polygon(renderer, 4, 14.0f, 0xFFF1C40Fu, 0.0f, -10.0f);
+    // A key is an arrow head: it points up when the key stands upright.
+    CGExpSimpleGeometryR* key = Polygon(renderer, 3, 16.0f, 0xFFF1C40Fu, 0.0f, -8.0f);
     for (int32_t i = 0; i < 2; ++i) {
         keys->AddNewArrayElement(u"m_arrHoles");
         keys->AddNewArrayElement(u"m_arrKeys");
         CGGameRotateKeysLevelObject::CKeyHole* h = keys->m_arrHoles.GetItems()[i];
-        h->m_vPos = {-50.0f + 100.0f * static_cast<float>(i), 0.0f};
+        h->m_vPos = {-50.0f + 100.0f * static_cast<float>(i), -40.0f};
         h->m_nKeyIndex = i;
         h->m_Geometry[0].Assign(hole);
         h->m_Geometry[1].Assign(over);
         h->m_Geometry[2].Assign(key);
         CGGameRotateKeysLevelObject::CKeys* k = keys->m_arrKeys.GetItems()[i];
-        k->m_vPos = {-50.0f + 100.0f * static_cast<float>(i), 80.0f};
+        k->m_vPos = {-50.0f + 100.0f * static_cast<float>(i), 40.0f};
         for (auto& look : k->m_Geometry) look.Assign(key);
     }
     hole->Release();
@@ -165,6 +204,38 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     first->m_arrDependentHoles.GetItems()[0]->m_nDependentHole = 1;
     bonus.AddChild(keys);
     keys->Release();
+}
+
+// Each puzzle's goal written on the baize above or beside it; its solved
+// rule swaps the goal for a note that it is solved and keeps the game shown.
+void AddGoals(CGLevelFrame& bonus) {
+    const struct {
+        const char16_t* game;
+        const char16_t* rule;
+        const char16_t* goal;
+        const char16_t* solved;
+        float x, y, width;
+    } goals[] = {
+        {kSampleBonusGame, u"bonus_pipe_done", u"bonus_pipe_goal", u"bonus_pipe_note", 683.0f, 268.0f, 420.0f},
+        {kSampleBonusCubes, u"bonus_cubes_done", u"bonus_cubes_goal", u"bonus_cubes_note", 892.0f, 530.0f, 170.0f},
+        {kSampleBonusBalls, kSampleBonusBallsSolved, u"bonus_balls_goal", u"bonus_balls_note", kSampleBonusBallsX,
+         370.0f, 240.0f},
+        {kSampleBonusMaze, kSampleBonusMazeSolved, u"bonus_maze_goal", u"bonus_maze_note", kMazeX, 285.0f, 220.0f},
+        {kSampleBonusKeys, kSampleBonusKeysSolved, u"bonus_keys_goal", u"bonus_keys_note", kKeysX, 90.0f, 240.0f},
+    };
+    for (const auto& entry : goals) {
+        CGProduction* rule = bonus.FindProduction(entry.rule);
+        if (!rule) continue;
+        const CGVector3 at{kSampleLeft + entry.x, entry.y, 1.0f};
+        SampleScenes_AddText(bonus, entry.goal, u"Font_Candara_19i", at, entry.width, 0xFFF0E8D8u);
+        SampleScenes_AddText(bonus, entry.solved, u"Font_Candara_19i", at, entry.width, 0xFFFFD860u, false);
+        // The game stays shown, solved.
+        rule->AddRightLetter(BonusPuzzlesLetter(entry.game));
+        rule->AddRightLetter(BonusPuzzlesLetter(entry.solved));
+        CGSimpleLetter* goal = BonusPuzzlesLetter(entry.goal);
+        goal->m_blNot = true;
+        rule->AddRightLetter(goal);
+    }
 }
 
 CGLevelFrame* BonusPuzzlesBonusOf(CGLevelFrame& hub) {
@@ -186,9 +257,11 @@ void SampleBonusPuzzles_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     AddBalls(renderer, *bonus);
     AddMaze(renderer, *bonus);
     AddKeys(renderer, *bonus);
+    AddMazeBoard(renderer, *bonus);
     AddSolvedRule(*bonus, kSampleBonusBalls, kSampleBonusBallsSolved);
     AddSolvedRule(*bonus, kSampleBonusMaze, kSampleBonusMazeSolved);
     AddSolvedRule(*bonus, kSampleBonusKeys, kSampleBonusKeysSolved);
+    AddGoals(*bonus);
     bonus->Release();
 }
 

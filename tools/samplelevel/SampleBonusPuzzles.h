@@ -14,7 +14,9 @@ namespace kv3tools {
 // press and release on (2, 2) and then on (1, 2) solves it), the two-figure
 // maze kSampleBonusMaze and the rotate-keys puzzle kSampleBonusKeys; and
 // per puzzle the rule that, once its completion bits are set, makes its
-// variable true. The maze and the keys play the sample game's synthesised
+// variable true. Every game of the scene (these and the pipe and cube
+// games) has its goal written beside it, which its rule swaps for a note
+// that it is solved. The maze and the keys play the sample game's synthesised
 // sounds by name. Registers the puzzles' kinds so the level reads back.
 // Nothing happens when the hub has no bonus scene.
 void SampleBonusPuzzles_Add(KV3::CGERenderer& renderer, KV3::CGLevelFrame& hub);
@@ -28,7 +30,7 @@ inline constexpr const char16_t* kSampleBonusKeysSolved = u"bonus_keys_solved";
 // The ball puzzle's position in the design (its game rectangle is centred
 // on it; the level places it kSampleLeft further) and ball radius.
 inline constexpr float kSampleBonusBallsX = 300.0f;
-inline constexpr float kSampleBonusBallsY = 550.0f;
+inline constexpr float kSampleBonusBallsY = 520.0f;
 inline constexpr float kSampleBonusBallRadius = 20.0f;
 
 }  // namespace kv3tools

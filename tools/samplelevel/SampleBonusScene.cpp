@@ -17,6 +17,7 @@
 #include "scene/CGProduction.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBorderMessages.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
@@ -139,6 +140,7 @@ void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     bonus->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut;
     hub.AddChildFrame(bonus);
     FillBonus(renderer, *bonus);
+    SampleBorder_ShowSkipWhileActive(*bonus);
     bonus->Release();
 }
 

@@ -7,18 +7,15 @@
 #include <string>
 #include <utility>
 
-#include "gui/GUIDefs.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGHintLevelObject.h"
 #include "objects/CGReplaceLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
+#include "objects/CGTxtMsgLevelObject.h"
 #include "render/CGERenderer.h"
-#include "render/CGExpGeometry.h"
-#include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/TVFG.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
@@ -32,9 +29,10 @@
 #include "scene/CGShowDialogEvent.h"
 #include "scene/CGSysCommand.h"
 #include "scene/CGTargetString.h"
-#include "scene/CGUIMessageArray.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBorderMessages.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
@@ -59,40 +57,16 @@ constexpr const char16_t* kBorderInventory = u"wnd_border\\tabctrl_inv";
 struct SObject {
     const char16_t* name;
     float x, y, w, h;
-    uint32_t colour;
-    const char16_t* texture = nullptr;
+    const char16_t* texture;
 };
 // The things to find, in the order of kSampleHiddenObjects: a coin on a
 // shelf among brass, a quill on the table among papers and plumes, a lens
 // on a shelf beside a clock and a globe.
 constexpr SObject kHidden[kObjectsToFind] = {
-    {kSampleHiddenObjects[0], kSampleLeft + 380, 330, 48, 48, 0xFFFFFFFFu, kSampleHiddenPictures[0]},
-    {kSampleHiddenObjects[1], kSampleLeft + 700, 470, 40, 96, 0xFFFFFFFFu, kSampleHiddenPictures[1]},
-    {kSampleHiddenObjects[2], kSampleLeft + 1020, 240, 64, 64, 0xFFFFFFFFu, kSampleHiddenPictures[2]}};
+    {kSampleHiddenObjects[0], kSampleLeft + 380, 330, 48, 48, kSampleHiddenPictures[0]},
+    {kSampleHiddenObjects[1], kSampleLeft + 700, 470, 40, 96, kSampleHiddenPictures[1]},
+    {kSampleHiddenObjects[2], kSampleLeft + 1020, 240, 64, 64, kSampleHiddenPictures[2]}};
 static_assert(std::size(kSampleHiddenObjects) == kObjectsToFind);
-
-// A picture of one colour, w x h from its position, for the renderer.
-CGExpSimpleGeometryR* HiddenObjectSceneQuad(CGERenderer& renderer, const char16_t* name, float w, float h,
-                                            uint32_t colour) {
-    auto* mesh = new TVFG();
-    const CVertexCT1 a{0, 0, 0, colour, 0, 0}, b{w, 0, 0, colour, 1, 0};
-    const CVertexCT1 c{w, h, 0, colour, 1, 1}, d{0, h, 0, colour, 0, 1};
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, b, c}});
-    mesh->GetFaces().AppendValue(CTVFGFace_{{a, c, d}});
-    return SampleScenes_ColouredGeometry(renderer, name, mesh);
-}
-
-CGStaticLevelObject* NewPicture(CGERenderer& renderer, const SObject& look, float z, uint32_t flags) {
-    auto* picture = new CGStaticLevelObject();
-    CGExpSimpleGeometryR* geometry = HiddenObjectSceneQuad(renderer, look.name, look.w, look.h, look.colour);
-    picture->SetGeometry(geometry);
-    if (geometry) geometry->Release();
-    picture->SetName(look.name);
-    picture->m_vPos = {look.x, look.y, z};
-    picture->m_nAvailableFlags |= flags;
-    picture->m_nFlags = flags;
-    return picture;
-}
 
 void AddChild(IGLVCAPI& parent, CGLevelObject* child) {
     parent.AddChild(child);
@@ -163,31 +137,21 @@ CGCmdStringEvent* Message(const char16_t* text) {
 }
 
 // Adds 1 to a counter of the study, wherever the event is sent from.
-CGCounterEvent* CountInStudy(const char16_t* counter) {
-    auto* event = new CGCounterEvent();
-    event->SetAddress(EGFrameAddr_FramePath, EGEventHandler_Frame, u"");
-    event->m_strFrameID.Assign(kSampleStudyFrame);
-    event->m_strLOID.Assign(counter);
-    return event;
-}
+CGCounterEvent* CountInStudy(const char16_t* counter) { return SampleLevelPlay_CountIn(kSampleStudyFrame, counter); }
 
 // GUI messages that show the border's list of things to find and hide its
 // inventory, or the reverse.
 CGChanelDataEvent* ShowHiddenObjectList(bool show) {
-    auto* messages = new CGGUIMsgChanelData();
-    messages->m_parrGUIMsg.Adopt(new CGUIMessageArray());
-    for (const auto& [control, visible] : {std::pair{kBorderList, show}, std::pair{kBorderInventory, !show}}) {
-        auto* message = new CGUIMessage3CPI();
-        message->m_Msg.m_strCtrlID.Assign(control);
-        message->m_Msg.m_nMsgID = GUIMsg_Command;
-        message->m_Msg.m_nSysCmdID = GUISysCmd_Visible;
-        message->m_Msg.m_nFlags = visible ? 1 : 0;
-        messages->m_parrGUIMsg->Add(message);
-        message->Release();
-    }
-    auto* event = new CGChanelDataEvent();
-    event->m_pChanelData.Adopt(messages);
-    return event;
+    return SampleBorder_Visibility({{kBorderList, show}, {kBorderInventory, !show}});
+}
+
+// The marker of a requested hint is centred on this point of the object.
+void SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
+    CGCountedRef<CGLevelObject> object;
+    object.Adopt(frame.FindChildByName(name));
+    if (!object) return;
+    object->m_vHintPos = {x, y, 0.0f};
+    object->m_blHintPosEnable = true;
 }
 
 CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
@@ -197,6 +161,37 @@ CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
 }
 
 // ---- The hub ----
+
+constexpr const char16_t* kStudyDoorOpen = u"study_door_open";
+constexpr const char16_t* kDoorLockedMessage = u"door_locked";
+// How long the locked door's message stays.
+constexpr float kDoorLockedSeconds = 2.5f;
+
+// A click on the locked door shows a short message over the hall; it hides
+// itself again once its time is up.
+void AddLockedDoorMessage(CGLevelFrame& manor) {
+    auto* message = new CGTxtMsgLevelObject();
+    message->SetName(kDoorLockedMessage);
+    message->m_strLocID.Assign(u"msg_door_locked");
+    message->m_strFontName.Assign(u"Font_Candara_19i");
+    message->m_fTextWidth = 360.0f;
+    message->m_dwFontColor = 0xFFF0E8D8u;
+    message->m_dwBackColor = 0xE0302418u;
+    message->m_dwBorderColor = 0xFFC8A860u;
+    message->m_fBorderMarginH = message->m_fBorderMarginV = 16.0f;
+    message->m_vPos = {kSampleLeft + 880, 460, 0};
+    message->SetDelayComplete(kDoorLockedSeconds);
+    message->m_nAvailableFlags |= kHiddenObjectSceneShown | kLevObjCompletionFlags;
+    message->m_nFlags = 0;
+    AddChild(manor, message);
+    auto* locked = new CGSimpleLetter();
+    locked->m_strName.Assign(kSampleStudyUnlocked);
+    locked->m_blNot = true;
+    HiddenObjectSceneAddRule(manor, u"study_locked", {HiddenObjectSceneLetter(kSampleStudyDoor), locked},
+                             {kSampleStudyDoor, kDoorLockedMessage}, CGProduction::kEnable);
+    HiddenObjectSceneAddRule(manor, u"study_locked_read", {HiddenObjectSceneLetter(kDoorLockedMessage)}, {},
+                             CGProduction::kEnable);
+}
 
 // The hub's key flies into the inventory when it is taken.
 void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
@@ -216,23 +211,33 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
     Add(*take, fly);
 }
 
-// The study door: the key dropped on it unlocks it (and is used up), a
-// click on it then opens the study. The door is named on the right sides
-// too, so it stays in play.
-void AddStudyDoor(CGLevelFrame& manor) {
+// The study door: the key dropped on it unlocks it (and is used up) and it
+// stands open; a click on it then opens the study. A click while it is
+// locked says so for a moment. The door is named on the right sides too,
+// so it stays in play. Both rules serve as hints: the door and the key in
+// the bar, then the door while the study has not been searched.
+void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
     HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2},
                              kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
+    SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
+    SampleScenes_AddPicture(renderer, manor, kStudyDoorOpen, kSampleStudyDoorOpenPicture,
+                            {kSampleLeft + 808, 146, 5}, 144, 278, kHiddenObjectSceneShown);
+    SampleScenes_Hide(manor, kStudyDoorOpen);
     HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
-    HiddenObjectSceneAddRule(manor, u"unlock_study",
-                             {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleKeyItem)},
-                             {kSampleStudyUnlocked, kSampleStudyDoor}, CGProduction::kEnable | CGProduction::kOneTime);
+    HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudySearched);
+    HiddenObjectSceneAddRule(
+        manor, u"unlock_study",
+        {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleKeyItem, true)},
+        {kSampleStudyUnlocked, kSampleStudyDoor, kStudyDoorOpen},
+        CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
+    CGSimpleLetter* searched = HiddenObjectSceneLetter(kSampleStudySearched);
+    searched->m_blNot = true;
     CGProduction* enter = HiddenObjectSceneAddRule(
         manor, u"go_to_study",
-        {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneLetter(kSampleStudyUnlocked)},
-        {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kEnable);
+        {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleStudyUnlocked), searched},
+        {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kHint | CGProduction::kEnable);
     Add(*enter, HiddenObjectSceneCommand(EGCEC_SetActiveFrame, kSampleStudyFrame));
-    Add(*enter, ShowHiddenObjectList(true));
-    Add(*enter, Message(u"ispy_enable"));
+    AddLockedDoorMessage(manor);
 }
 
 // ---- The study ----
@@ -242,6 +247,7 @@ void AddStudyDoor(CGLevelFrame& manor) {
 void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
     SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h,
                             kHiddenObjectSceneClickable);
+    SetHintPoint(study, look.name, look.w * 0.5f, look.h * 0.5f);
     const std::u16string rule = std::u16string(u"find_") + look.name;
     CGProduction* find = HiddenObjectSceneAddRule(study, rule.c_str(), {HiddenObjectSceneLetter(look.name, true)}, {},
                                  CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
@@ -259,14 +265,16 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
 
 void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
+    study.m_strBorderID.Assign(u"study");
     SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768,
                             kHiddenObjectSceneShown);
     for (const SObject& look : kHidden) AddFind(renderer, study, look);
     AddCounter(study, kSampleStudyFound, kObjectsToFind);
     AddCounter(study, kSampleStudyHints, 1);
     HiddenObjectSceneAddVariable(study, new CGLogicVariable(), kSampleStudySolved);
-    CGProduction* done = HiddenObjectSceneAddRule(study, u"study_done", {HiddenObjectSceneLetter(kSampleStudyFound)},
-                                                  {kSampleStudySolved}, CGProduction::kEnable | CGProduction::kOneTime);
+    CGProduction* done =
+        HiddenObjectSceneAddRule(study, u"study_done", {HiddenObjectSceneLetter(kSampleStudyFound)},
+                                 {kSampleStudySolved, kSampleStudySearched}, CGProduction::kEnable | CGProduction::kOneTime);
     Add(*done, Message(u"ispy_complete"));
     Add(*done, HiddenObjectSceneCommand(EGCEC_DelTarget, u"", kSampleStudyTarget));
     HiddenObjectSceneAddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0},
@@ -276,8 +284,21 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     CGCmdEvent* back = HiddenObjectSceneCommand(EGCEC_CloseFrame);
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
     Add(*close, back);
-    Add(*close, ShowHiddenObjectList(false));
-    Add(*close, Message(u"ispy_disable"));
+}
+
+// However the study is entered (its door or the map) the border shows its
+// list, the search starts and the map's button shows; however it is left the border gets its
+// inventory back and a running search is left: the rules the templates
+// frame holds for the study's border id.
+void AddStudyEntryAndExit(CGLevelFrame& templates) {
+    CGProduction* enter = HiddenObjectSceneAddRule(templates, u"study_OnActive", {}, {}, CGProduction::kEnable);
+    Add(*enter, ShowHiddenObjectList(true));
+    Add(*enter, Message(u"ispy_enable"));
+    // With a second place to go the map's button shows.
+    Add(*enter, Message(u"show_map"));
+    CGProduction* leave = HiddenObjectSceneAddRule(templates, u"study_OnClose", {}, {}, CGProduction::kEnable);
+    Add(*leave, ShowHiddenObjectList(false));
+    Add(*leave, Message(u"ispy_disable"));
 }
 
 // The text items of the border's list: one counted line per thing to find,
@@ -304,7 +325,8 @@ void AddTextItems(CGLevelFrame& root) {
 }
 
 // The replace template every flight uses, and the template of a requested
-// hint's marker: a frame of light around the object, counted in the study.
+// hint's marker: a glow of light centred on the marked point, in front of
+// the object; a hint asked in the study is counted there.
 void AddTemplates(CGERenderer& renderer, CGLevelFrame& templates) {
     auto* flight = new CGReplaceLevelObject();
     flight->SetName(u"replace_default");
@@ -314,8 +336,20 @@ void AddTemplates(CGERenderer& renderer, CGLevelFrame& templates) {
     auto* hint = new CGHintLevelObject();
     hint->SetName(u"hint_asked");
     hint->m_nMinLettersCount = 1;
-    AddChild(*hint, NewPicture(renderer, {u"hint_glow", -8, -8, 112, 112, 0x60FFF0A0u}, -1, kHiddenObjectSceneShown));
+    auto* glow = new CGStaticLevelObject();
+    CGExpSimpleGeometryR* geometry =
+        SampleScenes_PictureGeometry(renderer, u"hint_glow", kSampleHintGlowPicture, kSampleHintGlowSize,
+                                     kSampleHintGlowSize);
+    glow->SetGeometry(geometry);
+    if (geometry) geometry->Release();
+    glow->SetName(u"hint_glow");
+    glow->m_vPos = {-kSampleHintGlowSize * 0.5f, -kSampleHintGlowSize * 0.5f, -1.0f};
+    glow->m_nAvailableFlags |= kHiddenObjectSceneShown;
+    glow->m_nFlags = kHiddenObjectSceneShown;
+    AddChild(*hint, glow);
     CGCounterEvent* counted = CountInStudy(kSampleStudyHints);
+    counted->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
+    counted->m_strLOID.Assign(kSampleStudyHints);
     hint->OnActivateEventsCommon().Add(counted);
     counted->Release();
     AddChild(templates, hint);
@@ -341,16 +375,18 @@ void SampleHiddenObjectScene_Add(CGERenderer& renderer, CGLevel& level) {
     CGLevelFrame* templates = level.PeekTemplatesFrame();
     if (!manor || !root || !templates) return;
     TakeKeyIntoInventory(level, *manor);
-    AddStudyDoor(*manor);
+    AddStudyDoor(renderer, *manor);
     auto* study = new CGLevelFrame();
     study->SetName(u"Study");
     study->m_nFrameType = EGFrameType_HO;
-    study->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowHintEnable | EGFrameFlags_ShowAchievement;
+    study->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowHintEnable | EGFrameFlags_ShowAchievement |
+                       EGFrameFlags_ShowMapEnable;
     manor->AddChildFrame(study);
     FillStudy(renderer, *study);
     study->Release();
     AddTextItems(*root);
     AddTemplates(renderer, *templates);
+    AddStudyEntryAndExit(*templates);
     auto* goal = new CGTargetString(kSampleStudyTarget);
     level.AddTargetString(goal, false);
     goal->Release();

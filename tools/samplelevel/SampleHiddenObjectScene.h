@@ -10,11 +10,14 @@ namespace kv3tools {
 // The sample level's hidden-object scene and the inventory item that opens
 // it. Taking the hub's key now flies it into the inventory (the root's
 // "key_inv", an inventory item the player can pick up); dropping it on the
-// hub's study door (kSampleStudyDoor) unlocks the door (kSampleStudyUnlocked)
-// and uses the key up; a click on the unlocked door opens the frame "Study"
-// (path kSampleStudyFrame, a hidden-object scene with hints), shows the
-// border window's list of things to find in place of its inventory and
-// starts the search ("ispy_enable").
+// hub's study door (kSampleStudyDoor) unlocks the door (kSampleStudyUnlocked),
+// shows it standing open and uses the key up; a click on the locked door
+// shows a short message, one on the unlocked door opens the frame "Study"
+// (path kSampleStudyFrame, a hidden-object scene with hints). Entering the
+// study, by its door or the map, shows the border window's list of things
+// to find in place of its inventory, starts the search ("ispy_enable") and
+// shows the map's button ("show_map"): the templates frame's rules for the
+// study's border id.
 //
 // In the study each object of kSampleHiddenObjects fires its own hint rule
 // when clicked: it flies to its text line (the object's name with "_1"
@@ -23,9 +26,11 @@ namespace kv3tools {
 // kSampleStudyFound; at 3 the search ends ("ispy_complete", kSampleStudySolved
 // true, the target string kSampleStudyTarget removed). The hint button runs
 // the level's "SysCmd_BtnHelp", a requested hint: the hint template marks an
-// object still to find and adds 1 to kSampleStudyHints. The close area
-// "study_close" leaves the study, gives the border its inventory back and
-// leaves a running search ("ispy_disable").
+// object still to find and, asked in the study, adds 1 to kSampleStudyHints.
+// In the hall the door hints while the study is locked (with the key in the
+// bar) or not yet searched. The close area "study_close" leaves the study;
+// leaving it gives the border its inventory back and leaves a running search
+// ("ispy_disable").
 //
 // Call after the hub, its key rule and the root's "key_inv" exist; the
 // geometries are made for the renderer.
@@ -37,6 +42,8 @@ inline constexpr const char16_t* kSampleStudyUnlocked = u"study_unlocked";
 inline constexpr const char16_t* kSampleStudyFound = u"study_found";
 inline constexpr const char16_t* kSampleStudyHints = u"study_hints";
 inline constexpr const char16_t* kSampleStudySolved = u"study_solved";
+// The hall's mark of a searched study (the door then no longer hints).
+inline constexpr const char16_t* kSampleStudySearched = u"study_searched";
 inline constexpr const char16_t* kSampleStudyTarget = u"find_study_objects";
 inline constexpr const char16_t* kSampleHiddenItems = u"ho_items";
 inline constexpr const char16_t* kSampleKeyItem = u"key_inv";

@@ -17,6 +17,7 @@
 #include "scene/CGLetter.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/CGLogicEvent.h"
 #include "scene/CGProduction.h"
 #include "scene/CGSysCommand.h"
 #include "scene/CTxtHelpArray.h"
@@ -25,6 +26,7 @@
 #include "tools/samplelevel/SampleBonusCubes.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleBorderMessages.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplelevel/SampleScenePictures.h"
@@ -70,6 +72,22 @@ CGSimpleLetter* Letter(const char16_t* name, bool negated = false) {
     return letter;
 }
 
+// A requested hint may point at a rule's objects: the rule serves as a hint
+// and its first left letter's object gets the marker.
+void MarkForHints(CGProduction& rule) {
+    rule.SetHint(true);
+    if (rule.GetLeftCount() > 0) rule.GetLeftLetter(0)->m_blHintMark = true;
+}
+
+// The hint marker is centred on the point of the object (from its position).
+void SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
+    CGCountedRef<CGLevelObject> object;
+    object.Adopt(frame.FindChildByName(name));
+    if (!object) return;
+    object->m_vHintPos = {x, y, 0.0f};
+    object->m_blHintPosEnable = true;
+}
+
 // A rule: when every left letter holds, the left part is spent, the right
 // letters become true and the events run.
 CGProduction* AddRule(CGLevelFrame& frame, const char16_t* name, std::initializer_list<const char16_t*> left,
@@ -106,6 +124,9 @@ CGLevelFrame* NewRootAndTemplates(CGLevel& level) {
     root->SetName(u"Root");
     auto* templates = new CGLevelFrame();
     templates->SetName(u"Templates");
+    // The templates are never drawn or made active themselves: their
+    // pictures (a hint's marker) are loaded with the level.
+    templates->m_blOnDemandLoading = 0;
     level.SetRootFrame(root);
     level.SetTemplatesFrame(templates);
     templates->Release();
@@ -124,11 +145,15 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);
     // Clicking the key puts it into the inventory's place of the rules.
-    AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"});
+    MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"}));
+    SetHintPoint(manor, u"manor_key", 32, 16);
     // A fired rule takes its left-side objects out of play; the desk's area
     // is named on the right too, so it stays clickable and the desk opens
-    // every time.
+    // every time (and a hint in the hall may point at it until the level
+    // ends, which the desk's box ends).
     CGProduction* toDesk = AddRule(manor, u"go_to_desk", {u"desk_area"}, {u"desk_seen", u"desk_area"});
+    MarkForHints(*toDesk);
+    SetHintPoint(manor, u"desk_area", kSampleLeft + 430, 520);
     CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
     toDesk->AddEvent(open);
     open->Release();
@@ -148,7 +173,10 @@ void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
     game->m_fTileWidth = game->m_fTileHeight = static_cast<float>(kDeskGameTile);
     // Completion marks the game for the rules: the completion bits must be
     // available to it.
-    game->m_nAvailableFlags |= kLevObjCompletionFlags;
+    game->m_nAvailableFlags |= kLevObjCompletionFlags | EGLevObjFlags_HintInsideLO;
+    // Once the letter is read a hint at the desk points at the box.
+    game->m_vHintPos = {kDeskGameSize * 0.5f, kDeskGameSize * 0.5f, 0.0f};
+    game->m_blHintPosEnable = true;
     game->SetResourceContext(&renderer, nullptr);
     plat::Random::Seed(kDeskGameSeed);
     game->Reset();
@@ -160,7 +188,8 @@ void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
 // automatic search), the rule notes it and the goal of solving it goes.
 void AddDeskGameRule(CGLevelFrame& desk) {
     AddVariable(desk, kSampleDeskGameSolved, false);
-    CGProduction* solved = AddRule(desk, u"desk_game_done", {kSampleDeskGame}, {kSampleDeskGameSolved},
+    // The game is named on the right too, so the whole picture stays shown.
+    CGProduction* solved = AddRule(desk, u"desk_game_done", {kSampleDeskGame}, {kSampleDeskGameSolved, kSampleDeskGame},
                                    CGProduction::kEnable | CGProduction::kOneTime);
     CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
     goal->m_strLOID.Assign(kSampleDeskGameTarget);
@@ -168,17 +197,43 @@ void AddDeskGameRule(CGLevelFrame& desk) {
     goal->Release();
 }
 
-// One tile of the desk game's picture: a colour of its own, a frame and a
-// diagonal stripe, so every tile and its place can be told apart.
-uint32_t DeskGameTexel(uint32_t x, uint32_t y) {
-    static constexpr uint32_t kTileColours[] = {0xFFB03A2Eu, 0xFF2E7DB0u, 0xFF3AA55Au, 0xFFD9A520u};
-    const uint32_t tile = (y / kDeskGameTile) * kDeskGameCells + x / kDeskGameTile;
-    const uint32_t tx = x % kDeskGameTile;
-    const uint32_t ty = y % kDeskGameTile;
-    if (tx < 3 || ty < 3 || tx >= kDeskGameTile - 3 || ty >= kDeskGameTile - 3) return 0xFF202020u;
-    const uint32_t diagonal = tx > ty ? tx - ty : ty - tx;
-    if (diagonal < 4) return 0xFFF0E8D8u;
-    return kTileColours[tile % 4];
+// The desk game's picture, a house under the moon: the house stands where
+// the four tiles meet, so any wrong order breaks its walls and roof. Each
+// tile keeps a thin dark edge so the cuts show.
+bool InCircle(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
+
+bool InBox(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+// The house's parts, in the 128 x 128 picture: the roof a triangle over the
+// walls, a chimney, two lit windows and a door.
+uint32_t HouseTexel(int32_t x, int32_t y) {
+    const int32_t roofHalf = (y - 28) * 38 / 32;
+    if (InBox(x, y, 78, 30, 86, 52)) return 0xFF5A3A2Au;
+    if (y >= 28 && y < 60 && x >= 64 - roofHalf && x < 64 + roofHalf) return 0xFFA8322Au;
+    if (!InBox(x, y, 34, 60, 94, 106)) return 0;
+    if (InBox(x, y, 40, 68, 54, 82) || InBox(x, y, 74, 68, 88, 82)) return 0xFFF2D060u;
+    if (InBox(x, y, 57, 82, 71, 106)) return 0xFF6A4020u;
+    return 0xFFE8DCC0u;
+}
+
+uint32_t DeskGameTexel(uint32_t px, uint32_t py) {
+    const int32_t x = static_cast<int32_t>(px), y = static_cast<int32_t>(py);
+    const int32_t tile = static_cast<int32_t>(kDeskGameTile);
+    const int32_t tx = x % tile, ty = y % tile;
+    if (tx == 0 || ty == 0 || tx == tile - 1 || ty == tile - 1) return 0xFF202020u;
+    if (const uint32_t house = HouseTexel(x, y)) return house;
+    if (InCircle(x, y, 24, 24, 13)) return 0xFFF6F0C8u;
+    // A tree right of the house: its trunk and its crown.
+    if (InBox(x, y, 106, 84, 112, 110)) return 0xFF6A4020u;
+    if (InCircle(x, y, 109, 76, 13)) return 0xFF2E7A3Au;
+    if (y >= 104) return 0xFF3F8F3Fu;
+    // The night sky, lighter towards the horizon.
+    const uint32_t lift = static_cast<uint32_t>(y) / 2;
+    return 0xFF000000u | ((0x18u + lift / 2) << 16) | ((0x24u + lift / 2) << 8) | (0x60u + lift);
 }
 
 // The picture with every pixel's colour channels moved towards `towards`
@@ -197,6 +252,50 @@ plat::gfx::Image Tinted(const plat::gfx::Image& picture, uint32_t towards) {
     return out;
 }
 
+// The letter's close-up: the sheet with its text, put down by a click
+// anywhere on it.
+void FillLetter(CGERenderer& renderer, CGLevelFrame& letter) {
+    letter.m_strOnCloseSetActiveFramePath.Assign(kSampleDeskFrame);
+    constexpr float kLeft = kSampleLeft + 427.0f, kTop = 50.0f;
+    SampleScenes_AddPicture(renderer, letter, u"letter_page", kSampleLetterPagePicture, {kLeft, kTop, 10}, 520, 560,
+                            kShown);
+    SampleScenes_AddText(letter, kSampleLetterText, u"Font_Candara_19i", {kLeft + 256, kTop + 250, 2}, 420,
+                         0xFF2A1E12u);
+    SampleScenes_AddText(letter, u"letter_put_down", u"Font_system", {kLeft + 256, kTop + 590, 2}, 500, 0xFFE8DCC0u);
+    AddArea(letter, u"letter_close", {kLeft, kTop, kLeft + 512, kTop + 550, 0});
+    CGProduction* close = AddRule(letter, u"close_letter", {u"letter_close"}, {u"letter_close"});
+    CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
+    back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
+    close->AddEvent(back);
+    back->Release();
+}
+
+// A click on the desk's letter opens its close-up; the first one also
+// reads it (the letter's goal goes). The letter stays on the desk.
+void AddLetterRules(CGLevelFrame& desk) {
+    AddVariable(desk, kSampleLetterRead, false);
+    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {kSampleLetterRead, u"desk_letter"},
+                                 CGProduction::kEnable | CGProduction::kOneTime);
+    MarkForHints(*read);
+    CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
+    goal->m_strLOID.Assign(u"find_key");
+    read->AddEvent(goal);
+    goal->Release();
+    // From then on a requested hint at the desk points inside the box.
+    auto* boxHint = new CGLogicEvent();
+    boxHint->SetAddress(EGFrameAddr_Active, EGEventHandler_LOID, kSampleDeskGame);
+    boxHint->m_nOn = EGLevObjFlags_HintInsideLO;
+    read->AddEvent(boxHint);
+    boxHint->Release();
+    CGProduction* again = AddRule(desk, u"read_letter_again", {u"desk_letter", kSampleLetterRead},
+                                  {u"desk_letter", kSampleLetterRead});
+    for (CGProduction* rule : {read, again}) {
+        CGCmdEvent* open = Command(EGCEC_SetActiveFrame, kSampleLetterFrame);
+        rule->AddEvent(open);
+        open->Release();
+    }
+}
+
 void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     desk.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
     SampleScenes_AddPicture(renderer, desk, u"desk_top", u"desk_top.png", {kSampleLeft + 283, kSampleDeskTop, 10}, 800,
@@ -205,13 +304,8 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
                             {kSampleLeft + 600, kSampleDeskTop + 216, 1}, 160, 120, kClickable);
     // The close area over the round button the desk's picture draws.
     AddArea(desk, u"desk_close", {kSampleLeft + 1000, kSampleDeskTop, kSampleLeft + 1083, kSampleDeskTop + 76, 0});
-    AddVariable(desk, u"letter_read", false);
-    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"letter_read"}, 
-                                 CGProduction::kEnable | CGProduction::kOneTime);
-    CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
-    goal->m_strLOID.Assign(u"find_key");
-    read->AddEvent(goal);
-    goal->Release();
+    AddLetterRules(desk);
+    SetHintPoint(desk, u"desk_letter", 80, 60);
     CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {u"desk_close"});
     CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
@@ -219,17 +313,28 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     back->Release();
     AddDeskGame(renderer, desk);
     AddDeskGameRule(desk);
+    SampleBorder_ShowSkipWhileActive(desk);
+    FillLetter(renderer, *AddFrame(desk, u"Letter", EGFrameType_MiniZoom,
+                                   EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
 }
 
-void AddBackCommand(CGLevel& level) {
+void AddSysCommand(CGLevel& level, const char16_t* name, CGEvent* event) {
     auto* command = new CGSysCommand();
-    command->m_strCmdID.Assign(u"SysCmd_BtnBack");
+    command->m_strCmdID.Assign(name);
     command->m_pEventsArray.Adopt(new CGEventArray());
-    CGCmdEvent* back = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\");
-    command->m_pEventsArray->Add(back);
-    back->Release();
+    command->m_pEventsArray->Add(event);
+    event->Release();
     level.AddSysCommand(command);
     command->Release();
+}
+
+// The back button's command, and the skip button's (shown in the frames
+// with puzzles): every puzzle of the active frame is skipped.
+void AddButtonCommands(CGLevel& level) {
+    AddSysCommand(level, u"SysCmd_BtnBack", Command(EGCEC_SetActiveFrame, u"Root\\Manor\\"));
+    CGCmdEvent* skip = Command(EGCEC_DoSkip, u"");
+    skip->SetAddress(EGFrameAddr_Active, EGEventHandler_All, u"");
+    AddSysCommand(level, u"SysCmd_BtnSkip", skip);
 }
 
 }  // namespace
@@ -243,15 +348,18 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     SampleScenes_AddItemPicture(renderer, *root, u"key_inv", u"key_inv.png", 64, 64, EGLevObjFlags_Enable);
     CGLevelFrame* templates = level->PeekTemplatesFrame();
     AddRule(*templates, u"manor_OnActive", {}, {u"manor_entered"}, CGProduction::kEnable | CGProduction::kOneTime);
-    CGLevelFrame* manor = AddFrame(*root, u"Manor", EGFrameType_Hub, EGFrameFlags_AlphaFadeIn);
+    CGLevelFrame* manor = AddFrame(*root, u"Manor", EGFrameType_Hub,
+                                   EGFrameFlags_AlphaFadeIn | EGFrameFlags_ShowMapEnable |
+                                       EGFrameFlags_ShowHintEnable);
     FillManor(renderer, *manor);
     FillDesk(renderer, *AddFrame(*manor, u"Desk", EGFrameType_MiniZoom,
-                       EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
+                                 EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut |
+                                     EGFrameFlags_ShowHintEnable));
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
     SampleBonusPuzzles_Add(renderer, *manor);
-    SampleLevelPlay_Add(*level);
     SampleHiddenObjectScene_Add(renderer, *level);
+    SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();
     auto* goal = new CGTargetString(u"find_key");
     level->AddTargetString(goal, false);
@@ -260,7 +368,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     level->AddTargetString(gameGoal, false);
     gameGoal->Release();
     level->PeekTextHelp()->Add(1, u"hint_desk", u"Look at the desk.");
-    AddBackCommand(*level);
+    AddButtonCommands(*level);
     level->CreateLogicVM(nullptr);
     level->SetActiveFrame(manor);
     return level;

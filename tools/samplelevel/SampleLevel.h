@@ -18,9 +18,11 @@ namespace kv3tools {
 // the hub "Manor" (background, painting, key and the door's active rect,
 // its variables and rules) and its zoom "Desk" (desk, letter, the close
 // area, and the tile-swap game kSampleDeskGame: a shuffled 2 x 2 board over
-// the pictures SampleLevel_Pictures draws, with the automatic rule that,
-// once the game's completion bits are set, makes kSampleDeskGameSolved
-// true and removes the target string kSampleDeskGameTarget), the target
+// the picture of a house SampleLevel_Pictures draws, with the automatic
+// rule that, once the game's completion bits are set, makes
+// kSampleDeskGameSolved true, keeps the whole picture shown and removes the
+// target string kSampleDeskGameTarget; a click on the letter opens its
+// close-up kSampleLetterFrame, the first one also removing its goal), the target
 // strings, a text hint and the back-button command, and the hidden-object
 // study behind the hub's door (SampleHiddenObjectScene.h). Manor is the
 // active frame. The pictures' geometries are made for the renderer (one without a
@@ -36,6 +38,12 @@ KV3::CGLevel* SampleLevel_Build(KV3::CGERenderer& renderer);
 inline constexpr const char16_t* kSampleDeskGame = u"desk_game";
 inline constexpr const char16_t* kSampleDeskGameSolved = u"desk_game_solved";
 inline constexpr const char16_t* kSampleDeskGameTarget = u"solve_desk_game";
+// The desk's frame, the letter's close-up below it (its text a string key
+// of the language's table) and the variable set once the letter is read.
+inline constexpr const char16_t* kSampleDeskFrame = u"Root\\Manor\\Desk\\";
+inline constexpr const char16_t* kSampleLetterFrame = u"Root\\Manor\\Desk\\Letter\\";
+inline constexpr const char16_t* kSampleLetterText = u"letter_text";
+inline constexpr const char16_t* kSampleLetterRead = u"letter_read";
 // The desk close-up's top edge in the design: its 600-row picture stands
 // centred in the 668 rows above the HUD's bottom strip. The game's board
 // stands kSampleDeskGameDrop rows lower.

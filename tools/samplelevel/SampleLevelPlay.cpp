@@ -1,14 +1,19 @@
 #include "tools/samplelevel/SampleLevelPlay.h"
 
+#include <initializer_list>
+
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
+#include "scene/CGLetter.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/CGLogicEvent.h"
 #include "scene/CGProduction.h"
 #include "scene/CGLevelObject.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBonusScene.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 
 namespace kv3tools {
@@ -16,11 +21,13 @@ namespace {
 
 using namespace KV3;
 
-// A message for the game (the logic machine's user handler).
-void AddMessage(CGProduction& rule, const char16_t* message) {
+// A message for the game (the logic machine's user handler), with its
+// argument when one is given.
+void AddMessage(CGProduction& rule, const char16_t* message, const char16_t* argument = nullptr) {
     auto* event = new CGCmdStringEvent();
     event->SetAddress(EGFrameAddr_UserHandler, EGEventHandler_System, u"");
     event->m_strCmdID.Assign(message);
+    if (argument) event->m_strSecondCmdID.Assign(argument);
     rule.AddEvent(event);
     event->Release();
 }
@@ -31,6 +38,34 @@ void AddLevelComplete(CGProduction& rule) {
     event->SetAddress(EGFrameAddr_System, EGEventHandler_System, u"");
     rule.AddEvent(event);
     event->Release();
+}
+
+// The level's goals: each goal's rule counts itself done in the hub; once
+// all are done the hub's rule plays the closing movie, which tells the
+// player the story is over, and completes the level (the hub's rules are
+// searched from every scene below it).
+void AddGoalsDone(CGLevelFrame& manor, std::initializer_list<CGProduction*> goals) {
+    auto* done = new CGRefCounterLogicVariable();
+    done->m_strName.Assign(kSampleGoalsDone);
+    done->AddInterval(static_cast<int32_t>(goals.size()), 0x7FFFFFFF);
+    manor.AddVariable(done);
+    done->Release();
+    for (CGProduction* goal : goals) {
+        if (!goal) continue;
+        CGCounterEvent* count = SampleLevelPlay_CountIn(u"Root\\Manor\\", kSampleGoalsDone);
+        goal->AddEvent(count);
+        count->Release();
+    }
+    auto* end = new CGProduction();
+    end->m_strName.Assign(u"level_done");
+    const int32_t flags = CGProduction::kEnable | CGProduction::kOneTime;
+    end->SetFlags(flags, ~flags);
+    auto* letter = new CGSimpleLetter();
+    letter->m_strName.Assign(kSampleGoalsDone);
+    end->AddLeftLetter(letter);
+    AddMessage(*end, u"play_movie", kSampleEndMovie);
+    AddLevelComplete(*end);
+    manor.AddProduction(end);
 }
 
 // The frame owns its rules.
@@ -54,6 +89,8 @@ void SampleLevelPlay_Add(CGLevel& level) {
     desk.Adopt(level.FindFrame(u"Root\\Manor\\Desk\\"));
     CGCountedRef<CGLevelFrame> bonus;
     bonus.Adopt(level.FindFrame(kSampleBonusFrame));
+    CGCountedRef<CGLevelFrame> letter;
+    letter.Adopt(level.FindFrame(kSampleLetterFrame));
     // Achievements are shown in both scenes.
     for (CGLevelFrame* frame : {manor.Peek(), desk.Peek()}) {
         if (frame) frame->m_nFlags |= EGFrameFlags_ShowAchievement;
@@ -66,14 +103,26 @@ void SampleLevelPlay_Add(CGLevel& level) {
                      {manor.Peek(), u"desk_area"},
                      {desk.Peek(), u"desk_letter"},
                      {desk.Peek(), u"desk_close"},
+                     {letter.Peek(), u"letter_close"},
                      {manor.Peek(), kSampleBonusChest},
                      {bonus.Peek(), u"bonus_close"}};
     for (const auto& entry : clickable) MakeClickable(entry.frame, entry.name);
     if (CGProduction* toDesk = Rule(manor.Peek(), u"go_to_desk")) AddMessage(*toDesk, u"mg_start");
     CGProduction* solved = Rule(desk.Peek(), u"desk_game_done");
-    if (!solved) return;
-    AddMessage(*solved, u"mg_complete");
-    AddLevelComplete(*solved);
+    if (solved) AddMessage(*solved, u"mg_complete");
+    CGCountedRef<CGLevelFrame> study;
+    study.Adopt(level.FindFrame(kSampleStudyFrame));
+    if (manor) {
+        AddGoalsDone(*manor.Peek(), {solved, Rule(desk.Peek(), u"read_letter"), Rule(study.Peek(), u"study_done")});
+    }
+}
+
+CGCounterEvent* SampleLevelPlay_CountIn(const char16_t* framePath, const char16_t* counter) {
+    auto* event = new CGCounterEvent();
+    event->SetAddress(EGFrameAddr_FramePath, EGEventHandler_Frame, u"");
+    event->m_strFrameID.Assign(framePath);
+    event->m_strLOID.Assign(counter);
+    return event;
 }
 
 CGLevel* SampleLevelPlay_BuildEvidence() {

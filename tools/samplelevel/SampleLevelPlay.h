@@ -2,20 +2,32 @@
 #include <string>
 
 namespace KV3 {
+class CGCounterEvent;
 class CGLevel;
 }
 
 namespace kv3tools {
 
 // What the sample level tells the game as it is played: the objects its
-// rules name (key, desk area, letter, the bonus chest, the close areas)
+// rules name (key, desk area, letter, the bonus chest, the close areas,
+// the letter's close-up)
 // fire them when clicked;
-// achievements may show in the manor and at the desk; the desk's zoom
-// starts a mini-game ("mg_start") when it is entered, and the tile-swap
-// game's completion rule reports the solved game ("mg_complete") and
-// completes the level (the "LevelComplete" command). Call after the Desk
-// and Bonus frames and their rules exist.
+// achievements may show in the manor and at the desk; the desk's zoom starts a
+// mini-game ("mg_start") when it is entered, and the tile-swap game's
+// completion rule reports the solved game ("mg_complete"). The three goals
+// (the picture box solved, the letter read, the study searched) each count
+// in the hub's counter kSampleGoalsDone; when it reaches 3 the hub's rule
+// plays the closing movie kSampleEndMovie ("play_movie") and completes the
+// level (the "LevelComplete" command). Call after the Desk, Bonus and Study
+// frames and their rules exist.
 void SampleLevelPlay_Add(KV3::CGLevel& level);
+inline constexpr const char16_t* kSampleGoalsDone = u"goals_done";
+// The closing movie in the data folder (written by the HUD's sample tool).
+inline constexpr const char16_t* kSampleEndMovie = u"End.vs";
+
+// A new event (count 1) that adds 1 to the counter variable of the frame at
+// the path, wherever it is sent from.
+KV3::CGCounterEvent* SampleLevelPlay_CountIn(const char16_t* framePath, const char16_t* counter);
 
 // The evidence level every level step loads beside its scene: a root
 // holding the variable kSampleEvidenceVariable (false) and the "Journal"

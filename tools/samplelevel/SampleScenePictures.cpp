@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "objects/CGStaticLevelObject.h"
+#include "objects/CGTextStringLevelObject.h"
 #include "render/CGExpGeometry.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "render/TVFG.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleCanvas.h"
 
 namespace kv3tools {
@@ -268,6 +270,43 @@ plat::gfx::Image ScenePicturesLetter() {
     return c.Take();
 }
 
+// The letter read close up: a large sheet with a seal, its words laid
+// over it by the scene's text object.
+plat::gfx::Image LetterPage() {
+    SampleCanvas c(520, 560);
+    c.Rect(6, 10, 520, 560, 0x60000000u);
+    c.Rect(0, 0, 512, 550, [](float x, float y) {
+        const float edge = std::fmin(std::fmin(x, 512.0f - x), std::fmin(y, 550.0f - y));
+        return SampleMix(0xFFC8AE80u, kParchment, edge / 30.0f);
+    });
+    c.Frame(20, 20, 492, 530, 1.5f, 0x80A08058u);
+    c.Ellipse(440, 480, 22, 22, 0xFF9A1A1Au);
+    c.Ellipse(440, 480, 13, 13, 0xFFB83030u);
+    return c.Take();
+}
+
+// The study door standing open, drawn over the closed one of the hall's
+// picture: the frame, the lit room beyond and the door leaf swung inwards.
+plat::gfx::Image StudyDoorOpen() {
+    SampleCanvas c(144, 278);
+    c.Rect(0, 0, 144, 278, SampleShade(kWalnut, 0.7f));
+    c.Rect(14, 14, 130, 278, SampleCanvas::VerticalGradient(14, 278, 0xFF5A4024u, 0xFF2A1C10u));
+    c.Glow(84, 120, 90, 0x60F0C070u);
+    // Shelves of books seen through the door.
+    for (int shelf = 0; shelf < 3; ++shelf) {
+        const float y = 70.0f + 60.0f * static_cast<float>(shelf);
+        c.Rect(50, y + 40, 130, y + 46, kWalnut);
+        for (int book = 0; book < 8; ++book) {
+            const float x = 54.0f + 9.0f * static_cast<float>(book);
+            c.Rect(x, y + 10 + static_cast<float>(book % 3) * 4.0f, x + 7, y + 40,
+                   book % 2 ? 0xFF6A1E20u : 0xFF1E3A6Au);
+        }
+    }
+    c.Rect(14, 14, 44, 278, SampleCanvas::Wood(kMahogany, 7.0f, true));
+    c.Ellipse(38, 146, 5, 5, kBrass);
+    return c.Take();
+}
+
 // ---- The study ----
 
 // Shelves of books from wall to wall, their spines in many colours.
@@ -418,18 +457,29 @@ plat::gfx::Image Lens() {
     return c.Take();
 }
 
+// The marker of a requested hint: a soft glow of warm light with a bright
+// ring, transparent at its edge.
+plat::gfx::Image HintGlow() {
+    const float half = kSampleHintGlowSize * 0.5f;
+    SampleCanvas c(static_cast<uint32_t>(kSampleHintGlowSize), static_cast<uint32_t>(kSampleHintGlowSize));
+    c.Glow(half, half, half, 0xC0FFF0A0u);
+    c.Ring(half, half, half * 0.62f, 4.0f, 0xE0FFF8D0u);
+    return c.Take();
+}
+
 // ---- The bonus scene ----
 
 plat::gfx::Image BonusRoom() {
     SampleCanvas c(1366, 768);
     c.Rect(0, 0, 1366, 768, SampleCanvas::VerticalGradient(0, 768, 0xFF2A2030u, 0xFF120C16u));
-    // A games table of green baize in a wooden rim.
-    c.RoundRect(120, 40, 1280, 700, 24, SampleCanvas::Wood(kMahogany, 31.0f));
-    c.RoundRect(146, 66, 1254, 674, 14, [](float x, float y) {
-        const float dx = (x - 700.0f) / 600.0f, dy = (y - 370.0f) / 320.0f;
+    // A games table of green baize in a wooden rim, inside the scene
+    // between the display's side strips and above its bottom strip.
+    c.RoundRect(164, 24, 1232, 664, 20, SampleCanvas::Wood(kMahogany, 31.0f));
+    c.RoundRect(184, 44, 1212, 644, 12, [](float x, float y) {
+        const float dx = (x - 698.0f) / 540.0f, dy = (y - 344.0f) / 320.0f;
         return SampleMix(0xFF2E6A3Cu, 0xFF16361Eu, dx * dx + dy * dy);
     });
-    c.Frame(156, 76, 1244, 664, 2, 0x60E8D8A0u);
+    c.Frame(194, 54, 1202, 634, 2, 0x60E8D8A0u);
     CloseButton(c, 1041, 122);
     return c.Take();
 }
@@ -508,6 +558,26 @@ void SampleScenes_AddItemPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& 
     AddPictureObject(frame, Geometry(renderer, name, mesh, texture), name, {0.0f, 0.0f, 1.0f}, flags);
 }
 
+void SampleScenes_AddText(KV3::CGLevelFrame& frame, const char16_t* key, const char16_t* font,
+                          const KV3::CGVector3& position, float width, uint32_t colour, bool shown) {
+    using namespace KV3;
+    auto* text = new CGTextStringLevelObject();
+    text->SetName(key);
+    text->m_strFontName.Assign(font);
+    text->SetLook(width, colour, colour, 0);
+    text->m_vPos = position;
+    text->m_nAvailableFlags |= EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+    text->m_nFlags = shown ? EGLevObjFlags_Visible | EGLevObjFlags_Enable : 0;
+    frame.AddChild(text);
+    text->Release();
+}
+
+void SampleScenes_Hide(KV3::CGLevelFrame& frame, const char16_t* name) {
+    KV3::CGCountedRef<KV3::CGLevelObject> object;
+    object.Adopt(frame.FindChildByName(name));
+    if (object) object->m_nFlags = 0;
+}
+
 KV3::CGExpSimpleGeometryR* SampleScenes_PictureGeometry(KV3::CGERenderer& renderer, const char16_t* name,
                                                         const char16_t* texture, float w, float h, int32_t faces) {
     return Geometry(renderer, name, PictureMesh(w, h, faces), texture);
@@ -526,11 +596,14 @@ std::vector<SamplePicture> SampleScenes_Pictures() {
     pictures.push_back({u"key_inv.png", InventoryKey()});
     pictures.push_back({u"desk_top.png", DeskTop()});
     pictures.push_back({u"desk_letter.png", ScenePicturesLetter()});
+    pictures.push_back({kSampleLetterPagePicture, LetterPage()});
+    pictures.push_back({kSampleStudyDoorOpenPicture, StudyDoorOpen()});
     pictures.push_back({kSampleStudyPicture, StudyRoom()});
     pictures.push_back({kSampleHiddenPictures[0], Coin()});
     pictures.push_back({kSampleHiddenPictures[1], Quill()});
     pictures.push_back({kSampleHiddenPictures[2], Lens()});
     pictures.push_back({kSampleBonusPicture, BonusRoom()});
+    pictures.push_back({kSampleHintGlowPicture, HintGlow()});
     return pictures;
 }
 

@@ -18,7 +18,8 @@ namespace kv3tools {
 // SampleCanvas: the hub (the hall's wall, floor, desk, study door and chest
 // in one picture, the painting and the key on their own), the desk close-up
 // and its letter, the study (a cluttered room) with the three things to
-// find, the bonus scene's games table and the key's inventory icon. The
+// find, the bonus scene's games table, the key's inventory icon and the
+// hint marker's glow. The
 // close areas of the desk, the study and the bonus scene are drawn as round
 // buttons with a cross where their areas lie.
 std::vector<SamplePicture> SampleScenes_Pictures();
@@ -39,6 +40,15 @@ void SampleScenes_AddPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& fram
 void SampleScenes_AddItemPicture(KV3::CGERenderer& renderer, KV3::CGLevelFrame& frame, const char16_t* name,
                                  const char16_t* texture, float w, float h, uint32_t flags);
 
+// Adds a text object to the frame: the string key's text in the font,
+// word-wrapped to `width` and centred on `position`, in the colour; shown
+// or hidden until a rule names it on its right side.
+void SampleScenes_AddText(KV3::CGLevelFrame& frame, const char16_t* key, const char16_t* font,
+                          const KV3::CGVector3& position, float width, uint32_t colour, bool shown = true);
+// Hides the frame's object of that name until a rule names it on its right
+// side (which shows it).
+void SampleScenes_Hide(KV3::CGLevelFrame& frame, const char16_t* name);
+
 // A drawable geometry of the texture, a picture of w x h pixels, over a
 // w x h rectangle from its origin, `faces` triangles in strips across it,
 // for the renderer.
@@ -56,6 +66,12 @@ inline constexpr float kSampleLeft = -171.0f;
 
 inline constexpr const char16_t* kSampleStudyPicture = u"study_room.png";
 inline constexpr const char16_t* kSampleBonusPicture = u"bonus_room.png";
+// The marker of a requested hint, a square picture of this side centred on
+// the marked point.
+inline constexpr const char16_t* kSampleHintGlowPicture = u"hint_glow.png";
+inline constexpr float kSampleHintGlowSize = 128.0f;
+inline constexpr const char16_t* kSampleLetterPagePicture = u"letter_page.png";
+inline constexpr const char16_t* kSampleStudyDoorOpenPicture = u"study_door_open.png";
 // The things to find, in the order of kSampleHiddenObjects.
 inline constexpr const char16_t* kSampleHiddenPictures[] = {u"ho_coin.png", u"ho_quill.png", u"ho_lens.png"};
 

@@ -31,7 +31,7 @@ using namespace KV3;
 namespace kv3tools {
 namespace {
 
-constexpr uint32_t kPanelColor = 0xE0203040u;
+constexpr uint32_t kPanelColor = 0xFF203040u;
 constexpr uint32_t kCentred = 0x1 | 0x2 | kGUITextDrawFiltered;
 
 CGRect Box(float w, float h) { return {-w * 0.5f, -h * 0.5f, w * 0.5f, h * 0.5f, 0.0f}; }
@@ -94,6 +94,7 @@ constexpr uint32_t kCheckFrameColor = 0xFFC8B890u;
 constexpr uint32_t kCheckFrameOverColor = 0xFFFFF0C0u;
 constexpr uint32_t kCheckMarkColor = 0xFFFFC840u;
 
+
 void AddQuad(TVFG& mesh, const CGRect& r, uint32_t colour) {
     const CVertexCT1 a{r.left, r.top, 0, colour, 0, 0}, b{r.right, r.top, 0, colour, 1, 0};
     const CVertexCT1 c{r.right, r.bottom, 0, colour, 1, 1}, d{r.left, r.bottom, 0, colour, 0, 1};
@@ -122,13 +123,17 @@ CGExpSimpleGeometryR* CheckMark(CGERenderer& renderer) {
     return SampleScenes_ColouredGeometry(renderer, u"check_mark", mesh);
 }
 
-// A box with its caption; its square is outlined (brighter under the
-// mouse) and filled with the mark while it is checked.
+// A box with its caption, written from just right of its square; the
+// square is outlined (brighter under the mouse) and filled with the mark
+// while it is checked.
 CGUICheckBox3* AddCheck(CGERenderer& renderer, CGUIControl3& parent, const char16_t* id, const char16_t* caption,
-                        float x, float y) {
+                        float x, float y, float captionRight) {
     auto* box = Add(parent, new CGUICheckBox3(), id, x, y);
-    box->m_rcActiveArea = Box(300.0f, 32.0f);
-    SetCaption(box->GetOrCreateStaticText(), caption, 300.0f, 32.0f);
+    box->m_rcActiveArea = {kCheckSquare.left - 8.0f, -16.0f, captionRight, 16.0f, 0.0f};
+    CGUIStaticText3* text = box->GetOrCreateStaticText();
+    SetCaption(text, caption, 300.0f, 32.0f);
+    text->m_rcTextArea = {kCheckSquare.right + 14.0f, -16.0f, captionRight, 16.0f, 0.0f};
+    text->m_dwFontTextParams = 0x2 | kGUITextDrawFiltered;
     // The box's parts: 1 normal, 2 over, 5 check geometry.
     const struct {
         int32_t part;
@@ -143,11 +148,36 @@ CGUICheckBox3* AddCheck(CGERenderer& renderer, CGUIControl3& parent, const char1
     return box;
 }
 
-CGUIRangeCtrl3* AddSlider(CGUIControl3& parent, const char16_t* id, float x, float y) {
+// A slider's looks: its track (brighter under the mouse) and the knob that
+// runs along it, about the track's centre.
+constexpr float kSliderWidth = 300.0f;
+constexpr uint32_t kSliderTrackColor = 0xFFC8B890u;
+constexpr uint32_t kSliderTrackOverColor = 0xFFFFF0C0u;
+constexpr uint32_t kSliderKnobColor = 0xFFFFC840u;
+
+CGExpSimpleGeometryR* SliderQuad(CGERenderer& renderer, const char16_t* name, const CGRect& r, uint32_t colour) {
+    auto* mesh = new TVFG();
+    AddQuad(*mesh, r, colour);
+    return SampleScenes_ColouredGeometry(renderer, name, mesh);
+}
+
+CGUIRangeCtrl3* AddSlider(CGERenderer& renderer, CGUIControl3& parent, const char16_t* id, float x, float y) {
     auto* slider = Add(parent, new CGUIRangeCtrl3(), id, x, y);
-    slider->m_rcSliderArea = Box(300.0f, 24.0f);
-    slider->m_blShowSliderRect = true;
-    slider->m_strFontName.Assign(u"Font_system");
+    const float half = kSliderWidth * 0.5f;
+    slider->m_rcSliderArea = Box(kSliderWidth, 28.0f);
+    const struct {
+        int32_t part;
+        CGExpSimpleGeometryR* geometry;
+    } looks[] = {
+        {CGUIRangeCtrl3::kPartNormal, SliderQuad(renderer, u"slider_track", {-half, -3, half, 3, 0}, kSliderTrackColor)},
+        {CGUIRangeCtrl3::kPartOver,
+         SliderQuad(renderer, u"slider_track_over", {-half, -3, half, 3, 0}, kSliderTrackOverColor)},
+        {CGUIRangeCtrl3::kPartKnob, SliderQuad(renderer, u"slider_knob", {-7, -13, 7, 13, 0}, kSliderKnobColor)},
+    };
+    for (const auto& look : looks) {
+        slider->SetPart(look.part, look.geometry);
+        look.geometry->Release();
+    }
     return slider;
 }
 
@@ -214,7 +244,7 @@ CGUIWnd3* SampleScreens_Mode(CGERenderer& renderer) {
                  {u"chkbox_advanced", u"guimode_advanced", -20},
                  {u"chkbox_hard", u"guimode_hard", 30}};
     for (const auto& entry : boxes) {
-        CGUICheckBox3* box = AddCheck(renderer, *window, entry.id, entry.caption, 0, entry.y);
+        CGUICheckBox3* box = AddCheck(renderer, *window, entry.id, entry.caption, -40, entry.y, 200.0f);
         // One box of the group checked at a time.
         box->m_blEnableUncheckByUI = false;
         for (const auto& other : boxes) {
@@ -230,17 +260,17 @@ CGUIWnd3* SampleScreens_Mode(CGERenderer& renderer) {
 }
 
 CGUIWnd3* SampleScreens_Options(CGERenderer& renderer) {
-    CGUIWnd3* window = NewWindow(u"wnd_options", 600.0f, 520.0f);
+    CGUIWnd3* window = NewWindow(u"wnd_options", 760.0f, 520.0f);
     AddText(*window, u"stext_caption", u"guioptions_caption", u"Font_gui_big", 0, -220, 560, 40);
-    AddSlider(*window, u"range_music", 80, -150);
-    AddSlider(*window, u"range_sound", 80, -100);
-    AddSlider(*window, u"range_voices", 80, -50);
+    AddSlider(renderer, *window, u"range_music", 80, -150);
+    AddSlider(renderer, *window, u"range_sound", 80, -100);
+    AddSlider(renderer, *window, u"range_voices", 80, -50);
     AddText(*window, u"stext_music", u"guioptions_music", u"Font_gui_big", -200, -150, 160, 30);
     AddText(*window, u"stext_sound", u"guioptions_sound", u"Font_gui_big", -200, -100, 160, 30);
     AddText(*window, u"stext_voices", u"guioptions_voices", u"Font_gui_big", -200, -50, 160, 30);
-    AddCheck(renderer, *window, u"chkbox_fullscr", u"guioptions_fullscreen", 0, 20);
-    AddCheck(renderer, *window, u"chkbox_widescr", u"guioptions_widescreen", 0, 70);
-    AddCheck(renderer, *window, u"chkbox_cursor", u"guioptions_cursor", 0, 120);
+    AddCheck(renderer, *window, u"chkbox_fullscr", u"guioptions_fullscreen", -110, 20, 360.0f);
+    AddCheck(renderer, *window, u"chkbox_widescr", u"guioptions_widescreen", -110, 70, 360.0f);
+    AddCheck(renderer, *window, u"chkbox_cursor", u"guioptions_cursor", -110, 120, 360.0f);
     AddButton(*window, u"btn_about", u"btn_caption_about", -120, 210);
     AddButton(*window, u"btn_ok", u"btn_caption_ok", 120, 210);
     Finish(window);
@@ -299,14 +329,16 @@ std::u16string SampleScreens_StoryText() {
     return u"\uFEFF<STORY title=\"story_title\">\r\n"
            u" <CHAPTER title=\"story_chapter_1\">\r\n"
            u"  <PAGE template=\"sheet_text\" title=\"story_chapter_1\" picture=\"story_1.png\">"
-           u"<TEXT ctrl_id=\"stext_left\">story_1_1</TEXT></PAGE>\r\n"
+           u"<TEXT ctrl_id=\"stext_left\">story_1_1</TEXT>"
+           u"<TEXT ctrl_id=\"stext_right\">story_1_2</TEXT></PAGE>\r\n"
            u"  <PAGE template=\"sheet_text\" title=\"story_chapter_1\" picture=\"story_2.png\">"
-           u"<TEXT ctrl_id=\"stext_left\">story_1_2</TEXT>"
-           u"<TEXT ctrl_id=\"stext_right\">story_1_3</TEXT></PAGE>\r\n"
+           u"<TEXT ctrl_id=\"stext_left\">story_1_3</TEXT>"
+           u"<TEXT ctrl_id=\"stext_right\">story_1_4</TEXT></PAGE>\r\n"
            u" </CHAPTER>\r\n"
            u" <CHAPTER title=\"story_chapter_2\">\r\n"
            u"  <PAGE template=\"sheet_text\" title=\"story_chapter_2\" picture=\"story_3.png\">"
-           u"<TEXT ctrl_id=\"stext_left\">story_2_1</TEXT></PAGE>\r\n"
+           u"<TEXT ctrl_id=\"stext_left\">story_2_1</TEXT>"
+           u"<TEXT ctrl_id=\"stext_right\">story_2_2</TEXT></PAGE>\r\n"
            u" </CHAPTER>\r\n"
            u"</STORY>\r\n";
 }

@@ -53,7 +53,8 @@ bool SampleScreens_WriteData(const std::string& exeFolder, std::string& error);
 
 // The window file of a window: its record, kind first.
 bool SampleScreens_WriteWindow(KV3::CGUIWnd3& window, const std::u16string& path);
-// A short story book: two chapters of two and one pages.
+// A short story book: two chapters of two and one pages, each page's
+// text on both its halves.
 std::u16string SampleScreens_StoryText();
 
 }  // namespace kv3tools

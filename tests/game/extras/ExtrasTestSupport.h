@@ -11,6 +11,8 @@
 #include "platform/os/Wallpaper.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "tests/game/hud/HudTestSupport.h"
+#include "gamegui/CGUIInteractiveMap3.h"
+#include "gui/CGUIContainer3.h"
 #include "tools/sampleextras/SampleExtras.h"
 
 namespace extrastest {
@@ -52,7 +54,7 @@ protected:
     std::vector<std::pair<std::string, KV3::CGUIWnd3*>> Windows() override {
         auto windows = HudTest::Windows();
         windows.push_back({"wnd_strategyguide.wnd", kv3tools::SampleExtras_Guide()});
-        windows.push_back({"wnd_map.wnd", kv3tools::SampleExtras_Map()});
+        windows.push_back({"wnd_map.wnd", MapWithEveryRegion()});
         windows.push_back({"wnd_map_ce.wnd", kv3tools::SampleExtras_MapCE()});
         windows.push_back({"wnd_teleport.wnd", kv3tools::SampleExtras_Teleport(u"root*scene", u"root*hub")});
         windows.push_back({"wnd_moregames.wnd", kv3tools::SampleExtras_MoreGames()});
@@ -63,6 +65,27 @@ protected:
         windows.push_back({"wnd_circus.wnd", kv3tools::SampleExtras_Panel(u"wnd_circus")});
         windows.push_back({"wnd_shop.wnd", kv3tools::SampleExtras_Panel(u"wnd_shop")});
         return windows;
+    }
+    // The sample's map, with the main map's regions the sample leaves out
+    // added as sheets of their own, each with its interactive map.
+    KV3::CGUIWnd3* MapWithEveryRegion() {
+        KV3::CGUIWnd3* window = kv3tools::SampleExtras_Map(*renderer);
+        KV3::CGCountedRef<KV3::CGUIControl3> tabs;
+        tabs.Adopt(window->FindChild(u"tabctrl_locations"));
+        const std::pair<const char16_t*, const char16_t*> regions[] = {{u"container_island", u"imap_island"},
+                                                                       {u"container_olallla", u"imap_olallla"},
+                                                                       {u"container_hotel", u"imap_hotel"}};
+        for (const auto& [sheet, map] : regions) {
+            auto* container = new KV3::CGUIContainer3();
+            container->SetID(sheet);
+            auto* imap = new KV3::CGUIInteractiveMap3();
+            imap->SetID(map);
+            container->AddChild(imap);
+            imap->Release();
+            if (tabs) tabs->AddChild(container);
+            container->Release();
+        }
+        return window;
     }
     // A root-frame variable of the level, made with the value.
     static void Variable(KV3::CGLevel& level, const char16_t* name, bool value) {

@@ -38,7 +38,7 @@ class Border : public HudTest {
 protected:
     // The border window with two probes the forced-fill senders hide.
     CGUIWnd3* BorderWindow() override {
-        CGUIWnd3* window = kv3tools::SampleHud_Border();
+        CGUIWnd3* window = HudTest::BorderWindow();
         for (const char16_t* name : {u"hint", u"skip"}) {
             const std::u16string probe = std::u16string(u"probe_") + name;
             auto* control = new CGUIStatic3();

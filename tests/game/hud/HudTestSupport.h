@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CEditParamValue.h"
 #include "game/hud/CGUIWndGameBorder.h"
 #include "game/hud/IHudHost.h"
 #include "game/profiles/CUserProfile.h"
+#include "gui/CGUIButton3.h"
+#include "gui/CGUIStatic3.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -117,8 +120,42 @@ protected:
         windows.push_back({"wnd_story.wnd", kv3tools::SampleHud_Story({u"sheet_a", u"sheet_b"})});
         return windows;
     }
-    // The border window as the tests see it (fixtures may change it).
-    virtual KV3::CGUIWnd3* BorderWindow() { return kv3tools::SampleHud_Border(); }
+    // The border window as the tests see it (fixtures may change it): the
+    // sample's, with the display's controls the sample leaves out added at
+    // the right, the guide button with its picture and the pet's house
+    // button with its character (both with tooltip balloons).
+    virtual KV3::CGUIWnd3* BorderWindow() {
+        KV3::CGUIWnd3* window = kv3tools::SampleHud_Border();
+        KV3::CGCountedRef<KV3::CGUIControl3> right;
+        right.Adopt(window->FindChild(u"container_right"));
+        const struct {
+            const char16_t* id;
+            bool button;
+            bool toolTip;
+        } added[] = {{u"btn_sg", true, false},
+                     {u"static_SG", false, false},
+                     {u"btn_house", true, true},
+                     {u"character_gladriel", false, true}};
+        for (const auto& entry : added) {
+            KV3::CGUIControl3* control = nullptr;
+            if (entry.button) {
+                auto* button = new KV3::CGUIButton3();
+                button->m_blActiveAreaEnable = true;
+                button->m_rcActiveArea = {-50.0f, -18.0f, 50.0f, 18.0f, 0.0f};
+                control = button;
+            } else {
+                control = new KV3::CGUIStatic3();
+            }
+            control->SetID(entry.id);
+            if (entry.toolTip) {
+                control->m_blSysToolTipEnable = true;
+                control->SetProperty(u"btn_create_balon", KV3::CEditParamValue());
+            }
+            if (right) right->AddChild(control);
+            control->Release();
+        }
+        return window;
+    }
 
     // The current player "Ann", made when there is none.
     CUserProfile* Player(int32_t mode = 0) {

@@ -184,7 +184,7 @@ TEST_F(Notifications, HouseTooltipsCarryThePetsName) {
 class BarePanels : public Notifications {
 protected:
     CGUIWnd3* BorderWindow() override {
-        CGUIWnd3* window = kv3tools::SampleHud_Border();
+        CGUIWnd3* window = HudTest::BorderWindow();
         for (const char16_t* id : {u"hidepanel_achievements", u"hidepanel_big_achievements", u"cmd_show_inv"}) {
             kv3test::Counted<CGUIControl3> panel(window->FindChild(id));
             panel->Clear();

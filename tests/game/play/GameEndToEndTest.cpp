@@ -1,21 +1,27 @@
 // Two runs of the whole game over the sample data, driven by input scripts
 // with a fixed frame step and seed, drawing with OpenGL on a headless
 // context, sharing one per-user folder: the first
-// creates a player, chooses a difficulty and plays into the sample level
-// (the key taken, the desk opened and closed, the key used on the study
-// door, the study's hidden objects found one by one with a hint asked on
-// the way) until the window is closed (which saves); the second comes back
-// as that
+// creates a player, chooses a difficulty, opens the display's journal,
+// story book, guide (its contents and a page) and options, and plays into
+// the sample level (the key taken, the desk opened and closed, the key used
+// on the study door, the study's hidden objects found one by one, then the
+// map) until the window is closed (which saves); the second comes back as
+// that
 // player, continues the level from its save, wins the bonus scene's pipe
-// game and the desk's tile-swap game through the games' own moves (the
-// moves read from the saved level), completes the level and plays on to the
-// end of the story.
+// game, reads the desk's letter and wins the desk's tile-swap game through
+// the games' own moves (the moves read from the saved level), which
+// completes the level's last goal, sees the closing movie and plays on to
+// the end of the story.
 // The profile and the saved files are read with the engine's readers. At
 // each checkpoint (the menu with the no-sound notice, the name and the
-// difficulty dialogs, the hub, the desk game, the study with its list, the
-// story book, a bonus puzzle, the end) the run captures its picture, which
+// difficulty dialogs, the hub and the display's screens, the desk game, the
+// study with its list, the map, the story book, a bonus puzzle, the letter,
+// the closing movie, the end) the run captures its picture, which
 // is compared with its golden picture (GoldenPicture.h); the runs' logs name
-// no picture, sound or clip that could not be opened.
+// no picture, sound or clip that could not be opened. A third run plays the
+// heads-up display's buttons and pages: hints in the hall, the study and at
+// the desk once the hint button has filled, the achievement pop-up and its
+// big panel, and the achievements page.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -52,6 +58,7 @@
 #include "platform/os/Display.h"
 #include "tests/support/Counted.h"
 #include "tests/support/RendererTest.h"
+#include "tools/sampleextras/SampleExtras.h"
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
@@ -83,6 +90,7 @@ protected:
         ASSERT_TRUE(kv3tools::GameData_WriteFonts(exe.Path(), "/usr/share/fonts/truetype/dejavu", error)) << error;
         ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
         ASSERT_TRUE(kv3tools::SampleHud_WriteData(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::SampleExtras_WriteData(exe.Path(), error)) << error;
         const std::string data = exe.Sub("Common/data");
         exe.MakeFolder("Common/data/levels");
         auto* renderer = new KV3::CGERenderer();
@@ -107,10 +115,10 @@ protected:
         plat::SetVirtualDisplay(display);
     }
 
-    int32_t Run(const std::string& script) {
+    int32_t Run(const std::string& script, double frameStep = 1.0 / 50.0) {
         exe.WriteText("steps.txt", script);
         RunOptions options = Options();
-        options.fixedFrameStep = 1.0 / 50.0;
+        options.fixedFrameStep = frameStep;
         options.inputScript = exe.Sub16("steps.txt");
         const int32_t code = Harrowmere_Run(options);
         RestoreTestLogFolder();
@@ -335,6 +343,20 @@ protected:
         }
     }
 
+    // The run's captures on the 4:3 display look like their golden pictures
+    // (taken on the design's display) over the letterboxed design.
+    void ExpectCapturesLookLikeGoldensAt4By3(std::initializer_list<const char*> names) const {
+        for (const char* name : names) {
+            const std::string file = std::string(name) + ".png";
+            plat::gfx::Image shot, golden;
+            std::string error;
+            ASSERT_TRUE(gametest::ReadPicture(exe.Sub(file), &shot, &error)) << file << ": " << error;
+            ASSERT_EQ(shot.width, 1024u);
+            ASSERT_TRUE(gametest::ReadPicture(gametest::GoldenFolder("play") / file, &golden, &error)) << error;
+            EXPECT_TRUE(gametest::LooksLikeGolden(shot, golden, 6.0)) << file;
+        }
+    }
+
     // An opaque pixel within 16 in every channel of the key's brass
     // (0xD8A93C, the colour the sample pictures draw keys in).
     static bool NearBrass(uint32_t pixel) {
@@ -416,8 +438,43 @@ constexpr const char* kPlay =
     "wait frames 100\n"
     "click control wnd_mainmenu\\container_buttons\\btn_play\n";
 
-// The first run: the player is named, chooses the difficulty and plays
-// into the level until the window is closed.
+// In the hall, the screens the display opens besides the map and the
+// journal: the story book, the guide with its contents and one of its
+// pages, and the options with their sliders from the pause menu; each
+// closed again.
+constexpr const char* kHudScreens =
+    "click control wnd_border\\container_left\\btn_book\n"
+    "wait window wnd_story\n"
+    "wait frames 90\n"
+    "capture hud_story\n"
+    "click control wnd_story\\btn_btm_ok\n"
+    "wait frames 90\n"
+    "click control wnd_border\\container_left\\btn_guide\n"
+    "wait window wnd_strategyguide\n"
+    "wait frames 90\n"
+    "capture guide\n"
+    "# the contents' second line, \"The desk\"\n"
+    "click point 475 244\n"
+    "wait frames 10\n"
+    "click control wnd_strategyguide\\container_ch\\btn_next\n"
+    "wait frames 10\n"
+    "capture guide_page\n"
+    "click control wnd_strategyguide\\btn_close\n"
+    "wait frames 90\n"
+    "click control wnd_border\\btn_menu\n"
+    "wait window wnd_pause\n"
+    "wait frames 20\n"
+    "click control wnd_pause\\btn_options\n"
+    "wait window wnd_options\n"
+    "wait frames 90\n"
+    "capture options\n"
+    "click control wnd_options\\btn_ok\n"
+    "wait frames 90\n"
+    "click control wnd_pause\\btn_continue\n"
+    "wait frames 90\n";
+
+// The first run: the player is named, chooses the difficulty, opens the
+// display's screens and plays into the level until the window is closed.
 std::string FirstRun() {
     return std::string(kStart) +
            "wait frames 30\n"
@@ -439,7 +496,7 @@ std::string FirstRun() {
            "click control wnd_mode\\btn_ok\n"
            "wait state 14\n"
            "wait frames 60\n"
-           "capture hub\n"
+           "capture hub\n" + kHudScreens +
            "# the key is taken (it flies into the inventory)\n"
            "click object Root\\Manor manor_key\n"
            "wait frames 20\n"
@@ -454,7 +511,8 @@ std::string FirstRun() {
            "wait frames 5\n"
            "click object Root\\Manor study_door\n"
            "wait frames 5\n"
-           "# the study: its objects found one by one, a hint asked for the last\n"
+           "# the study: its objects found one by one (the hint button is still\n"
+           "# filling: no hint)\n"
            "click object Root\\Manor study_door\n"
            "wait frames 40\n"
            "capture study\n"
@@ -462,17 +520,29 @@ std::string FirstRun() {
            "wait frames 5\n"
            "click object Root\\Manor\\Study quill_1\n"
            "wait frames 5\n"
-           "click control wnd_border\\container_right\\c_hint\\btn_hint\n"
-           "wait frames 5\n"
            "click object Root\\Manor\\Study lens_1\n"
            "wait frames 20\n"
            "click object Root\\Manor\\Study study_close\n"
            "wait frames 20\n"
+           "# the study was entered: the map shows the hall and the study\n"
+           "click control wnd_border\\container_left\\btn_map\n"
+           "wait window wnd_map\n"
+           "wait frames 30\n"
+           "capture map\n"
+           "click control wnd_map\\btn_close\n"
+           "wait frames 30\n"
+           "# the journal with its goals (input the script posts does not reach\n"
+           "# the journal's loop, so the window is closed over it)\n"
+           "click control wnd_border\\container_left\\btn_evidence\n"
+           "wait window wnd_evidence\n"
+           "wait frames 90\n"
+           "capture journal\n"
            "# closing the window during play saves the level\n"
            "close\n";
 }
-constexpr std::initializer_list<const char*> kFirstRunCaptures = {"menu_no_sound", "name_dialog",
-                                                                  "difficulty_dialog", "hub", "desk_game", "study"};
+constexpr std::initializer_list<const char*> kFirstRunCaptures = {
+    "menu_no_sound", "name_dialog", "difficulty_dialog", "hub", "hud_story", "guide",
+    "guide_page",    "options",     "desk_game",         "study", "map",     "journal"};
 
 TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     const std::string first = FirstRun();
@@ -501,21 +571,21 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_TRUE(ReadsAsLevel(saved.m_strStateFile, u"desk_seen")) << "the desk was opened";
     EXPECT_TRUE(ReadsAsBlock(saved.m_strBorderFile));
     // The study's search: every object found and gone from the scene, its
-    // line greyed at 0, the search solved and its target struck off, the
-    // one hint asked counted, the key used up on the door.
+    // line greyed at 0, the search solved and its target struck off, no
+    // hint asked, the key used up on the door.
     const std::string searched =
-        "found 3, hints 1, solved, unlocked, left, lines coin_i:0g quill_i:0g lens_i:0g, target done, key used";
+        "found 3, hints 0, solved, unlocked, left, lines coin_i:0g quill_i:0g lens_i:0g, target done, key used";
     EXPECT_EQ(StudyState(saved.m_strStateFile), searched);
     EXPECT_EQ(player->m_nSearchesMain, 1);
     EXPECT_FALSE(player->m_bSearchRunning);
-    EXPECT_EQ(player->m_nSearchesNoHintMain, 0) << "a hint was asked during the search";
-    // The search's achievements, earned or still queued: quick and without a
-    // miss, but not without a hint.
+    EXPECT_EQ(player->m_nSearchesNoHintMain, 1);
+    // The search's achievements, earned or still queued: quick, without a
+    // miss and without a hint.
     uint32_t searchAchievements = player->m_nAchievements;
     for (const CAchievementQueueEntry& entry : player->m_arrAchievementQueue) {
         searchAchievements |= static_cast<uint32_t>(entry.m_nBits);
     }
-    EXPECT_EQ(searchAchievements & 0x7u, 0x3u);
+    EXPECT_EQ(searchAchievements & 0x7u, 0x7u);
 
     // Run 2: the player comes back from the settings (no name, no
     // difficulty asked), "btn_play" continues the level from its save, the
@@ -556,14 +626,24 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     second += "wait frames 30\n"
               "click object Root\\Manor\\Bonus bonus_close\n"
               "wait frames 60\n"
-              "# the desk's tile-swap game\n"
+              "# the desk: the letter read close up and put down\n"
               "click object Root\\Manor desk_area\n"
-              "wait frames 60\n";
+              "wait frames 60\n"
+              "click object Root\\Manor\\Desk desk_letter\n"
+              "wait frames 60\n"
+              "capture letter\n"
+              "click object Root\\Manor\\Desk\\Letter letter_close\n"
+              "wait frames 60\n"
+              "# the desk's tile-swap game, the last goal\n";
     for (const auto& [a, b] : DeskGameSwaps(saved.m_strStateFile)) {
         second += "click point " + TileCentre(a) + "\nwait frames 5\n";
         second += "click point " + TileCentre(b) + "\nwait frames 40\n";
     }
-    second += "# the level ends, is saved and the story moves on\n"
+    second += "# the last goal: the closing movie says the story is over, then the level ends, is saved\n"
+              "# and the story moves on\n"
+              "wait window wnd_movie 600\n"
+              "wait frames 150\n"
+              "capture the_end\n"
               "wait state 10 3000\n" + std::string(kPlay) +
               "wait frames 100\n"
               "capture game_over\n"
@@ -571,7 +651,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
               "close\n";
     ASSERT_EQ(Run(second), 0) << Log();
     ExpectEveryDataFileOpened();
-    ExpectCapturesMatch({"story_book", "bonus", "game_over"});
+    ExpectCapturesMatch({"story_book", "bonus", "letter", "the_end", "game_over"});
     EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
     EXPECT_EQ(Count(Log(), "OnLevelComplete()"), 1u);
     player = CurrentPlayer();
@@ -598,25 +678,109 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(StudyState(last.m_strStateFile), searched) << "the finds stay found";
 }
 
-// The first run up to the study on a 4:3 display of 1024 x 768 (the game
+// The heads-up display as a player uses it, on quarter-second frames so
+// that its buttons fill in a few hundred frames: a casual player (hint
+// after 55 s, skip after 60 s at a puzzle) asks a hint in the hall, takes
+// the key, opens the study and asks one there, finds everything (the
+// search's achievements pop up; "More" opens the big panel), looks at the
+// achievements page from the pause menu, then at the desk asks a hint (the
+// letter).
+std::string HudRun() {
+    return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
+           "wait window wnd_entername 600\n"
+           "click control wnd_entername\\edit_name\n"
+           "text Bea\n"
+           "click control wnd_entername\\btn_yes\n"
+           "wait state 10 600\n"
+           "wait frames 20\n"
+           "click control wnd_mainmenu\\container_buttons\\btn_play\n"
+           "wait window wnd_mode\n"
+           "wait frames 8\n"
+           "click control wnd_mode\\btn_ok\n"
+           "wait state 14\n"
+           "# the hint button fills, then points at something to do in the hall\n"
+           "wait frames 230\n"
+           "click control wnd_border\\container_right\\fillbtn_hint\n"
+           "wait frames 4\n"
+           "capture hud_hint_hall\n"
+           "click object Root\\Manor manor_key\n"
+           "wait frames 8\n"
+           "click object Root key_inv\n"
+           "wait frames 2\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 2\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 230\n"
+           "click control wnd_border\\container_right\\fillbtn_hint\n"
+           "wait frames 4\n"
+           "capture hud_hint_study\n"
+           "click object Root\\Manor\\Study coin_1\n"
+           "wait frames 2\n"
+           "click object Root\\Manor\\Study quill_1\n"
+           "wait frames 2\n"
+           "click object Root\\Manor\\Study lens_1\n"
+           "# the search's achievements are shown one after another\n"
+           "wait frames 24\n"
+           "capture hud_achievement\n"
+           "click control wnd_border\\hidepanel_achievements\\btn_show_achiev\n"
+           "wait frames 6\n"
+           "capture hud_achievement_more\n"
+           "wait frames 60\n"
+           "click object Root\\Manor\\Study study_close\n"
+           "wait frames 8\n"
+           "# the achievements page of the pause menu\n"
+           "click control wnd_border\\btn_menu\n"
+           "wait window wnd_pause\n"
+           "wait frames 4\n"
+           "click control wnd_pause\\btn_achievements\n"
+           "wait window wnd_achievements\n"
+           "wait frames 8\n"
+           "capture hud_achievements_page\n"
+           "click control wnd_achievements\\btn_ok\n"
+           "# the page fades to black and the pause menu back in\n"
+           "wait frames 24\n"
+           "click control wnd_pause\\btn_continue\n"
+           "wait frames 4\n"
+           "# the desk: a hint points at the letter\n"
+           "click object Root\\Manor desk_area\n"
+           "wait frames 250\n"
+           "click control wnd_border\\container_right\\fillbtn_hint\n"
+           "wait frames 4\n"
+           "capture hud_hint_desk\n"
+           "close\n";
+}
+constexpr std::initializer_list<const char*> kHudCaptures = {
+    "hud_hint_hall", "hud_hint_study", "hud_achievement", "hud_achievement_more", "hud_achievements_page",
+    "hud_hint_desk"};
+constexpr double kHudFrameStep = 0.25;
+
+TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
+    ASSERT_EQ(Run(HudRun(), kHudFrameStep), 0) << Log();
+    ExpectEveryDataFileOpened();
+    ExpectCapturesMatch(kHudCaptures);
+    std::unique_ptr<CUserProfile> player = CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->m_nSearchesMain, 1);
+    EXPECT_EQ(player->m_nSearchesNoHintMain, 0) << "a hint was asked during the search";
+}
+
+// The first run on a 4:3 display of 1024 x 768 (the game
 // full screen, the back buffer the display's size): the design
 // is drawn whole between black bars, and every checkpoint looks like its
 // golden picture there, GUI windows included, while the clicks posted where
 // things are drawn still land on them.
 TEST_F(GameEndToEnd, OnA4By3DisplayTheCheckpointsLookTheSame) {
     UseDisplay(1024, 768);
-    std::string script = FirstRun();
-    script = script.substr(0, script.find("capture study\n")) + "capture study\nclose\n";
-    ASSERT_EQ(Run(script), 0) << Log();
-    for (const char* name : kFirstRunCaptures) {
-        const std::string file = std::string(name) + ".png";
-        plat::gfx::Image shot, golden;
-        std::string error;
-        ASSERT_TRUE(gametest::ReadPicture(exe.Sub(file), &shot, &error)) << file << ": " << error;
-        ASSERT_EQ(shot.width, 1024u);
-        ASSERT_TRUE(gametest::ReadPicture(gametest::GoldenFolder("play") / file, &golden, &error)) << error;
-        EXPECT_TRUE(gametest::LooksLikeGolden(shot, golden, 6.0)) << file;
-    }
+    ASSERT_EQ(Run(FirstRun()), 0) << Log();
+    ExpectCapturesLookLikeGoldensAt4By3(kFirstRunCaptures);
+}
+
+// The heads-up display's run on the 4:3 display: the pop-ups, pages and
+// markers are where the design puts them, inside the letterbox.
+TEST_F(GameEndToEnd, OnA4By3DisplayTheHudLooksTheSame) {
+    UseDisplay(1024, 768);
+    ASSERT_EQ(Run(HudRun(), kHudFrameStep), 0) << Log();
+    ExpectCapturesLookLikeGoldensAt4By3(kHudCaptures);
 }
 
 }  // namespace

@@ -97,6 +97,19 @@ TEST_F(MainMenu, NoSoundCardNoticeOnce) {
     EXPECT_FALSE(host.noSoundCard);
 }
 
+// The player the settings name is greeted already under the notice.
+TEST_F(MainMenu, TheNoSoundNoticeShowsOverTheSavedPlayersGreeting) {
+    AddPlayer(u"Ann", false);
+    host.settings->SetString(u"CurUserProfile", u"Ann");
+    host.noSoundCard = true;
+    std::u16string greeting;
+    host.Do(u"wnd_msgbox", [&](CGUIWnd3&) { greeting = TextOf(CGUIWndMain::kWelcomePath); });
+    host.Press(u"wnd_msgbox", u"btn_ok");
+    menu.Run(gui.get(), false, false);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(greeting, u"Ann");
+}
+
 TEST_F(MainMenu, PlayPaths) {
     struct Case {
         const char* name;
@@ -156,11 +169,10 @@ TEST_F(MainMenu, PlayPaths) {
 }
 
 TEST_F(MainMenu, ButtonsThatNeedAPlayerAndExit) {
+    // The first start's name dialog dismissed: the menu runs without a player.
     host.Press(u"wnd_entername", u"btn_no");
-    host.Do(u"wnd_entername", [this](CGUIWnd3&) { host.quitting = true; });
     menu.Run(gui.get(), false, false);
     Frames(1);
-    host.quitting = false;
     host.Press(u"wnd_msgbox", u"btn_ok");
     Command(u"btn_play");
     ASSERT_EQ(host.boxes.size(), 1u);

@@ -43,13 +43,32 @@ protected:
 
 TEST_F(Players, FirstStartAsksForANameAndNeverShowsTheList) {
     host.watched = {u"wnd_players"};
-    host.Press(u"wnd_entername", u"btn_no");  // cancelled: asked again at once
+    host.EnterName(u"wnd_entername", u"Ann ");  // refused: the dialog stays
+    host.Press(u"wnd_msgbox", u"btn_ok");
     host.EnterName(u"wnd_entername", u"Ann");
     RunPlayers();
     EXPECT_TRUE(host.seen.empty()) << "the list was shown";
     ASSERT_NE(host.PeekProfile(), nullptr);
     EXPECT_EQ(std::u16string(host.PeekProfile()->m_strName.GetText()), u"Ann");
     EXPECT_EQ(Listed(), std::vector<std::u16string>{u"Ann"});
+}
+
+// Dismissed by No or by Escape, the first start's name dialog is not asked
+// again: the list closes unseen and no player exists.
+TEST_F(Players, FirstStartNameDialogDismissedEndsTheList) {
+    for (const bool escape : {false, true}) {
+        host.watched = {u"wnd_players"};
+        host.seen.clear();
+        if (escape) {
+            host.Key(u"wnd_entername", GUIMsg_KeyEsc);
+        } else {
+            host.Press(u"wnd_entername", u"btn_no");
+        }
+        RunPlayers();
+        EXPECT_TRUE(host.seen.empty()) << "the list was shown; escape " << escape;
+        EXPECT_EQ(host.PeekProfile(), nullptr);
+        EXPECT_TRUE(Listed().empty());
+    }
 }
 
 TEST_F(Players, RefusedNamesKeepTheDialogOpen) {

@@ -96,9 +96,11 @@ TEST_F(SampleScreensGl, TheDifficultyDialogMarksTheCheckedBoxOnly) {
         };
         for (const auto& each : boxes) {
             SCOPED_TRACE(plat::Utf16ToUtf8(chosen.id) + " chosen, " + plat::Utf16ToUtf8(each.id) + " drawn");
-            // The square's left side (x -150 to -148) and its middle.
-            EXPECT_TRUE(kv3test::NearColour(rgb(-149.0f, each.y), 0xC8B890u, 3)) << std::hex << rgb(-149.0f, each.y);
-            const uint32_t middle = rgb(-139.0f, each.y);
+            // The square's left side (x -190 to -188: the boxes stand 40 left
+            // of the dialog's centre, their captions right of the square)
+            // and its middle.
+            EXPECT_TRUE(kv3test::NearColour(rgb(-189.0f, each.y), 0xC8B890u, 3)) << std::hex << rgb(-189.0f, each.y);
+            const uint32_t middle = rgb(-179.0f, each.y);
             if (each.id == chosen.id) {
                 EXPECT_TRUE(kv3test::NearColour(middle, 0xFFC840u, 3)) << std::hex << middle;
             } else {

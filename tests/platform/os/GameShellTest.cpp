@@ -19,7 +19,9 @@ TEST(InstanceLock, OnlyOneHolderAtATime) {
     auto first = plat::InstanceLock::Acquire(nested, "game.lock");
     ASSERT_NE(first, nullptr) << "the folder is made with its parents";
     EXPECT_TRUE(plat::IsInstanceLockHeld(nested + "/game.lock"));
-    EXPECT_EQ(plat::InstanceLock::Acquire(nested, "game.lock"), nullptr);
+    std::string error = "stale";
+    EXPECT_EQ(plat::InstanceLock::Acquire(nested, "game.lock", &error), nullptr);
+    EXPECT_EQ(error, "") << "held by another holder is no failure";
     first.reset();
     EXPECT_FALSE(plat::IsInstanceLockHeld(nested + "/game.lock"));
     EXPECT_NE(plat::InstanceLock::Acquire(nested, "game.lock"), nullptr);

@@ -1,8 +1,10 @@
-#include "game/BackBuffer.h"
+#include "game/DrawnArea.h"
 
 #include "render/CGERenderer.h"
 
-BackBufferSize GetBackBufferSize(const KV3::CGERenderer& renderer) {
+DrawnArea GetDrawnArea(const KV3::CGERenderer& renderer) {
+    const KV3::CGERViewport& viewport = renderer.GetViewport();
+    if (viewport.Width > 0 && viewport.Height > 0) return {viewport.Width, viewport.Height};
     const plat::gfx::PresentParameters& present = renderer.GetPresentParameters();
     const KV3::CGERSize& client = renderer.GetClientSize();
     return {present.backBufferWidth ? static_cast<int32_t>(present.backBufferWidth) : client.cx,

@@ -1,0 +1,211 @@
+// Every text key the sample game can put on the screen has a text in the
+// sample's string table, read from the data the sample tools write: the
+// captions and texts of every window file, the texts of the sample level's
+// objects and its goals, the story book, the closing movie and the
+// achievements the display announces. A key added to the data without its
+// text shows up here by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "foundation/CStrLocTable.h"
+#include "foundation/SearchFolders.h"
+#include "game/achievements/CAchievements.h"
+#include "game/story/CGBook.h"
+#include "gui/CGUIButtonBase3.h"
+#include "gui/CGUICheckBox3.h"
+#include "gui/CGUIManager3.h"
+#include "gui/CGUIRangeCtrl3.h"
+#include "gui/CGUIStaticText3.h"
+#include "gui/CGUIWnd3.h"
+#include "movie/CGMovie.h"
+#include "movie/CGMovieChunk.h"
+#include "movie/CGTextMovieLayer.h"
+#include "objects/CGTextBoxLevelObject.h"
+#include "objects/CGTextStringLevelObject.h"
+#include "platform/os/Text.h"
+#include "render/CGERenderer.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "tests/support/Counted.h"
+#include "tests/support/RendererTest.h"
+#include "tests/support/TempFolder.h"
+#include "tools/gamedata/GameData.h"
+#include "tools/sampleextras/SampleExtras.h"
+#include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleLevel.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
+#include "tools/samplescreens/SampleScreens.h"
+
+namespace KV3::sampletextkeystest {
+namespace {
+
+using kv3test::Counted;
+
+// Keys with where they were found, for the failure message.
+using Keys = std::set<std::pair<std::u16string, std::string>>;
+
+void AddKey(Keys& keys, const char16_t* key, const std::string& where) {
+    if (key && *key) keys.insert({key, where});
+}
+
+void AddControlKeys(CGUIControl3& control, const std::string& where, Keys& keys) {
+    const std::string here = where + "\\" + plat::Utf16ToUtf8(control.GetID());
+    if (auto* text = dynamic_cast<CGUIStaticText3*>(&control)) AddKey(keys, text->m_strTextID.GetText(), here);
+    CGUIStaticText3* caption = nullptr;
+    if (auto* button = dynamic_cast<CGUIButtonBase3*>(&control)) caption = button->PeekStaticText();
+    if (auto* box = dynamic_cast<CGUICheckBox3*>(&control)) caption = box->PeekStaticText();
+    if (auto* slider = dynamic_cast<CGUIRangeCtrl3*>(&control)) caption = slider->PeekStaticText();
+    if (caption) AddKey(keys, caption->m_strTextID.GetText(), here);
+    for (int32_t i = 0; i < control.GetChildCount(); ++i) {
+        Counted<CGUIControl3> child(control.GetChild(i));
+        if (child) AddControlKeys(*child, where, keys);
+    }
+}
+
+void AddObjectKeys(CGLevelObject& object, const std::string& where, Keys& keys) {
+    const std::string here = where + " " + plat::Utf16ToUtf8(object.GetName());
+    if (auto* line = dynamic_cast<CGTextStringLevelObject*>(&object)) AddKey(keys, line->m_strLocID.GetText(), here);
+    if (auto* box = dynamic_cast<CGTextBoxLevelObject*>(&object)) AddKey(keys, box->m_strLocID.GetText(), here);
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        Counted<CGLevelObject> child(object.GetChild(i));
+        if (child) AddObjectKeys(*child, where, keys);
+    }
+}
+
+void AddFrameKeys(CGLevelFrame& frame, const std::string& where, Keys& keys) {
+    const std::string here = where + "\\" + plat::Utf16ToUtf8(frame.GetName());
+    for (int32_t i = 0; i < frame.GetChildCount(); ++i) {
+        Counted<CGLevelObject> object(frame.GetChild(i));
+        if (object) AddObjectKeys(*object, here, keys);
+    }
+    for (int32_t i = 0; i < frame.GetChildFrameCount(); ++i) {
+        Counted<CGLevelFrame> child(frame.GetChildFrame(i));
+        if (child) AddFrameKeys(*child, here, keys);
+    }
+}
+
+class SampleTextKeys : public kv3test::RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        ASSERT_NE(Create(), nullptr);
+        std::string error;
+        ASSERT_TRUE(kv3tools::GameData_WriteTables(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::SampleHud_WriteData(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::SampleExtras_WriteData(exe.Path(), error)) << error;
+        exe.MakeFolder("Common/data/levels");
+        CGLevel* level = kv3tools::SampleLevel_Build(*renderer);
+        ASSERT_TRUE(level->SaveToFile(exe.Sub16("Common/data/levels/sample.lvl").c_str(), nullptr, 0));
+        level->CleanUp(nullptr);
+        level->Release();
+        ASSERT_TRUE(kv3tools::SampleLevelPlay_WriteEvidence(exe.Sub("Common/data")));
+        ASSERT_TRUE(Dir_SetCurrent(exe.Sub16("Common/data").c_str(), true));
+        gui->Init(nullptr, renderer.get());
+        std::string stringsFile = kv3tools::kLanguageFolder;
+        stringsFile.append("/strings.loc");
+        ASSERT_TRUE(CStrLocTable::Load(exe.Sub16(stringsFile).c_str(), &strings, false));
+    }
+    void TearDown() override {
+        gui->CleanUp();
+        RendererTest::TearDown();
+    }
+
+    void AddWindowKeys(Keys& keys) {
+        for (const auto& entry : std::filesystem::directory_iterator(exe.Sub("Common/data"))) {
+            if (entry.path().extension() != ".wnd") continue;
+            const std::string file = entry.path().filename().string();
+            Counted<CGUIWnd3> window(gui->LoadWindow(plat::Utf8ToUtf16(file).c_str(), 0));
+            ASSERT_NE(window.get(), nullptr) << file;
+            AddControlKeys(*window, file, keys);
+            gui->CloseWindow(window.get());
+        }
+    }
+
+    void AddLevelKeys(const char* file, Keys& keys) {
+        CGLevel* level = CGLevel::CreateFromPath(exe.Sub16(file).c_str(), nullptr, renderer.get(), nullptr);
+        ASSERT_NE(level, nullptr) << file;
+        AddFrameKeys(*level->PeekRootFrame(), file, keys);
+        for (int32_t i = 0; i < level->GetTargetStringCount(); ++i) {
+            Counted<CGTargetString> goal(level->GetTargetString(i));
+            if (goal) AddKey(keys, goal->m_strID.GetText(), std::string(file) + " goal");
+        }
+        level->CleanUp(nullptr);
+        level->Release();
+    }
+
+    static void AddStoryKeys(Keys& keys) {
+        CGBook book;
+        ASSERT_TRUE(book.Load());
+        const auto title = [&keys](const CStrLocTable& attributes, const std::string& where) {
+            AddKey(keys, attributes.GetString(u"title"), where);
+        };
+        title(book.GetAttributes(), "story.xml");
+        for (int32_t c = 0; c < book.GetChapterCount(); ++c) {
+            const std::string chapter = "story.xml chapter " + std::to_string(c);
+            title(book.GetChapter(c).m_attributes, chapter);
+            for (const auto& page : book.GetChapter(c).m_arrPages) {
+                title(page->m_attributes, chapter);
+                for (const auto& text : page->m_arrTexts) AddKey(keys, text->m_strText.c_str(), chapter);
+            }
+        }
+    }
+
+    void AddMovieKeys(const char16_t* file, Keys& keys) {
+        Counted<CGMovie> movie(CGMovie::LoadFromFile(file, renderer.get(), nullptr, nullptr, nullptr, 0));
+        ASSERT_NE(movie.get(), nullptr) << plat::Utf16ToUtf8(file);
+        for (int32_t c = 0; c < movie->GetChunkCount(); ++c) {
+            CGMovieChunk* chunk = movie->PeekChunk(c);
+            for (int32_t i = 0; chunk && i < chunk->GetChildCount(); ++i) {
+                Counted<CGMovieLayer> layer(chunk->GetChild(i));
+                auto* text = dynamic_cast<CGTextMovieLayer*>(layer.get());
+                for (int32_t k = 0; text && k < text->m_arrStrIDList.GetCount(); ++k) {
+                    const CGString* key = text->m_arrStrIDList.GetAt(k);
+                    if (key) AddKey(keys, key->GetText(), plat::Utf16ToUtf8(file));
+                }
+            }
+        }
+        movie->Clear();
+    }
+
+    // The keys without a text, with where each was found.
+    std::string Missing(const Keys& keys) const {
+        std::string missing;
+        for (const auto& [key, where] : keys) {
+            if (!strings.GetString(key.c_str())) missing += plat::Utf16ToUtf8(key) + " (" + where + ")\n";
+        }
+        return missing;
+    }
+
+    kv3test::TempFolder exe{"kv3textkeys"};
+    Counted<CGUIManager3> gui{new CGUIManager3()};
+    CStrLocTable strings;
+};
+
+TEST_F(SampleTextKeys, EveryKeyTheSampleShowsHasItsText) {
+    Keys keys;
+    AddWindowKeys(keys);
+    AddLevelKeys("Common/data/levels/sample.lvl", keys);
+    AddLevelKeys("Common/data/Evidences.dat", keys);
+    AddStoryKeys(keys);
+    AddMovieKeys(kv3tools::kSampleEndMovie, keys);
+    // The display announces an achievement by its heading and text.
+    for (int32_t i = 0; i < CAchievements::kCount; ++i) {
+        const std::u16string name = CAchievements::GetNameAt(i);
+        for (const char16_t* part : {u"_h", u"_f"}) AddKey(keys, (u"ach_" + name + part).c_str(), "achievement");
+    }
+    // The walk reaches the windows, the level and the movie at all.
+    for (const char16_t* shown : {u"btn_caption_guide", u"guioptions_music", u"find_study_objects", u"letter_text",
+                                  u"bonus_keys_goal", u"end_title", u"story_1_1"}) {
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [shown](const auto& k) { return k.first == shown; }))
+            << plat::Utf16ToUtf8(shown);
+    }
+    EXPECT_EQ(Missing(keys), "");
+}
+
+}  // namespace
+}  // namespace KV3::sampletextkeystest
