@@ -16,6 +16,7 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "tests/game/GameTestSupport.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 
 namespace {
@@ -278,6 +279,29 @@ TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {
     EXPECT_FALSE(level.OnMouseLBtnDown(key.x, key.y));
     level.SetInputEnabled(true);
     EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
+}
+
+// A click on the locked study door shows why it stays shut; the message
+// goes again on its own, so it does not linger once the door is open.
+TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageShowsForAMomentAndGoes) {
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    KV3::CGCountedRef<KV3::CGLevelFrame> manor;
+    manor.Adopt(level.FindFrame(u"Root\\Manor"));
+    ASSERT_TRUE(manor);
+    KV3::CGCountedRef<KV3::CGLevelObject> message;
+    message.Adopt(manor->FindChildByName(u"door_locked"));
+    ASSERT_TRUE(message);
+    KV3::CGVector2 door;
+    ASSERT_TRUE(FindObjectCentre(*logic, u"Root\\Manor", kv3tools::kSampleStudyDoor, &door));
+    // Each click on the door shows it again.
+    for (int32_t click = 0; click < 2; ++click) {
+        level.OnMouseLBtnDown(door.x, door.y);
+        level.OnMouseLBtnUp(door.x, door.y);
+        level.OnTimeUpdate(0.1f);
+        EXPECT_TRUE(message->IsShown()) << "click " << click << " shows the message";
+        for (int32_t step = 0; step < 60 && message->IsShown(); ++step) level.OnTimeUpdate(0.1f);
+        EXPECT_FALSE(message->IsShown()) << "the message hides itself within six seconds after click " << click;
+    }
 }
 
 TEST_F(ScriptOnLevelTest, ChecksReadTheLevelsVariables) {

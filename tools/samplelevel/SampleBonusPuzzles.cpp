@@ -56,6 +56,18 @@ CGExpSimpleGeometryR* Polygon(CGERenderer& renderer, int32_t corners, float radi
     return BonusPuzzlesGeometry(renderer, mesh);
 }
 
+// A key: an arrow, its head and shaft about the origin, so that which way it
+// points shows at every turn (a plain triangle looks the same a third of a
+// turn on).
+CGExpSimpleGeometryR* KeyArrow(CGERenderer& renderer, uint32_t colour) {
+    auto* mesh = new TVFG();
+    const auto corner = [colour](float x, float y) { return CVertexCT1{x, y, 0, colour, 0.5f, 0.5f}; };
+    mesh->GetFaces().AppendValue(CTVFGFace_{{corner(0, -20), corner(10, -6), corner(-10, -6)}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{corner(-2.5f, -6), corner(2.5f, -6), corner(2.5f, 20)}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{corner(-2.5f, -6), corner(2.5f, 20), corner(-2.5f, 20)}});
+    return BonusPuzzlesGeometry(renderer, mesh);
+}
+
 CGSimpleLetter* BonusPuzzlesLetter(const char16_t* name) {
     auto* letter = new CGSimpleLetter();
     letter->m_strName.Assign(name);
@@ -181,8 +193,8 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     keys->m_strSndRotateKey.Assign(u"penalty_end.wav");
     CGExpSimpleGeometryR* hole = Polygon(renderer, 8, 26.0f, 0xFF5D6D7Eu);
     CGExpSimpleGeometryR* over = Polygon(renderer, 8, 28.0f, 0x60FFFFFFu);
-    // A key is an arrow head: it points up when the key stands upright.
-    CGExpSimpleGeometryR* key = Polygon(renderer, 3, 16.0f, 0xFFF1C40Fu, 0.0f, -8.0f);
+    // A key points up when it stands upright.
+    CGExpSimpleGeometryR* key = KeyArrow(renderer, 0xFFF1C40Fu);
     for (int32_t i = 0; i < 2; ++i) {
         keys->AddNewArrayElement(u"m_arrHoles");
         keys->AddNewArrayElement(u"m_arrKeys");

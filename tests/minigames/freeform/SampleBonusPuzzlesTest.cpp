@@ -4,7 +4,9 @@
 // the skip command), after which each puzzle's rule sets its variable.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/CRefCounter.h"
@@ -126,6 +128,43 @@ TEST_F(SampleBonusPuzzlesTest, TheKeysStartShuffledAndTheSkipFiresTheRule) {
     keys->ExecuteEvent(skip.Peek());
     read.level->OnTimeUpdate(0.1f);
     EXPECT_TRUE(Variable(kv3tools::kSampleBonusKeysSolved));
+}
+
+// The player turns the locks until the keys point up, so a key must look
+// different at every turn but the upright one: over a grid about the key's
+// centre, the key turned by any multiple of the game's step covers less than
+// two thirds of the upright key (a plain triangle keeps more at every turn).
+TEST_F(SampleBonusPuzzlesTest, AKeyShowsWhichWayItPointsAtEveryTurn) {
+    ASSERT_GT(keys->m_arrKeys.GetCount(), 0);
+    CGExpSimpleGeometryR* key = keys->m_arrKeys.GetItems()[0]->m_Geometry[0].Peek();
+    ASSERT_NE(key, nullptr);
+    const auto hits = [key](float x, float y) {
+        float z = 0.0f;
+        return key->HitTest(x, y, &z);
+    };
+    std::vector<std::pair<float, float>> covered;
+    for (float y = -40.0f; y <= 40.0f; y += 1.0f) {
+        for (float x = -40.0f; x <= 40.0f; x += 1.0f) {
+            if (hits(x, y)) covered.emplace_back(x, y);
+        }
+    }
+    ASSERT_GT(covered.size(), 50u);
+    float cx = 0.0f, cy = 0.0f;
+    for (const auto& [x, y] : covered) {
+        cx += x;
+        cy += y;
+    }
+    cx /= static_cast<float>(covered.size());
+    cy /= static_cast<float>(covered.size());
+    for (int32_t turn = 1; turn * CGGameRotateKeysLevelObject::kTurnStep < 6.28f; ++turn) {
+        const float a = static_cast<float>(turn) * CGGameRotateKeysLevelObject::kTurnStep;
+        size_t kept = 0;
+        for (const auto& [x, y] : covered) {
+            const float dx = x - cx, dy = y - cy;
+            if (hits(cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a))) ++kept;
+        }
+        EXPECT_LT(static_cast<float>(kept), 0.65f * static_cast<float>(covered.size())) << "turn " << turn;
+    }
 }
 
 // In design units: the games table's inner frame line runs from 156 to
