@@ -43,12 +43,12 @@ CGExpSimpleGeometryR* BonusPuzzlesGeometry(CGERenderer& renderer, TVFG* mesh) {
 
 // A regular polygon of `corners` corners `radius` from (x, y), the first at the top.
 CGExpSimpleGeometryR* Polygon(CGERenderer& renderer, int32_t corners, float radius, uint32_t colour, float x = 0.0f,
-                              float y = 0.0f) {
+                              float y = 0.0f, float turn = 0.0f) {
     auto* mesh = new TVFG();
     const CVertexCT1 centre{x, y, 0, colour, 0.5f, 0.5f};
     for (int32_t i = 0; i < corners; ++i) {
-        const float a = 6.2831855f * static_cast<float>(i) / static_cast<float>(corners);
-        const float b = 6.2831855f * static_cast<float>(i + 1) / static_cast<float>(corners);
+        const float a = turn + 6.2831855f * static_cast<float>(i) / static_cast<float>(corners);
+        const float b = turn + 6.2831855f * static_cast<float>(i + 1) / static_cast<float>(corners);
         const CVertexCT1 p{x + radius * std::sin(a), y - radius * std::cos(a), 0, colour, 0, 0};
         const CVertexCT1 q{x + radius * std::sin(b), y - radius * std::cos(b), 0, colour, 1, 0};
         mesh->GetFaces().AppendValue(CTVFGFace_{{centre, p, q}});
@@ -165,10 +165,13 @@ void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
     static constexpr uint32_t kLooks[6] = {0xFFD35400u, 0xFFE67E22u, 0xFFF39C12u,
                                            0xFF8E44ADu, 0xFF9B59B6u, 0xFFBB8FCEu};
     for (int32_t i = 0; i < 6; ++i) maze->m_pGeomHero[i].Adopt(Polygon(renderer, 4, 14.0f, kLooks[i]));
-    // Arrows: small triangles 30 away on each side of the selected figure.
-    static constexpr float kArrowAt[4][2] = {{-30.0f, 0.0f}, {30.0f, 0.0f}, {0.0f, -30.0f}, {0.0f, 30.0f}};
+    // Arrows: small triangles 30 away on each side of the selected figure,
+    // each pointing the way it moves (left, right, up, down).
+    static constexpr float kArrowAt[4][3] = {
+        {-30.0f, 0.0f, -1.5707964f}, {30.0f, 0.0f, 1.5707964f}, {0.0f, -30.0f, 0.0f}, {0.0f, 30.0f, 3.1415927f}};
     for (int32_t a = 0; a < 4; ++a) {
-        CGExpSimpleGeometryR* arrow = Polygon(renderer, 3, 8.0f, 0xFFECF0F1u, kArrowAt[a][0], kArrowAt[a][1]);
+        CGExpSimpleGeometryR* arrow =
+            Polygon(renderer, 3, 8.0f, 0xFFECF0F1u, kArrowAt[a][0], kArrowAt[a][1], kArrowAt[a][2]);
         maze->m_pBtn[a]->SetStateGeometry(CGButton::kNormal, arrow);
         maze->m_pBtn[a]->SetStateGeometry(CGButton::kOver, arrow);
         arrow->Release();

@@ -119,6 +119,27 @@ TEST_F(SampleBonusPuzzlesTest, TheMazeIsSolvedByItsArrowsAndFiresTheRule) {
     EXPECT_TRUE(Variable(kv3tools::kSampleBonusMazeSolved));
 }
 
+// Each arrow, 30 from the selected figure, points the way it moves: its tip
+// lies beyond its centre on its own side, its back edge short of the other.
+TEST_F(SampleBonusPuzzlesTest, TheMazeArrowsPointTheWayTheyMove) {
+    struct Arrow {
+        int32_t button;
+        float dx, dy;
+    } arrows[] = {{CGGameTwoMazedLevelObject::kLeft, -1.0f, 0.0f},
+                  {CGGameTwoMazedLevelObject::kRight, 1.0f, 0.0f},
+                  {CGGameTwoMazedLevelObject::kUp, 0.0f, -1.0f},
+                  {CGGameTwoMazedLevelObject::kDown, 0.0f, 1.0f}};
+    for (const Arrow& arrow : arrows) {
+        CGCountedRef<CGExpSimpleGeometryR> look;
+        look.Adopt(maze->m_pBtn[arrow.button]->GetStateGeometry(CGButton::kNormal));
+        ASSERT_TRUE(look) << arrow.button;
+        const float cx = 30.0f * arrow.dx, cy = 30.0f * arrow.dy;
+        float z = 0.0f;
+        EXPECT_TRUE(look->HitTest(cx + 6.0f * arrow.dx, cy + 6.0f * arrow.dy, &z)) << "tip of " << arrow.button;
+        EXPECT_FALSE(look->HitTest(cx - 6.0f * arrow.dx, cy - 6.0f * arrow.dy, &z)) << "back of " << arrow.button;
+    }
+}
+
 TEST_F(SampleBonusPuzzlesTest, TheKeysStartShuffledAndTheSkipFiresTheRule) {
     EXPECT_EQ(keys->m_nPhase, CGGameRotateKeysLevelObject::kPlacing);
     EXPECT_FALSE(keys->IsAligned(false)) << "the new game shuffled the holes";
