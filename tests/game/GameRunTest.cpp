@@ -317,6 +317,7 @@ public:
     void HandleEvent(KV3::CGEvent* event) override {
         auto* command = dynamic_cast<KV3::CGCmdStringEvent*>(event);
         if (!command || command->m_strCmdID.CompareText(u"play_movie") != 0) return;
+        event->SetProcessed(true);
         ++movies;
         if (movies > 3) return;
         for (int32_t frame = 0; frame < 3; ++frame) m_level.OnTimeUpdate(0.1f);
