@@ -228,6 +228,11 @@ protected:
         }
         return messages;
     }
+    KV3::CGCountedRef<KV3::CGLevelFrame> Manor() {
+        KV3::CGCountedRef<KV3::CGLevelFrame> manor;
+        manor.Adopt(logic->g_pLevel->FindFrame(u"Root\\Manor"));
+        return manor;
+    }
     InputScriptRunner Runner(const std::u16string& text) {
         InputScript script;
         std::u16string error;
@@ -290,8 +295,7 @@ TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {
 // goes again on its own, so it does not linger once the door is open.
 TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageShowsForAMomentAndGoes) {
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
-    KV3::CGCountedRef<KV3::CGLevelFrame> manor;
-    manor.Adopt(level.FindFrame(u"Root\\Manor"));
+    KV3::CGCountedRef<KV3::CGLevelFrame> manor = Manor();
     ASSERT_TRUE(manor);
     KV3::CGCountedRef<KV3::CGLevelObject> message;
     message.Adopt(manor->FindChildByName(u"door_locked"));
@@ -341,8 +345,7 @@ private:
 // completes the level once, though the rules run on while the movie plays.
 TEST_F(ScriptOnLevelTest, TheClosingRuleFiresOnceThoughTheMovieRunsInsideIt) {
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
-    KV3::CGCountedRef<KV3::CGLevelFrame> manor;
-    manor.Adopt(level.FindFrame(u"Root\\Manor"));
+    KV3::CGCountedRef<KV3::CGLevelFrame> manor = Manor();
     ASSERT_TRUE(manor);
     KV3::CGCountedRef<KV3::CGBasicLogicVariable> goals;
     goals.Adopt(manor->FindVariable(kv3tools::kSampleGoalsDone));
