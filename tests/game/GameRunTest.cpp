@@ -13,10 +13,16 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/os/Text.h"
 #include "platform/os/WebPage.h"
+#include "scene/CGBasicLogicVariable.h"
+#include "scene/CGCmdEvent.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
+#include "scene/CGProduction.h"
+#include "scene/IUserHandler.h"
 #include "tests/game/GameTestSupport.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
+#include "tools/samplelevel/SampleLevelPlay.h"
 
 namespace {
 
@@ -250,6 +256,11 @@ protected:
         }
         return messages;
     }
+    KV3::CGCountedRef<KV3::CGLevelFrame> Manor() {
+        KV3::CGCountedRef<KV3::CGLevelFrame> manor;
+        manor.Adopt(logic->g_pLevel->FindFrame(u"Root\\Manor"));
+        return manor;
+    }
     InputScriptRunner Runner(const std::u16string& text) {
         InputScript script;
         std::u16string error;
@@ -306,6 +317,78 @@ TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {
     EXPECT_FALSE(level.OnMouseLBtnDown(key.x, key.y));
     level.SetInputEnabled(true);
     EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
+}
+
+// A click on the locked study door shows why it stays shut; the message
+// goes again on its own, so it does not linger once the door is open.
+TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageShowsForAMomentAndGoes) {
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    KV3::CGCountedRef<KV3::CGLevelFrame> manor = Manor();
+    ASSERT_TRUE(manor);
+    KV3::CGCountedRef<KV3::CGLevelObject> message;
+    message.Adopt(manor->FindChildByName(u"door_locked"));
+    ASSERT_TRUE(message);
+    KV3::CGVector2 door;
+    ASSERT_TRUE(FindObjectCentre(*logic, u"Root\\Manor", kv3tools::kSampleStudyDoor, &door));
+    // Each click on the door shows it again.
+    for (int32_t click = 0; click < 2; ++click) {
+        level.OnMouseLBtnDown(door.x, door.y);
+        level.OnMouseLBtnUp(door.x, door.y);
+        level.OnTimeUpdate(0.1f);
+        EXPECT_TRUE(message->IsShown()) << "click " << click << " shows the message";
+        for (int32_t step = 0; step < 60 && message->IsShown(); ++step) level.OnTimeUpdate(0.1f);
+        EXPECT_FALSE(message->IsShown()) << "the message hides itself within six seconds after click " << click;
+    }
+}
+
+// Plays the closing movie as the game does: the level goes on being updated
+// while the movie runs, inside the rule that asked for it.
+class MovieLoopHandler : public KV3::IUserHandler {
+public:
+    explicit MovieLoopHandler(KV3::CGLevel& level) : m_level(level) {}
+    void HandleEvent(KV3::CGEvent* event) override {
+        auto* command = dynamic_cast<KV3::CGCmdStringEvent*>(event);
+        if (!command || command->m_strCmdID.CompareText(u"play_movie") != 0) return;
+        event->SetProcessed(true);
+        ++movies;
+        if (movies > 3) return;
+        for (int32_t frame = 0; frame < 3; ++frame) m_level.OnTimeUpdate(0.1f);
+    }
+    void OnHintInsideObject(KV3::CGLevelObject*, int32_t) override {}
+    void OnMouseClickProcessed(uint32_t, float, float, uint32_t) override {}
+    void OnHint(int32_t) override {}
+    void OnExecPredicate(KV3::CGProduction* production) override {
+        if (production->m_strName.CompareText(u"level_done") == 0) ++ends;
+    }
+    void OnActiveFrameChanged(KV3::CGLevelFrame*) override {}
+    void OnLogicStateChanged(KV3::CGLogicVM*) override {}
+    int32_t movies = 0;
+    int32_t ends = 0;
+
+private:
+    KV3::CGLevel& m_level;
+};
+
+// With the three goals done the hub's closing rule plays the movie and
+// completes the level once, though the rules run on while the movie plays.
+TEST_F(ScriptOnLevelTest, TheClosingRuleFiresOnceThoughTheMovieRunsInsideIt) {
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    KV3::CGCountedRef<KV3::CGLevelFrame> manor = Manor();
+    ASSERT_TRUE(manor);
+    KV3::CGCountedRef<KV3::CGBasicLogicVariable> goals;
+    goals.Adopt(manor->FindVariable(kv3tools::kSampleGoalsDone));
+    auto* counter = dynamic_cast<KV3::CGRefCounterLogicVariable*>(goals.Peek());
+    ASSERT_NE(counter, nullptr);
+    MovieLoopHandler handler(level);
+    level.SetUserHandler(&handler);
+    level.SetActiveFrame(manor.Peek());
+    level.OnTimeUpdate(0.1f);
+    EXPECT_EQ(handler.ends, 0) << "no goal done yet";
+    counter->m_nCounter = 3;
+    for (int32_t frame = 0; frame < 5; ++frame) level.OnTimeUpdate(0.1f);
+    EXPECT_EQ(handler.ends, 1);
+    EXPECT_EQ(handler.movies, 1);
+    level.SetUserHandler(nullptr);
 }
 
 TEST_F(ScriptOnLevelTest, ChecksReadTheLevelsVariables) {

@@ -43,16 +43,28 @@ CGExpSimpleGeometryR* BonusPuzzlesGeometry(CGERenderer& renderer, TVFG* mesh) {
 
 // A regular polygon of `corners` corners `radius` from (x, y), the first at the top.
 CGExpSimpleGeometryR* Polygon(CGERenderer& renderer, int32_t corners, float radius, uint32_t colour, float x = 0.0f,
-                              float y = 0.0f) {
+                              float y = 0.0f, float turn = 0.0f) {
     auto* mesh = new TVFG();
     const CVertexCT1 centre{x, y, 0, colour, 0.5f, 0.5f};
     for (int32_t i = 0; i < corners; ++i) {
-        const float a = 6.2831855f * static_cast<float>(i) / static_cast<float>(corners);
-        const float b = 6.2831855f * static_cast<float>(i + 1) / static_cast<float>(corners);
+        const float a = turn + 6.2831855f * static_cast<float>(i) / static_cast<float>(corners);
+        const float b = turn + 6.2831855f * static_cast<float>(i + 1) / static_cast<float>(corners);
         const CVertexCT1 p{x + radius * std::sin(a), y - radius * std::cos(a), 0, colour, 0, 0};
         const CVertexCT1 q{x + radius * std::sin(b), y - radius * std::cos(b), 0, colour, 1, 0};
         mesh->GetFaces().AppendValue(CTVFGFace_{{centre, p, q}});
     }
+    return BonusPuzzlesGeometry(renderer, mesh);
+}
+
+// A key: an arrow, its head and shaft about the origin, so that which way it
+// points shows at every turn (a plain triangle looks the same a third of a
+// turn on).
+CGExpSimpleGeometryR* KeyArrow(CGERenderer& renderer, uint32_t colour) {
+    auto* mesh = new TVFG();
+    const auto corner = [colour](float x, float y) { return CVertexCT1{x, y, 0, colour, 0.5f, 0.5f}; };
+    mesh->GetFaces().AppendValue(CTVFGFace_{{corner(0, -20), corner(10, -6), corner(-10, -6)}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{corner(-2.5f, -6), corner(2.5f, -6), corner(2.5f, 20)}});
+    mesh->GetFaces().AppendValue(CTVFGFace_{{corner(-2.5f, -6), corner(2.5f, 20), corner(-2.5f, 20)}});
     return BonusPuzzlesGeometry(renderer, mesh);
 }
 
@@ -153,10 +165,13 @@ void AddMaze(CGERenderer& renderer, CGLevelFrame& bonus) {
     static constexpr uint32_t kLooks[6] = {0xFFD35400u, 0xFFE67E22u, 0xFFF39C12u,
                                            0xFF8E44ADu, 0xFF9B59B6u, 0xFFBB8FCEu};
     for (int32_t i = 0; i < 6; ++i) maze->m_pGeomHero[i].Adopt(Polygon(renderer, 4, 14.0f, kLooks[i]));
-    // Arrows: small triangles 30 away on each side of the selected figure.
-    static constexpr float kArrowAt[4][2] = {{-30.0f, 0.0f}, {30.0f, 0.0f}, {0.0f, -30.0f}, {0.0f, 30.0f}};
+    // Arrows: small triangles 30 away on each side of the selected figure,
+    // each pointing the way it moves (left, right, up, down).
+    static constexpr float kArrowAt[4][3] = {
+        {-30.0f, 0.0f, -1.5707964f}, {30.0f, 0.0f, 1.5707964f}, {0.0f, -30.0f, 0.0f}, {0.0f, 30.0f, 3.1415927f}};
     for (int32_t a = 0; a < 4; ++a) {
-        CGExpSimpleGeometryR* arrow = Polygon(renderer, 3, 8.0f, 0xFFECF0F1u, kArrowAt[a][0], kArrowAt[a][1]);
+        CGExpSimpleGeometryR* arrow =
+            Polygon(renderer, 3, 8.0f, 0xFFECF0F1u, kArrowAt[a][0], kArrowAt[a][1], kArrowAt[a][2]);
         maze->m_pBtn[a]->SetStateGeometry(CGButton::kNormal, arrow);
         maze->m_pBtn[a]->SetStateGeometry(CGButton::kOver, arrow);
         arrow->Release();
@@ -181,8 +196,8 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     keys->m_strSndRotateKey.Assign(u"penalty_end.wav");
     CGExpSimpleGeometryR* hole = Polygon(renderer, 8, 26.0f, 0xFF5D6D7Eu);
     CGExpSimpleGeometryR* over = Polygon(renderer, 8, 28.0f, 0x60FFFFFFu);
-    // A key is an arrow head: it points up when the key stands upright.
-    CGExpSimpleGeometryR* key = Polygon(renderer, 3, 16.0f, 0xFFF1C40Fu, 0.0f, -8.0f);
+    // A key points up when it stands upright.
+    CGExpSimpleGeometryR* key = KeyArrow(renderer, 0xFFF1C40Fu);
     for (int32_t i = 0; i < 2; ++i) {
         keys->AddNewArrayElement(u"m_arrHoles");
         keys->AddNewArrayElement(u"m_arrKeys");

@@ -181,8 +181,10 @@ void AddLockedDoorMessage(CGLevelFrame& manor) {
     message->m_fBorderMarginH = message->m_fBorderMarginV = 16.0f;
     message->m_vPos = {kSampleLeft + 880, 460, 0};
     message->SetDelayComplete(kDoorLockedSeconds);
-    message->m_nAvailableFlags |= kHiddenObjectSceneShown | kLevObjCompletionFlags;
-    message->m_nFlags = 0;
+    // The frame counts the delay down only for an object that asks for time,
+    // and the rule that hides the message again takes only an enabled one.
+    message->m_nAvailableFlags |= kHiddenObjectSceneShown | kLevObjCompletionFlags | EGLevObjFlags_WantTU;
+    message->m_nFlags = EGLevObjFlags_WantTU | EGLevObjFlags_Enable;
     AddChild(manor, message);
     auto* locked = new CGSimpleLetter();
     locked->m_strName.Assign(kSampleStudyUnlocked);

@@ -56,13 +56,23 @@ void AddGoalsDone(CGLevelFrame& manor, std::initializer_list<CGProduction*> goal
         goal->AddEvent(count);
         count->Release();
     }
+    // The movie plays while the rule still runs and the rules are searched
+    // again meanwhile: the rule takes the level's open mark as it fires,
+    // before its events, so it fires only once.
+    auto* open = new CGLogicVariable();
+    open->m_strName.Assign(kSampleLevelOpen);
+    open->SetValue(true);
+    manor.AddVariable(open);
+    open->Release();
     auto* end = new CGProduction();
     end->m_strName.Assign(u"level_done");
     const int32_t flags = CGProduction::kEnable | CGProduction::kOneTime;
     end->SetFlags(flags, ~flags);
-    auto* letter = new CGSimpleLetter();
-    letter->m_strName.Assign(kSampleGoalsDone);
-    end->AddLeftLetter(letter);
+    for (const char16_t* name : {kSampleGoalsDone, kSampleLevelOpen}) {
+        auto* letter = new CGSimpleLetter();
+        letter->m_strName.Assign(name);
+        end->AddLeftLetter(letter);
+    }
     AddMessage(*end, u"play_movie", kSampleEndMovie);
     AddLevelComplete(*end);
     manor.AddProduction(end);

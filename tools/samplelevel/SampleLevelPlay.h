@@ -22,6 +22,8 @@ namespace kv3tools {
 // frames and their rules exist.
 void SampleLevelPlay_Add(KV3::CGLevel& level);
 inline constexpr const char16_t* kSampleGoalsDone = u"goals_done";
+// True until the hub's closing rule fires.
+inline constexpr const char16_t* kSampleLevelOpen = u"level_open";
 // The closing movie in the data folder (written by the HUD's sample tool).
 inline constexpr const char16_t* kSampleEndMovie = u"End.vs";
 

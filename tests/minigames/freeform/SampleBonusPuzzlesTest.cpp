@@ -4,7 +4,9 @@
 // the skip command), after which each puzzle's rule sets its variable.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/CRefCounter.h"
@@ -117,6 +119,27 @@ TEST_F(SampleBonusPuzzlesTest, TheMazeIsSolvedByItsArrowsAndFiresTheRule) {
     EXPECT_TRUE(Variable(kv3tools::kSampleBonusMazeSolved));
 }
 
+// Each arrow, 30 from the selected figure, points the way it moves: its tip
+// lies beyond its centre on its own side, its back edge short of the other.
+TEST_F(SampleBonusPuzzlesTest, TheMazeArrowsPointTheWayTheyMove) {
+    struct Arrow {
+        int32_t button;
+        float dx, dy;
+    } arrows[] = {{CGGameTwoMazedLevelObject::kLeft, -1.0f, 0.0f},
+                  {CGGameTwoMazedLevelObject::kRight, 1.0f, 0.0f},
+                  {CGGameTwoMazedLevelObject::kUp, 0.0f, -1.0f},
+                  {CGGameTwoMazedLevelObject::kDown, 0.0f, 1.0f}};
+    for (const Arrow& arrow : arrows) {
+        CGCountedRef<CGExpSimpleGeometryR> look;
+        look.Adopt(maze->m_pBtn[arrow.button]->GetStateGeometry(CGButton::kNormal));
+        ASSERT_TRUE(look) << arrow.button;
+        const float cx = 30.0f * arrow.dx, cy = 30.0f * arrow.dy;
+        float z = 0.0f;
+        EXPECT_TRUE(look->HitTest(cx + 6.0f * arrow.dx, cy + 6.0f * arrow.dy, &z)) << "tip of " << arrow.button;
+        EXPECT_FALSE(look->HitTest(cx - 6.0f * arrow.dx, cy - 6.0f * arrow.dy, &z)) << "back of " << arrow.button;
+    }
+}
+
 TEST_F(SampleBonusPuzzlesTest, TheKeysStartShuffledAndTheSkipFiresTheRule) {
     EXPECT_EQ(keys->m_nPhase, CGGameRotateKeysLevelObject::kPlacing);
     EXPECT_FALSE(keys->IsAligned(false)) << "the new game shuffled the holes";
@@ -148,6 +171,43 @@ TEST_F(SampleBonusPuzzlesTest, TheKeysAreTakenAndSeatedWhereTheyAreDrawn) {
         EXPECT_TRUE(hole.m_blInserted) << "the hole drawn there takes its key";
     }
     EXPECT_EQ(keys->m_nPhase, CGGameRotateKeysLevelObject::kRotating);
+}
+
+// The player turns the locks until the keys point up, so a key must look
+// different at every turn but the upright one: over a grid about the key's
+// centre, the key turned by any multiple of the game's step covers less than
+// two thirds of the upright key (a plain triangle keeps more at every turn).
+TEST_F(SampleBonusPuzzlesTest, AKeyShowsWhichWayItPointsAtEveryTurn) {
+    ASSERT_GT(keys->m_arrKeys.GetCount(), 0);
+    CGExpSimpleGeometryR* key = keys->m_arrKeys.GetItems()[0]->m_Geometry[0].Peek();
+    ASSERT_NE(key, nullptr);
+    const auto hits = [key](float x, float y) {
+        float z = 0.0f;
+        return key->HitTest(x, y, &z);
+    };
+    std::vector<std::pair<float, float>> covered;
+    for (float y = -40.0f; y <= 40.0f; y += 1.0f) {
+        for (float x = -40.0f; x <= 40.0f; x += 1.0f) {
+            if (hits(x, y)) covered.emplace_back(x, y);
+        }
+    }
+    ASSERT_GT(covered.size(), 50u);
+    float cx = 0.0f, cy = 0.0f;
+    for (const auto& [x, y] : covered) {
+        cx += x;
+        cy += y;
+    }
+    cx /= static_cast<float>(covered.size());
+    cy /= static_cast<float>(covered.size());
+    for (int32_t turn = 1; turn * CGGameRotateKeysLevelObject::kTurnStep < 6.28f; ++turn) {
+        const float a = static_cast<float>(turn) * CGGameRotateKeysLevelObject::kTurnStep;
+        size_t kept = 0;
+        for (const auto& [x, y] : covered) {
+            const float dx = x - cx, dy = y - cy;
+            if (hits(cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a))) ++kept;
+        }
+        EXPECT_LT(static_cast<float>(kept), 0.65f * static_cast<float>(covered.size())) << "turn " << turn;
+    }
 }
 
 // In design units: the games table's inner frame line runs from 156 to
