@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include "game/GameMain.h"
 #include "game/input/InputScriptRunner.h"
@@ -20,6 +21,8 @@
 #include "scene/CGProduction.h"
 #include "scene/IUserHandler.h"
 #include "tests/game/GameTestSupport.h"
+#include "tools/samplelevel/SampleBonusPuzzles.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
@@ -389,6 +392,39 @@ TEST_F(ScriptOnLevelTest, TheClosingRuleFiresOnceThoughTheMovieRunsInsideIt) {
     EXPECT_EQ(handler.ends, 1);
     EXPECT_EQ(handler.movies, 1);
     level.SetUserHandler(nullptr);
+}
+
+// The skip button runs the level's skip command, which the frame made
+// active last points at its own puzzles: at the desk it solves the picture
+// box, at the games table every puzzle there, and their rules fire.
+TEST_F(ScriptOnLevelTest, SkipSolvesThePuzzlesOfTheFrameEntered) {
+    struct Case {
+        const char16_t* frame;
+        std::vector<const char16_t*> solved;
+    };
+    const Case cases[] = {
+        {u"Root\\Manor\\Bonus",
+         {kv3tools::kSampleBonusSolved, kv3tools::kSampleBonusBallsSolved, kv3tools::kSampleBonusMazeSolved,
+          kv3tools::kSampleBonusKeysSolved}},
+        {u"Root\\Manor\\Desk", {kv3tools::kSampleDeskGameSolved}},
+    };
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plat::Utf16ToUtf8(c.frame));
+        KV3::CGCountedRef<KV3::CGLevelFrame> frame;
+        frame.Adopt(level.FindFrame(c.frame));
+        ASSERT_TRUE(frame);
+        level.SetActiveFrame(frame.Peek());
+        level.OnTimeUpdate(0.1f);
+        EXPECT_TRUE(level.DoSkip());
+        for (int32_t step = 0; step < 5; ++step) level.OnTimeUpdate(0.1f);
+        for (const char16_t* name : c.solved) {
+            KV3::CGCountedRef<KV3::CGBasicLogicVariable> solved;
+            solved.Adopt(frame->FindVariable(name));
+            ASSERT_TRUE(solved) << plat::Utf16ToUtf8(name);
+            EXPECT_TRUE(solved->GetValue()) << plat::Utf16ToUtf8(name) << " is solved and its rule fired";
+        }
+    }
 }
 
 TEST_F(ScriptOnLevelTest, ChecksReadTheLevelsVariables) {

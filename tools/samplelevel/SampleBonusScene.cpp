@@ -140,7 +140,7 @@ void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     bonus->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut;
     hub.AddChildFrame(bonus);
     FillBonus(renderer, *bonus);
-    SampleBorder_ShowSkipWhileActive(*bonus);
+    SampleBorder_ShowSkipWhileActive(*bonus, kSampleBonusFrame);
     bonus->Release();
 }
 

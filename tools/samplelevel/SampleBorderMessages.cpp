@@ -2,9 +2,11 @@
 
 #include "gui/GUIDefs.h"
 #include "scene/CGChanelData.h"
+#include "scene/CGCmdEvent.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGShowDialogEvent.h"
+#include "scene/CGSysCommand.h"
 #include "scene/CGUIMessageArray.h"
 
 namespace kv3tools {
@@ -32,13 +34,38 @@ CGChanelDataEvent* SampleBorder_SkipVisibility(bool shown) {
     return SampleBorder_Visibility({{kSampleBorderSkipButton, shown}, {kSampleBorderSkipCaption, shown}});
 }
 
-void SampleBorder_ShowSkipWhileActive(CGLevelFrame& frame) {
-    for (auto [list, shown] : {std::pair{&frame.m_pOnActiveEvents, true}, std::pair{&frame.m_pOnCloseEvents, false}}) {
-        if (!*list) list->Adopt(new CGEventArray());
-        CGChanelDataEvent* event = SampleBorder_SkipVisibility(shown);
-        (*list)->Add(event);
-        event->Release();
-    }
+namespace {
+
+// Sets the level's skip command to a skip of every object of the frame at
+// `path`: the level runs its system commands from the root frame, so the
+// command names the frame it skips.
+CGSysCommandEvent* SkipCommandFor(const char16_t* path) {
+    auto* skip = new CGCmdEvent();
+    skip->m_nCmdID = EGCEC_DoSkip;
+    skip->SetAddress(EGFrameAddr_FramePath, EGEventHandler_All, u"");
+    skip->m_strFrameID.Assign(path);
+    auto* event = new CGSysCommandEvent();
+    event->SetOpCode(CGSysCommandEvent::kSetSysCommand);
+    CGSysCommand* command = event->GetCommand();
+    command->m_strCmdID.Assign(kSampleSkipCommand);
+    command->m_pEventsArray.Adopt(new CGEventArray());
+    command->m_pEventsArray->Add(skip);
+    skip->Release();
+    return event;
+}
+
+void Append(CGCountedRef<CGEventArray>& list, CGEvent* event) {
+    if (!list) list.Adopt(new CGEventArray());
+    list->Add(event);
+    event->Release();
+}
+
+}  // namespace
+
+void SampleBorder_ShowSkipWhileActive(CGLevelFrame& frame, const char16_t* path) {
+    Append(frame.m_pOnActiveEvents, SkipCommandFor(path));
+    Append(frame.m_pOnActiveEvents, SampleBorder_SkipVisibility(true));
+    Append(frame.m_pOnCloseEvents, SampleBorder_SkipVisibility(false));
 }
 
 }  // namespace kv3tools

@@ -18,9 +18,13 @@ KV3::CGChanelDataEvent* SampleBorder_Visibility(std::initializer_list<std::pair<
 // The border's skip button and its caption, shown or hidden.
 KV3::CGChanelDataEvent* SampleBorder_SkipVisibility(bool shown);
 
-// A frame with a puzzle: entering it shows the border's skip button, leaving
-// it (closed, or left for another frame) hides it again.
-void SampleBorder_ShowSkipWhileActive(KV3::CGLevelFrame& frame);
+// A frame with a puzzle at `path` from the root: entering it points the
+// level's skip command (kSampleSkipCommand) at its puzzles and shows the
+// border's skip button; leaving it (closed, or left for another frame)
+// hides the button again.
+void SampleBorder_ShowSkipWhileActive(KV3::CGLevelFrame& frame, const char16_t* path);
+
+inline constexpr const char16_t* kSampleSkipCommand = u"SysCmd_BtnSkip";
 
 inline constexpr const char16_t* kSampleBorderSkipButton = u"wnd_border\\container_right\\fillbtn_skip";
 inline constexpr const char16_t* kSampleBorderSkipCaption = u"wnd_border\\container_right\\c_skip";

@@ -313,7 +313,7 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     back->Release();
     AddDeskGame(renderer, desk);
     AddDeskGameRule(desk);
-    SampleBorder_ShowSkipWhileActive(desk);
+    SampleBorder_ShowSkipWhileActive(desk, u"Root\\Manor\\Desk");
     FillLetter(renderer, *AddFrame(desk, u"Letter", EGFrameType_MiniZoom,
                                    EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
 }
@@ -328,13 +328,15 @@ void AddSysCommand(CGLevel& level, const char16_t* name, CGEvent* event) {
     command->Release();
 }
 
-// The back button's command, and the skip button's (shown in the frames
-// with puzzles): every puzzle of the active frame is skipped.
+// The back button's command, and the skip button's (shown only in the
+// frames with puzzles, each of which points the skip command at its own
+// puzzles as it becomes active).
 void AddButtonCommands(CGLevel& level) {
     AddSysCommand(level, u"SysCmd_BtnBack", Command(EGCEC_SetActiveFrame, u"Root\\Manor\\"));
     CGCmdEvent* skip = Command(EGCEC_DoSkip, u"");
-    skip->SetAddress(EGFrameAddr_Active, EGEventHandler_All, u"");
-    AddSysCommand(level, u"SysCmd_BtnSkip", skip);
+    skip->SetAddress(EGFrameAddr_FramePath, EGEventHandler_All, u"");
+    skip->m_strFrameID.Assign(u"Root\\Manor\\Desk");
+    AddSysCommand(level, kSampleSkipCommand, skip);
 }
 
 }  // namespace

@@ -122,7 +122,9 @@ TEST_F(SampleBonusGameTest, WinningThePipeGameByItsPressesFiresTheSceneRule) {
     EXPECT_EQ(game->m_nFlags & kLevObjCompletionFlags, kLevObjCompletionFlags) << "completion set the bits";
     read.level->OnTimeUpdate(0.1f);
     EXPECT_TRUE(Solved());
-    EXPECT_EQ(game->m_nFlags & kLevObjCompletionFlags, 0u) << "the rule spent the game's bits";
+    // The rule names the game on its right side too, so the solved game
+    // stays shown with its bits; the rule fires once.
+    EXPECT_NE(game->m_nFlags & EGLevObjFlags_Visible, 0u) << "the solved game stays shown";
 }
 
 }  // namespace

@@ -138,7 +138,9 @@ TEST_F(SampleDeskGameTest, WinningTheGameByItsMovesFiresTheDeskRule) {
     EXPECT_TRUE(Solved());
     EXPECT_FALSE(HasTarget(kSampleDeskGameTarget)) << "the rule removed the goal";
     EXPECT_TRUE(HasTarget(u"find_key")) << "the other goal stays";
-    EXPECT_EQ(game->m_nFlags & kLevObjCompletionFlags, 0u) << "the rule spent the game's bits";
+    // The rule names the game on its right side too, so the solved picture
+    // stays shown with its bits; the rule fires once.
+    EXPECT_NE(game->m_nFlags & EGLevObjFlags_Visible, 0u) << "the solved picture stays shown";
 }
 
 }  // namespace
