@@ -551,7 +551,9 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     ExpectCapturesMatch(kFirstRunCaptures);
     ExpectKeyCentredOnTheFirstCell("desk_game");
     EXPECT_EQ(Count(Log(), "Level loading time = "), 1u);
-    EXPECT_EQ(Count(Log(), "UserSaveCurLevel() time = "), 1u);
+    // The journal open at the close saves as it closes, then the window's
+    // close saves the level.
+    EXPECT_EQ(Count(Log(), "UserSaveCurLevel() time = "), 2u) << Log();
 
     std::unique_ptr<CUserProfile> player = CurrentPlayer();
     ASSERT_NE(player, nullptr);
