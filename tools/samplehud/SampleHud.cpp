@@ -299,18 +299,20 @@ CGUIWnd3* SampleHud_Border() {
 
 CGUIWnd3* SampleHud_Pause() {
     CGUIWnd3* window = NewWindow(u"wnd_pause");
-    AddPanel(*window, 360, 380, 0xFF203040u);
-    AddText(*window, u"stext_caption", u"guipause_caption", 0, -150, 320, 40);
+    AddPanel(*window, 360, 330, 0xFF203040u);
+    AddText(*window, u"stext_caption", u"guipause_caption", 0, -120, 320, 40);
     const char16_t* const buttons[][2] = {{u"btn_continue", u"btn_caption_continue"},
                                           {u"btn_options", u"btn_caption_options"},
                                           {u"btn_achievements", u"btn_caption_achievements"},
-                                          {u"btn_spek_name", u"btn_caption_pet"},
                                           {u"btn_exit", u"btn_caption_menu"}};
-    float y = -90.0f;
+    float y = -60.0f;
     for (const auto& button : buttons) {
         AddButton(*window, button[0], button[1], 0, y, 240, 40);
         y += 56.0f;
     }
+    // The sample has no pet's house, so its pet can never be named: the
+    // naming button is there for the window's handler but never shown.
+    AddButton(*window, u"btn_spek_name", u"btn_caption_pet", 0, 0, 240, 40)->SetVisibleFlag(false);
     Finish(window);
     return window;
 }

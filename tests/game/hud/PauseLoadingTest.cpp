@@ -27,12 +27,17 @@ TEST_F(Pause, ThePetNameButtonWaitsForTheHouse) {
     for (const auto& c : cases) {
         host.current.reset();
         if (c.player) Player()->m_bPetNamed = c.named;
-        bool disabled = false;
-        host.Do(u"wnd_pause", [&](CGUIWnd3&) { disabled = Disabled(kPetButton); });
+        bool disabled = false, shown = true;
+        host.Do(u"wnd_pause", [&](CGUIWnd3&) {
+            disabled = Disabled(kPetButton);
+            shown = Visible(kPetButton);
+        });
         host.Press(u"wnd_pause", u"btn_continue");
         pause.m_nResult = 0;
         pause.Run(gui.get());
         EXPECT_EQ(disabled, c.disabled) << c.player << c.named;
+        // The sample has no pet's house: its menu never shows the button.
+        EXPECT_FALSE(shown);
         EXPECT_EQ(pause.m_nResult, CGUIWndPause::kContinue);
     }
 }
