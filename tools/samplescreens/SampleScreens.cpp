@@ -223,6 +223,11 @@ CGUIWnd3* SampleScreens_Players(int maxPlayers) {
 CGUIWnd3* SampleScreens_EnterName(const char16_t* id) {
     CGUIWnd3* window = NewWindow(id, 500.0f, 260.0f);
     AddText(*window, u"stext_caption", u"guiname_caption", u"Font_gui_big", 0, -90, 460, 40);
+    // A darker field behind the text, so the player sees where to type.
+    auto* field = Add(*window, new CGUIRect3(), u"rect_field", 0, -10, 0.5f);
+    field->m_dwColor = 0xFF0E1620u;
+    field->m_rcArea = Box(420.0f, 52.0f);
+    field->m_blFillRect = true;
     auto* edit = Add(*window, new CGUIEditString3(), u"edit_name", 0, -10);
     edit->m_strFontName.Assign(u"Font_gui_big");
     edit->m_nMaxChars = 20;
