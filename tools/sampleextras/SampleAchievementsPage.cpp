@@ -14,6 +14,7 @@
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/sampleextras/SampleExtras.h"
+#include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplehud/SampleHud.h"
 
 using namespace KV3;
@@ -78,20 +79,9 @@ void AddEarnedRule(CGLevelFrame& page, const char16_t* name, const std::u16strin
 }  // namespace
 
 CGLevel* SampleExtras_BuildAchievementsPage() {
-    auto* level = new CGLevel();
-    level->SetLevelName(u"achievements");
-    auto* root = new CGLevelFrame();
-    root->SetName(u"Root");
-    auto* templates = new CGLevelFrame();
-    templates->SetName(u"Templates");
-    level->SetRootFrame(root);
-    level->SetTemplatesFrame(templates);
-    templates->Release();
-    auto* page = new CGLevelFrame();
-    page->SetName(u"Page");
-    page->m_nFrameType = EGFrameType_Hub;
-    root->AddChildFrame(page);
-    page->Release();
+    CGLevelFrame* page = nullptr;
+    CGLevel* level = SampleLevel_NewHubLevel(u"achievements", u"Page", &page);
+    CGLevelFrame* root = level->PeekRootFrame();
     const float left = 683.0f - kColumnWidth * kColumns * 0.5f + kColumnWidth * 0.5f;
     for (int32_t i = 0; i < CAchievements::kCount; ++i) {
         const char16_t* name = CAchievements::GetNameAt(i);
@@ -106,10 +96,7 @@ CGLevel* SampleExtras_BuildAchievementsPage() {
         AddLine(*page, stem + u"_f", x, y + 24.0f);
         AddEarnedRule(*page, name, stem);
     }
-    root->Release();
-    level->EnsureConstructFrame();
-    level->CreateLogicVM(nullptr);
-    level->SetActiveFrame(page);
+    SampleLevel_Ready(*level, *page);
     return level;
 }
 

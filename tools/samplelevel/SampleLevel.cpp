@@ -341,6 +341,19 @@ void AddButtonCommands(CGLevel& level) {
 
 }  // namespace
 
+CGLevel* SampleLevel_NewHubLevel(const char16_t* name, const char16_t* hub, CGLevelFrame** hubFrame) {
+    auto* level = new CGLevel();
+    level->SetLevelName(name);
+    *hubFrame = AddFrame(*NewRootAndTemplates(*level), hub, EGFrameType_Hub, 0);
+    return level;
+}
+
+void SampleLevel_Ready(CGLevel& level, CGLevelFrame& active) {
+    level.EnsureConstructFrame();
+    level.CreateLogicVM(nullptr);
+    level.SetActiveFrame(&active);
+}
+
 CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     Tiles_RegisterKinds();
     auto* level = new CGLevel();

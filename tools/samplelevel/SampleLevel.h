@@ -8,6 +8,7 @@
 namespace KV3 {
 class CGERenderer;
 class CGLevel;
+class CGLevelFrame;
 }
 
 namespace kv3tools {
@@ -32,6 +33,15 @@ namespace kv3tools {
 // The level is new (count 1); the caller cleans it up and releases it
 // before the renderer.
 KV3::CGLevel* SampleLevel_Build(KV3::CGERenderer& renderer);
+
+// A new level (count 1) named `name` with its "Root" and "Templates"
+// frames and, under the root, one hub frame `hub`, handed back in
+// `hubFrame` (the level holds it). For the small levels of the sample's
+// screens.
+KV3::CGLevel* SampleLevel_NewHubLevel(const char16_t* name, const char16_t* hub, KV3::CGLevelFrame** hubFrame);
+// Readies a level built in memory for play: its construct frame, its logic
+// machine, and `active` made the active frame.
+void SampleLevel_Ready(KV3::CGLevel& level, KV3::CGLevelFrame& active);
 
 // Names in the sample level's "Desk" frame: the game object, the variable
 // its rule sets and the target string its rule removes.

@@ -11,6 +11,7 @@
 #include "scene/CGLevelFrame.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 #include "tools/samplescreens/SampleScreens.h"
 
@@ -68,27 +69,12 @@ uint32_t Blend(uint32_t from, uint32_t to, float t) {
 CGLevel* SampleScreens_BuildMenuBackground(CGERenderer& renderer) {
     // The materials, objects and their parts are made by kind.
     Gui_RegisterKinds();
-    auto* level = new CGLevel();
-    level->SetLevelName(u"menu_back");
-    auto* root = new CGLevelFrame();
-    root->SetName(u"Root");
-    auto* templates = new CGLevelFrame();
-    templates->SetName(u"Templates");
-    level->SetRootFrame(root);
-    level->SetTemplatesFrame(templates);
-    templates->Release();
-    auto* menu = new CGLevelFrame();
-    menu->SetName(u"Menu");
-    menu->m_nFrameType = EGFrameType_Hub;
-    root->AddChildFrame(menu);
-    menu->Release();
-    root->Release();
+    CGLevelFrame* menu = nullptr;
+    CGLevel* level = SampleLevel_NewHubLevel(u"menu_back", u"Menu", &menu);
     SampleScenes_AddPicture(renderer, *menu, u"menu_back", kSampleMenuBackPicture, {0, 0, 10}, 1366, 768,
                             EGLevObjFlags_Enable | EGLevObjFlags_Visible);
     AddLantern(renderer, *menu);
-    level->EnsureConstructFrame();
-    level->CreateLogicVM(nullptr);
-    level->SetActiveFrame(menu);
+    SampleLevel_Ready(*level, *menu);
     return level;
 }
 
