@@ -128,6 +128,14 @@ CGUIInteractiveMap3* AddMap(CGUIControl3& parent, const char16_t* id) {
     return Add(parent, new CGUIInteractiveMap3(), id);
 }
 
+// The guide's page across (the panel spans -500 .. 500): the centres of its
+// two picture columns, 150 wide, and the paragraph lists' edges.
+constexpr float kGuideColumn1 = -390.0f;
+constexpr float kGuideColumn2 = -220.0f;
+constexpr float kGuideTextLeft3 = -275.0f;
+constexpr float kGuideTextLeft6 = -105.0f;
+constexpr float kGuideTextRight = 465.0f;
+
 }  // namespace
 
 CGUIWnd3* SampleExtras_Guide() {
@@ -146,18 +154,23 @@ CGUIWnd3* SampleExtras_Guide() {
     list->m_dwMouseOverStringColor = 0xFFFFD860u;
     list->m_nFlags |= CGUIStrList3::kOnClickCmd;
     list->m_dwDisableStringColor = 0xFF908070u;
-    // A chapter's page: its title, up to three pictures at the left, the
-    // paragraphs at the right, the page number and the ways on.
+    // A chapter's page: its title, its pictures in one column at the left
+    // (two columns for more than three), the paragraphs over the rest of the
+    // page, the page number and the ways on.
     CGUIContainer3* chapter = AddBox(*window, u"container_ch");
     AddText(*chapter, u"stext_chapter", 0, -250, 600);
     AddText(*chapter, u"stext_pagenum", 0, 280, 100, u"Font_system");
     AddButton(*chapter, u"btn_prev", -300, 280, u"btn_caption_previous");
     AddButton(*chapter, u"btn_next", 300, 280, u"btn_caption_next");
     AddButton(*chapter, u"btn_back_toc", -400, -290, u"btn_caption_contents");
-    for (const char16_t* id : {u"multistrlist_text_3", u"multistrlist_text_6"}) {
-        auto* text = Add(*chapter, new CGUIMultiStrList3(), id, 170, 0);
+    // Each list runs from just right of its picture columns (its numbers
+    // hang left of it, in the gap) to the page's right margin.
+    const std::pair<const char16_t*, float> lists[] = {{u"multistrlist_text_3", kGuideTextLeft3},
+                                                       {u"multistrlist_text_6", kGuideTextLeft6}};
+    for (const auto& [id, left] : lists) {
+        auto* text = Add(*chapter, new CGUIMultiStrList3(), id, (left + kGuideTextRight) * 0.5f, 0);
         text->m_strFontName.Assign(u"Font_book");
-        text->m_rcListArea = Box(560.0f, 440.0f);
+        text->m_rcListArea = Box(kGuideTextRight - left, 440.0f);
         text->m_nMaxStrCount = 16;
         text->m_nStringMarginV = 12;
     }
@@ -167,8 +180,9 @@ CGUIWnd3* SampleExtras_Guide() {
     for (int slot = 0; slot < 6; ++slot) {
         const std::u16string digit(1, static_cast<char16_t>(u'0' + slot));
         // Two columns of three places left of the paragraphs.
-        CGUIFileImage3* place = AddImage(*chapter, (u"file_img_place_" + digit).c_str(), slot < 3 ? -390.0f : -220.0f,
-                                         -150.0f + 150.0f * static_cast<float>(slot % 3));
+        CGUIFileImage3* place =
+            AddImage(*chapter, (u"file_img_place_" + digit).c_str(), slot < 3 ? kGuideColumn1 : kGuideColumn2,
+                     -150.0f + 150.0f * static_cast<float>(slot % 3));
         place->m_rcImgRect = Box(150.0f, 128.0f);
         CGUIContainer3* holder = AddBox(*images, (u"blcont_img_" + digit).c_str());
         AddImage(*holder, u"file_img_big", 0, 0)->m_rcImgRect = Box(480.0f, 480.0f);

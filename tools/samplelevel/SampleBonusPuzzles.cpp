@@ -139,7 +139,7 @@ void AddMazeBoard(CGERenderer& renderer, CGLevelFrame& bonus) {
     CGExpSimpleGeometryR* geometry = BonusPuzzlesGeometry(renderer, mesh);
     board->SetGeometry(geometry);
     geometry->Release();
-    board->SetName(u"bonus_maze_board");
+    board->SetName(kSampleBonusMazeBoard);
     board->m_vPos = {kSampleLeft + kMazeX, kMazeY, 5.0f};
     board->m_nAvailableFlags |= EGLevObjFlags_Visible | EGLevObjFlags_Enable;
     board->m_nFlags = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
@@ -270,9 +270,11 @@ void SampleBonusPuzzles_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     TileGrids_RegisterKinds();
     FreeForm_RegisterKinds();
     AddBalls(renderer, *bonus);
+    // The frame draws its objects in order: the board first, under the
+    // figures, which stand on its gold finish once the maze is solved.
+    AddMazeBoard(renderer, *bonus);
     AddMaze(renderer, *bonus);
     AddKeys(renderer, *bonus);
-    AddMazeBoard(renderer, *bonus);
     AddSolvedRule(*bonus, kSampleBonusBalls, kSampleBonusBallsSolved);
     AddSolvedRule(*bonus, kSampleBonusMaze, kSampleBonusMazeSolved);
     AddSolvedRule(*bonus, kSampleBonusKeys, kSampleBonusKeysSolved);

@@ -25,6 +25,8 @@ inline constexpr const char16_t* kSampleBonusBalls = u"bonus_balls";
 inline constexpr const char16_t* kSampleBonusBallsSolved = u"bonus_balls_solved";
 inline constexpr const char16_t* kSampleBonusMaze = u"bonus_maze";
 inline constexpr const char16_t* kSampleBonusMazeSolved = u"bonus_maze_solved";
+// The maze's board under its figures: its cells and its gold finish.
+inline constexpr const char16_t* kSampleBonusMazeBoard = u"bonus_maze_board";
 inline constexpr const char16_t* kSampleBonusKeys = u"bonus_keys";
 inline constexpr const char16_t* kSampleBonusKeysSolved = u"bonus_keys_solved";
 // The ball puzzle's position in the design (its game rectangle is centred

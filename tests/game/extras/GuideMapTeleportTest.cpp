@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "foundation/CRefCounter.h"
 #include "game/extras/CGUIWndMap.h"
 #include "game/extras/CGUIWndStrategyGuide.h"
 #include "game/extras/CGUIWndTeleport.h"
+#include "gui/CGUIFileImage3.h"
+#include "gui/CGUIMultiStrList3.h"
+#include "gui/CGUIRect3.h"
 #include "gui/CGUIStrList3.h"
 #include "gui/CGUITabControl3.h"
 #include "scene/CGLevelFrame.h"
@@ -89,6 +96,53 @@ TEST_F(GuideScreen, WithoutItsWindowNothingRuns) {
     Player();
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(host.loops, 0);
+}
+
+// The sample's chapter page: each paragraph list begins just right of the
+// picture columns its layout shows (room for its hanging numbers, no empty
+// strip) and reaches as near the panel's right edge as the pictures are to
+// its left edge, so a page's text fills the page beside its pictures.
+TEST(SampleGuidePage, TheParagraphsFillThePageBesideTheirPictures) {
+    KV3::CGCountedRef<CGUIWnd3> window;
+    window.Adopt(kv3tools::SampleExtras_Guide());
+    KV3::CGCountedRef<KV3::CGUIControl3> panelRef, chapter;
+    panelRef.Adopt(window->FindChild(u"panel"));
+    chapter.Adopt(window->FindChild(u"container_ch"));
+    const auto* panel = dynamic_cast<KV3::CGUIRect3*>(panelRef.Peek());
+    ASSERT_TRUE(panel && chapter);
+    const float panelLeft = panel->m_vPos.x + panel->m_rcArea.left;
+    const float panelRight = panel->m_vPos.x + panel->m_rcArea.right;
+    const auto edges = [&](const std::u16string& id, bool right) {
+        KV3::CGCountedRef<KV3::CGUIControl3> found;
+        found.Adopt(chapter->FindChild(id.c_str()));
+        if (const auto* image = dynamic_cast<KV3::CGUIFileImage3*>(found.Peek())) {
+            return image->m_vPos.x + (right ? image->m_rcImgRect.right : image->m_rcImgRect.left);
+        }
+        const auto* list = dynamic_cast<KV3::CGUIMultiStrList3*>(found.Peek());
+        EXPECT_NE(list, nullptr) << hudtest::Narrow(id.c_str());
+        if (!list) return 0.0f;
+        return list->m_vPos.x + (right ? list->m_rcListArea.right : list->m_rcListArea.left);
+    };
+    const float pictureMargin = edges(u"file_img_place_0", false) - panelLeft;
+    const struct {
+        const char16_t* list;
+        int32_t slots;
+    } layouts[] = {{u"multistrlist_text_3", 3}, {u"multistrlist_text_6", 6}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(hudtest::Narrow(layout.list));
+        float picturesRight = panelLeft;
+        for (int32_t slot = 0; slot < layout.slots; ++slot) {
+            const std::u16string place = u"file_img_place_" + std::u16string(1, static_cast<char16_t>(u'0' + slot));
+            picturesRight = std::max(picturesRight, edges(place, true));
+        }
+        const float gap = edges(layout.list, false) - picturesRight;
+        EXPECT_GE(gap, 30.0f) << "room for the paragraphs' numbers";
+        EXPECT_LE(gap, 60.0f) << "no empty strip between the pictures and the text";
+        const float right = edges(layout.list, true);
+        EXPECT_LE(right, panelRight);
+        EXPECT_LE(panelRight - right, pictureMargin + 5.0f);
+    }
+    window->Clear();
 }
 
 class MapScreens : public ExtrasTest {

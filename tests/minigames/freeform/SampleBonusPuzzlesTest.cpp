@@ -1,10 +1,14 @@
 // The sample level's bonus puzzles, as the sample-data tool writes them:
 // read back from a level file, opened in the bonus scene and solved (the
 // ball puzzle by its two turns, the maze by its three arrows, the keys by
-// the skip command), after which each puzzle's rule sets its variable.
+// the skip command), after which each puzzle's rule sets its variable; the
+// solved maze draws its figures over its board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,12 +20,13 @@
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "render/CVertexCT1.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/LevelObjectFlags.h"
-#include "tests/render/TextureTestSupport.h"
+#include "tests/render/MaterialTestSupport.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
@@ -39,10 +44,11 @@ struct LevelHolder {
     }
 };
 
-class SampleBonusPuzzlesTest : public kv3test::TextureTest {
+// On the sample effect files, so that the scene draws.
+class SampleBonusPuzzlesTest : public kv3test::MaterialTest {
 protected:
     void SetUp() override {
-        TextureTest::SetUp();
+        MaterialTest::SetUp();
         if (HasFatalFailure()) return;
         std::string error;
         ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(folder.Path(), error)) << error;
@@ -69,6 +75,39 @@ protected:
     T* Find(const char16_t* name, CGCountedRef<CGLevelObject>& ref) {
         ref.Adopt(bonus->FindChildByName(name));
         return dynamic_cast<T*>(ref.Peek());
+    }
+
+    // The maze won as a player wins it: its arrows, 30 from the selected
+    // figure, right, down, down, the figures let move after each.
+    void SolveMazeByItsArrows() {
+        const CGVector2 offsets[] = {{30.0f, 0.0f}, {0.0f, 30.0f}, {0.0f, 30.0f}};
+        const int32_t arrows[] = {CGGameTwoMazedLevelObject::kRight, CGGameTwoMazedLevelObject::kDown,
+                                  CGGameTwoMazedLevelObject::kDown};
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_FALSE(Variable(kv3tools::kSampleBonusMazeSolved));
+            const CGVector3 at = maze->m_pBtn[arrows[i]]->m_vPos;
+            const float x = maze->m_vPos.x + at.x + offsets[i].x;
+            const float y = maze->m_vPos.y + at.y + offsets[i].y;
+            maze->OnMouseLBtnDown(x, y, 1);
+            maze->OnMouseLBtnUp(x, y, 0);
+            for (int32_t f = 0; f < 15; ++f) read.level->OnTimeUpdate(0.02f);
+        }
+    }
+
+    // The colour of the first vertex of each draw that `draw` makes.
+    std::vector<uint32_t> DrawnColours(const std::function<void()>& draw) {
+        EXPECT_TRUE(renderer->BeginScene());
+        Device().ClearRecord();
+        draw();
+        EXPECT_TRUE(renderer->EndScene());
+        std::vector<uint32_t> colours;
+        for (const auto& command : Draws()) {
+            CVertexCT1 first{};
+            if (command.vertices.size() < sizeof first) continue;
+            std::memcpy(&first, command.vertices.data(), sizeof first);
+            colours.push_back(first.color);
+        }
+        return colours;
     }
 
     bool Variable(const char16_t* name) {
@@ -102,21 +141,37 @@ TEST_F(SampleBonusPuzzlesTest, TheBallsAreSolvedByTwoTurnsAndFireTheRule) {
 }
 
 TEST_F(SampleBonusPuzzlesTest, TheMazeIsSolvedByItsArrowsAndFiresTheRule) {
-    // The arrows stand 30 from the selected figure: right, down, down.
-    const CGVector2 offsets[] = {{30.0f, 0.0f}, {0.0f, 30.0f}, {0.0f, 30.0f}};
-    const int32_t arrows[] = {CGGameTwoMazedLevelObject::kRight, CGGameTwoMazedLevelObject::kDown,
-                              CGGameTwoMazedLevelObject::kDown};
-    for (int32_t i = 0; i < 3; ++i) {
-        EXPECT_FALSE(Variable(kv3tools::kSampleBonusMazeSolved));
-        const CGVector3 at = maze->m_pBtn[arrows[i]]->m_vPos;
-        const float x = maze->m_vPos.x + at.x + offsets[i].x;
-        const float y = maze->m_vPos.y + at.y + offsets[i].y;
-        maze->OnMouseLBtnDown(x, y, 1);
-        maze->OnMouseLBtnUp(x, y, 0);
-        for (int32_t f = 0; f < 15; ++f) read.level->OnTimeUpdate(0.02f);
-    }
+    SolveMazeByItsArrows();
     EXPECT_TRUE(maze->m_blSolved);
     EXPECT_TRUE(Variable(kv3tools::kSampleBonusMazeSolved));
+}
+
+// The frame draws its objects in their order: the maze's board goes before
+// the maze, so the solved figures show on the board's gold finish rather
+// than under it (and the figures are never dimmed by the board's backing).
+TEST_F(SampleBonusPuzzlesTest, TheSolvedMazeDrawsItsFiguresOverItsBoard) {
+    SolveMazeByItsArrows();
+    ASSERT_TRUE(maze->m_blSolved);
+    const CGVector2 finish = maze->CellCentre(3, 2);
+    for (const auto& figure : maze->m_Figures) {
+        EXPECT_EQ(figure.x, finish.x);
+        EXPECT_EQ(figure.y, finish.y);
+    }
+    CGCountedRef<CGLevelObject> board;
+    board.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusMazeBoard));
+    ASSERT_TRUE(board);
+    // The scene first: drawing it loads its objects' resources.
+    const std::vector<uint32_t> scene = DrawnColours([&] { bonus->Render(renderer.get()); });
+    const std::vector<uint32_t> figures = DrawnColours([&] { maze->Render(renderer.get()); });
+    const std::vector<uint32_t> boardOnly = DrawnColours([&] { board->Render(renderer.get()); });
+    ASSERT_EQ(figures.size(), 2u) << "two figures, no arrows once solved";
+    ASSERT_EQ(boardOnly.size(), 1u);
+    const auto at = [&scene](uint32_t colour) { return std::find(scene.begin(), scene.end(), colour) - scene.begin(); };
+    ASSERT_LT(at(boardOnly[0]), static_cast<ptrdiff_t>(scene.size()));
+    for (uint32_t figure : figures) {
+        ASSERT_LT(at(figure), static_cast<ptrdiff_t>(scene.size()));
+        EXPECT_GT(at(figure), at(boardOnly[0])) << "a figure drawn under the board";
+    }
 }
 
 // Each arrow, 30 from the selected figure, points the way it moves: its tip
