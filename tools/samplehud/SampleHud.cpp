@@ -27,6 +27,7 @@
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGTextMovieLayer.h"
+#include "render/FontDraw.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGUIMessageArray.h"
@@ -436,6 +437,7 @@ bool SampleHud_WriteTextMovie(const std::u16string& path, const std::vector<Samp
             text->SetID(shown.key);
             text->m_strFontName.Assign(shown.font);
             text->m_rcTextArea = shown.area;
+            text->m_dwFontTextParams = kFontDrawCenterX;
             text->AddKey(shown.key);
             chunk->AddChild(text.Peek());
         }
@@ -455,22 +457,22 @@ bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& 
 
 namespace {
 
-// A title above the middle, running text below it and a line across the
-// middle, each centred across the 1366 x 768 viewport and narrow enough
-// for the 4:3 part of it.
+// A title above the middle with running text below it, or text about the
+// middle alone; each centred across the 1366 x 768 viewport and narrow
+// enough for the 4:3 part of it.
 constexpr CGRect kMovieTitleArea{-400.0f, -204.0f, 400.0f, -124.0f, 0.0f};
 constexpr CGRect kMovieTextArea{-450.0f, -84.0f, 450.0f, 216.0f, 0.0f};
-constexpr CGRect kMovieLineArea{-450.0f, -40.0f, 450.0f, 40.0f, 0.0f};
+constexpr CGRect kMovieMiddleArea{-450.0f, -150.0f, 450.0f, 150.0f, 0.0f};
 
 }  // namespace
 
 std::vector<SampleMovieChunk> SampleHud_LogoMovie() {
-    return {{2.0f, {{u"logo_text", u"Font_gui_big", kMovieLineArea}}}};
+    return {{2.0f, {{u"logo_text", u"Font_gui_big", kMovieMiddleArea}}}};
 }
 
 std::vector<SampleMovieChunk> SampleHud_IntroMovie() {
-    return {{1.5f, {{u"intro_title", u"Font_gui_big", kMovieLineArea}}},
-            {1.5f, {{u"intro_text", u"Font_big", kMovieTextArea}}}};
+    return {{1.5f, {{u"intro_title", u"Font_gui_big", kMovieMiddleArea}}},
+            {1.5f, {{u"intro_text", u"Font_big", kMovieMiddleArea}}}};
 }
 
 std::vector<SampleMovieChunk> SampleHud_EndMovie() {

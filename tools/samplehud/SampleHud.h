@@ -30,7 +30,8 @@ inline constexpr const char16_t* kSampleHudSkipSheet = u"hud_skip.png";
 inline constexpr float kSampleHudFillSize = 64.0f;
 
 // A text of a sample movie: the layer showing the string `key` (its ID the
-// key too) in `font`, white, wrapped into `area` and centred in it. The
+// key too) in `font`, white, wrapped into `area`, each line centred
+// across it and the lines together centred down it. The
 // area is in the viewport's space, (0, 0) its centre, in design units of
 // the 1366 x 768 movie.
 struct SampleMovieText {
