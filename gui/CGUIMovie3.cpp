@@ -195,8 +195,10 @@ bool CGUIMovie3::Render(CGERenderer* renderer) {
     renderer->MultiplyWorldMatrix(local);
     if (m_pMovie) {
         m_pMovie->SetHostAlpha(GetEffectiveAlpha());
+        // The play rect where the control is drawn: through its own
+        // transform and its parents' (the world matrix now), then the view.
         CGRect target = m_rcPlay;
-        target.TransformBounds(local);
+        target.TransformBounds(renderer->GetWorldMatrix());
         target.TransformBounds(renderer->GetViewMatrix());
         m_pMovie->Render(renderer, target);
     }

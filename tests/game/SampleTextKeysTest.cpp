@@ -192,7 +192,7 @@ TEST_F(SampleTextKeys, EveryKeyTheSampleShowsHasItsText) {
     AddLevelKeys("Common/data/levels/sample.lvl", keys);
     AddLevelKeys("Common/data/Evidences.dat", keys);
     AddStoryKeys(keys);
-    AddMovieKeys(kv3tools::kSampleEndMovie, keys);
+    for (const char16_t* movie : {u"Logo.vs", u"Intro.vs", kv3tools::kSampleEndMovie}) AddMovieKeys(movie, keys);
     // The display announces an achievement by its heading and text.
     for (int32_t i = 0; i < CAchievements::kCount; ++i) {
         const std::u16string name = CAchievements::GetNameAt(i);
@@ -200,7 +200,7 @@ TEST_F(SampleTextKeys, EveryKeyTheSampleShowsHasItsText) {
     }
     // The walk reaches the windows, the level and the movie at all.
     for (const char16_t* shown : {u"btn_caption_guide", u"guioptions_music", u"find_study_objects", u"letter_text",
-                                  u"bonus_keys_goal", u"end_title", u"story_1_1"}) {
+                                  u"bonus_keys_goal", u"end_title", u"logo_text", u"intro_text", u"story_1_1"}) {
         EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [shown](const auto& k) { return k.first == shown; }))
             << plat::Utf16ToUtf8(shown);
     }

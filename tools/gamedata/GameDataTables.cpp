@@ -76,6 +76,12 @@ std::vector<Table> Tables() {
           {u"bonus_keys_goal", u"Put each key into a lock, then click the locks until both keys point up."},
           {u"bonus_pipe_note", u"Solved!"}, {u"bonus_cubes_note", u"Solved!"}, {u"bonus_balls_note", u"Solved!"},
           {u"bonus_maze_note", u"Solved!"}, {u"bonus_keys_note", u"Solved!"},
+          // The logo and opening movies.
+          {u"logo_text", u"Harrowmere engine"},
+          {u"intro_title", u"Harrowmere"},
+          {u"intro_text",
+           u"Aunt Edith's letter asked you to come to Harrowmere manor at once. The house is dark, and she is "
+           u"nowhere to be found."},
           // The closing movie.
           {u"end_title", u"The End"},
           {u"end_text",

@@ -27,6 +27,7 @@
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGTextMovieLayer.h"
+#include "render/FontDraw.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGUIMessageArray.h"
@@ -422,16 +423,26 @@ CGUIWnd3* SampleHud_Story(const std::vector<std::u16string>& sheets) {
     return window;
 }
 
-bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& chunkSeconds) {
+bool SampleHud_WriteTextMovie(const std::u16string& path, const std::vector<SampleMovieChunk>& chunks) {
     CGCountedRef<CGMovie> movie;
     movie.Adopt(new CGMovie());
-    for (float seconds : chunkSeconds) {
+    for (const SampleMovieChunk& entry : chunks) {
         CGCountedRef<CGMovieChunk> chunk;
         chunk.Adopt(new CGMovieChunk());
         CGCountedRef<CGMovieIntervalFloatParamController> interval;
         interval.Adopt(new CGMovieIntervalFloatParamController());
-        interval->SetActionTime(seconds);
+        interval->SetActionTime(entry.seconds);
         chunk->AddController(interval.Peek());
+        for (const SampleMovieText& shown : entry.texts) {
+            CGCountedRef<CGTextMovieLayer> text;
+            text.Adopt(new CGTextMovieLayer());
+            text->SetID(shown.key);
+            text->m_strFontName.Assign(shown.font);
+            text->m_rcTextArea = shown.area;
+            text->m_dwFontTextParams = kFontDrawCenterX;
+            text->AddKey(shown.key);
+            chunk->AddChild(text.Peek());
+        }
         movie->AddChunk(chunk.Peek());
     }
     CGDiskFile file;
@@ -440,37 +451,35 @@ bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& 
     return written;
 }
 
-bool SampleHud_WriteEndMovie(const std::u16string& path) {
-    CGCountedRef<CGMovie> movie;
-    movie.Adopt(new CGMovie());
-    CGCountedRef<CGMovieChunk> chunk;
-    chunk.Adopt(new CGMovieChunk());
-    CGCountedRef<CGMovieIntervalFloatParamController> interval;
-    interval.Adopt(new CGMovieIntervalFloatParamController());
-    interval->SetActionTime(kSampleEndMovieSeconds);
-    chunk->AddController(interval.Peek());
-    // The title and the closing words, centred in the 1366 x 768 viewport.
-    const struct {
-        const char16_t* id;
-        const char16_t* font;
-        CGRect area;
-        std::initializer_list<const char16_t*> keys;
-    } texts[] = {{u"end_title", u"Font_gui_big", {283.0f, 180.0f, 1083.0f, 260.0f, 0.0f}, {u"end_title"}},
-                 {u"end_text", u"Font_big", {233.0f, 300.0f, 1133.0f, 600.0f, 0.0f}, {u"end_text"}}};
-    for (const auto& entry : texts) {
-        CGCountedRef<CGTextMovieLayer> text;
-        text.Adopt(new CGTextMovieLayer());
-        text->SetID(entry.id);
-        text->m_strFontName.Assign(entry.font);
-        text->m_rcTextArea = entry.area;
-        for (const char16_t* key : entry.keys) text->AddKey(key);
-        chunk->AddChild(text.Peek());
-    }
-    movie->AddChunk(chunk.Peek());
-    CGDiskFile file;
-    const bool written = file.Create(path.c_str(), GENERIC_WRITE) && movie->Save(&file) && file.Sync();
-    movie->Clear();
-    return written;
+bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& chunkSeconds) {
+    std::vector<SampleMovieChunk> chunks;
+    for (float seconds : chunkSeconds) chunks.push_back({seconds, {}});
+    return SampleHud_WriteTextMovie(path, chunks);
+}
+
+namespace {
+
+// A title above the middle with running text below it, or text about the
+// middle alone; each centred across the 1366 x 768 viewport and narrow
+// enough for the 4:3 part of it.
+constexpr CGRect kMovieTitleArea{-400.0f, -204.0f, 400.0f, -124.0f, 0.0f};
+constexpr CGRect kMovieTextArea{-450.0f, -84.0f, 450.0f, 216.0f, 0.0f};
+constexpr CGRect kMovieMiddleArea{-450.0f, -150.0f, 450.0f, 150.0f, 0.0f};
+
+}  // namespace
+
+std::vector<SampleMovieChunk> SampleHud_LogoMovie() {
+    return {{2.0f, {{u"logo_text", u"Font_gui_big", kMovieMiddleArea}}}};
+}
+
+std::vector<SampleMovieChunk> SampleHud_IntroMovie() {
+    return {{1.5f, {{u"intro_title", u"Font_gui_big", kMovieMiddleArea}}},
+            {1.5f, {{u"intro_text", u"Font_big", kMovieMiddleArea}}}};
+}
+
+std::vector<SampleMovieChunk> SampleHud_EndMovie() {
+    return {{kSampleEndMovieSeconds,
+             {{u"end_title", u"Font_gui_big", kMovieTitleArea}, {u"end_text", u"Font_big", kMovieTextArea}}}};
 }
 
 bool SampleHud_WriteWindow(CGUIWnd3& window, const std::u16string& path) {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CGRect.h"
+
 namespace KV3 {
 class CGUIWnd3;
 }
@@ -27,13 +29,36 @@ inline constexpr const char16_t* kSampleHudHintSheet = u"hud_hint.png";
 inline constexpr const char16_t* kSampleHudSkipSheet = u"hud_skip.png";
 inline constexpr float kSampleHudFillSize = 64.0f;
 
-// Writes a movie file of chunks running the given seconds each (an
-// interval controller per chunk), with the movie's own writer.
+// A text of a sample movie: the layer showing the string `key` (its ID the
+// key too) in `font`, white, wrapped into `area`, each line centred
+// across it and the lines together centred down it. The
+// area is in the viewport's space, (0, 0) its centre, in design units of
+// the 1366 x 768 movie.
+struct SampleMovieText {
+    const char16_t* key;
+    const char16_t* font;
+    KV3::CGRect area;
+};
+// A chunk of a sample movie: its seconds (an interval controller) and the
+// texts shown all through it.
+struct SampleMovieChunk {
+    float seconds;
+    std::vector<SampleMovieText> texts;
+};
+// Writes a movie file of the given chunks with the movie's own writer.
+bool SampleHud_WriteTextMovie(const std::u16string& path, const std::vector<SampleMovieChunk>& chunks);
+// Writes a movie file of chunks running the given seconds each, showing
+// nothing.
 bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& chunkSeconds);
-// Writes the closing movie: one chunk of kSampleEndMovieSeconds showing the
-// title "end_title" and the words "end_text" (string keys), white on the
-// movie window's black.
-bool SampleHud_WriteEndMovie(const std::u16string& path);
+// The logo movie (2 s): the engine's line "logo_text".
+std::vector<SampleMovieChunk> SampleHud_LogoMovie();
+// The opening movie: the title "intro_title" (1.5 s), then the story's
+// first line "intro_text" (1.5 s).
+std::vector<SampleMovieChunk> SampleHud_IntroMovie();
+// The closing movie: one chunk of kSampleEndMovieSeconds showing the
+// title "end_title" above the words "end_text", white on the movie
+// window's black.
+std::vector<SampleMovieChunk> SampleHud_EndMovie();
 inline constexpr float kSampleEndMovieSeconds = 8.0f;
 // Writes a window's file: its record, kind first.
 bool SampleHud_WriteWindow(KV3::CGUIWnd3& window, const std::u16string& path);

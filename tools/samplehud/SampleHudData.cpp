@@ -267,8 +267,9 @@ bool WriteWindows(const std::u16string& data, std::string& error) {
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
     const std::u16string data = plat::Utf8ToUtf16(exeFolder) + u"/Common/data/";
     if (!WriteWindows(data, error)) return false;
-    if (!SampleHud_WriteMovie(data + u"Intro.vs", {1.5f, 1.5f}) || !SampleHud_WriteMovie(data + u"Logo.vs", {2.0f}) ||
-        !SampleHud_WriteEndMovie(data + kSampleEndMovie)) {
+    if (!SampleHud_WriteTextMovie(data + u"Intro.vs", SampleHud_IntroMovie()) ||
+        !SampleHud_WriteTextMovie(data + u"Logo.vs", SampleHud_LogoMovie()) ||
+        !SampleHud_WriteTextMovie(data + kSampleEndMovie, SampleHud_EndMovie())) {
         error = "cannot write the movies";
         return false;
     }
