@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/GameMain.h"
@@ -16,9 +17,13 @@
 #include "platform/os/WebPage.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
+#include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
+#include "scene/CGLogicVM.h"
 #include "scene/CGProduction.h"
+#include "scene/CGTargetString.h"
+#include "scene/LevelObjectFlags.h"
 #include "scene/IUserHandler.h"
 #include "tests/game/GameTestSupport.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
@@ -350,6 +355,10 @@ class MovieLoopHandler : public KV3::IUserHandler {
 public:
     explicit MovieLoopHandler(KV3::CGLevel& level) : m_level(level) {}
     void HandleEvent(KV3::CGEvent* event) override {
+        if (auto* complete = dynamic_cast<KV3::CGCmdEvent*>(event)) {
+            if (complete->m_nCmdID == KV3::EGCEC_LevelComplete) ++completes;
+            return;
+        }
         auto* command = dynamic_cast<KV3::CGCmdStringEvent*>(event);
         if (!command || command->m_strCmdID.CompareText(u"play_movie") != 0) return;
         event->SetProcessed(true);
@@ -367,6 +376,7 @@ public:
     void OnLogicStateChanged(KV3::CGLogicVM*) override {}
     int32_t movies = 0;
     int32_t ends = 0;
+    int32_t completes = 0;
 
 private:
     KV3::CGLevel& m_level;
@@ -392,6 +402,135 @@ TEST_F(ScriptOnLevelTest, TheClosingRuleFiresOnceThoughTheMovieRunsInsideIt) {
     EXPECT_EQ(handler.ends, 1);
     EXPECT_EQ(handler.movies, 1);
     level.SetUserHandler(nullptr);
+}
+
+// The desk, its letter's close-up and the letter as the player handles it:
+// clicks on the objects' centres and a few updates after each.
+class LetterTest : public ScriptOnLevelTest {
+protected:
+    void SetUp() override {
+        ScriptOnLevelTest::SetUp();
+        if (HasFatalFailure()) return;
+        desk.Adopt(logic->g_pLevel->FindFrame(kv3tools::kSampleDeskFrame));
+        letter.Adopt(logic->g_pLevel->FindFrame(kv3tools::kSampleLetterFrame));
+        ASSERT_TRUE(desk && letter);
+        logic->g_pLevel->SetActiveFrame(desk.Peek());
+        Update();
+    }
+    void Click(const char16_t* framePath, const char16_t* name) {
+        KV3::CGVector2 at;
+        ASSERT_TRUE(FindObjectCentre(*logic, framePath, name, &at)) << plat::Utf16ToUtf8(name);
+        logic->g_pLevel->OnMouseLBtnDown(at.x, at.y);
+        logic->g_pLevel->OnMouseLBtnUp(at.x, at.y);
+        Update();
+    }
+    void OpenLetter() { Click(kv3tools::kSampleDeskFrame, u"desk_letter"); }
+    void PutLetterDown() { Click(kv3tools::kSampleLetterFrame, u"letter_close"); }
+    void Update() {
+        for (int32_t frame = 0; frame < 5; ++frame) logic->g_pLevel->OnTimeUpdate(0.1f);
+    }
+    bool Active(const KV3::CGCountedRef<KV3::CGLevelFrame>& frame) const {
+        return logic->g_pLevel->PeekActiveFrame() == frame.Peek();
+    }
+    static bool Holds(KV3::CGLevel& level, const char16_t* framePath, const char16_t* name) {
+        KV3::CGCountedRef<KV3::CGLevelFrame> frame;
+        frame.Adopt(level.FindFrame(framePath));
+        KV3::CGCountedRef<KV3::CGBasicLogicVariable> variable;
+        if (frame) variable.Adopt(frame->FindVariable(name));
+        return variable && variable->GetValue();
+    }
+    static bool Listed(KV3::CGLevel& level, const char16_t* target) {
+        KV3::CGCountedRef<KV3::CGTargetString> found;
+        found.Adopt(level.FindTargetString(target));
+        return static_cast<bool>(found);
+    }
+    // The names of the rules a requested hint at the desk may point at.
+    std::vector<std::string> DeskHints() {
+        std::vector<KV3::CGProductionEntry> entries;
+        logic->g_pLevel->PeekLogicVM()->CollectHintProductions(entries);
+        std::vector<std::string> names;
+        for (const KV3::CGProductionEntry& entry : entries) {
+            names.push_back(plat::Utf16ToUtf8(entry.production->m_strName.GetText()));
+            entry.production->UnbindLetters();
+        }
+        return names;
+    }
+    bool BoxHintOn() {
+        KV3::CGCountedRef<KV3::CGLevelObject> box;
+        box.Adopt(desk->FindChildByName(kv3tools::kSampleDeskGame));
+        return box && (box->m_nFlags & KV3::EGLevObjFlags_HintInsideLO) != 0;
+    }
+    KV3::CGCountedRef<KV3::CGLevelFrame> desk;
+    KV3::CGCountedRef<KV3::CGLevelFrame> letter;
+};
+
+// The letter as the last goal: opening it ends nothing, so the player reads
+// it; the first put-down reads it, which plays the closing movie and
+// completes the level.
+TEST_F(LetterTest, AsTheLastGoalItEndsTheLevelWhenPutDownNotWhenOpened) {
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    KV3::CGCountedRef<KV3::CGBasicLogicVariable> goals;
+    goals.Adopt(Manor()->FindVariable(kv3tools::kSampleGoalsDone));
+    auto* counter = dynamic_cast<KV3::CGRefCounterLogicVariable*>(goals.Peek());
+    ASSERT_NE(counter, nullptr);
+    counter->m_nCounter = 2;
+    MovieLoopHandler handler(level);
+    level.SetUserHandler(&handler);
+    OpenLetter();
+    EXPECT_TRUE(Active(letter)) << "the letter is open";
+    EXPECT_EQ(handler.movies, 0) << "no closing movie over the open letter";
+    EXPECT_EQ(handler.completes, 0);
+    PutLetterDown();
+    EXPECT_EQ(counter->m_nCounter, 3);
+    EXPECT_EQ(handler.movies, 1) << "the closing movie follows the put-down";
+    EXPECT_EQ(handler.completes, 1) << "and the level completes";
+    level.SetUserHandler(nullptr);
+}
+
+// Opening the letter reads nothing yet: until the first put-down its goal
+// stays listed and a hint at the desk points at it; the put-down removes
+// the goal, counts it once and moves the desk's hint into the box. The
+// letter opens again later, and a saved level keeps it read.
+TEST_F(LetterTest, IsReadByTheFirstPutDownOpensAgainAndStaysReadInASave) {
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    EXPECT_EQ(DeskHints(), std::vector<std::string>{"read_letter"});
+    OpenLetter();
+    ASSERT_TRUE(Active(letter));
+    EXPECT_FALSE(Holds(level, kv3tools::kSampleDeskFrame, kv3tools::kSampleLetterRead));
+    EXPECT_TRUE(Listed(level, u"find_key")) << "opened, not yet read";
+    PutLetterDown();
+    ASSERT_TRUE(Active(desk)) << "put down, back at the desk";
+    EXPECT_TRUE(Holds(level, kv3tools::kSampleDeskFrame, kv3tools::kSampleLetterRead));
+    EXPECT_FALSE(Listed(level, u"find_key"));
+    EXPECT_TRUE(DeskHints().empty()) << "the letter is no hint once read";
+    EXPECT_TRUE(BoxHintOn()) << "a hint at the desk points inside the box";
+    KV3::CGCountedRef<KV3::CGBasicLogicVariable> goals;
+    goals.Adopt(Manor()->FindVariable(kv3tools::kSampleGoalsDone));
+    auto* counter = dynamic_cast<KV3::CGRefCounterLogicVariable*>(goals.Peek());
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->m_nCounter, 1);
+    for (int32_t again = 0; again < 2; ++again) {
+        OpenLetter();
+        EXPECT_TRUE(Active(letter)) << "opened again " << again;
+        PutLetterDown();
+        EXPECT_TRUE(Active(desk)) << "put down again " << again;
+    }
+    EXPECT_EQ(counter->m_nCounter, 1) << "the letter counts once";
+
+    const std::u16string path = user.Sub16("letter.sav");
+    ASSERT_TRUE(level.SaveToFile(path.c_str(), nullptr, 0));
+    KV3::CGLevel* saved = KV3::CGLevel::CreateFromPath(path.c_str(), nullptr, logic->g_pRenderer.Peek(), nullptr);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(Holds(*saved, kv3tools::kSampleDeskFrame, kv3tools::kSampleLetterRead));
+    EXPECT_FALSE(Listed(*saved, u"find_key"));
+    KV3::CGCountedRef<KV3::CGLevelFrame> savedLetter;
+    savedLetter.Adopt(saved->FindFrame(kv3tools::kSampleLetterFrame));
+    KV3::CGProduction* putDown = savedLetter ? savedLetter->FindProduction(u"put_letter_down") : nullptr;
+    ASSERT_NE(putDown, nullptr);
+    EXPECT_EQ(putDown->GetFlags() & KV3::CGProduction::kEnable, 0) << "the save does not read the letter again";
+    savedLetter.Release();
+    saved->CleanUp(nullptr);
+    saved->Release();
 }
 
 // The skip button runs the level's skip command, which the frame made

@@ -252,6 +252,27 @@ plat::gfx::Image Tinted(const plat::gfx::Image& picture, uint32_t towards) {
     return out;
 }
 
+// The first time the letter is put down it counts as read: the rule, tried
+// before the plain closing rule, notes it in the desk, removes the letter's
+// goal and from then on lets a requested hint at the desk point inside the
+// box. Reading ends with the put-down, so a last goal's closing movie never
+// hides the letter.
+CGProduction* AddPutDownRule(CGLevelFrame& letter) {
+    CGProduction* read = AddRule(letter, u"put_letter_down", {u"letter_close"}, {u"letter_close", kSampleLetterRead},
+                                 CGProduction::kEnable | CGProduction::kOneTime);
+    CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
+    goal->m_strLOID.Assign(u"find_key");
+    read->AddEvent(goal);
+    goal->Release();
+    auto* boxHint = new CGLogicEvent();
+    boxHint->SetAddress(EGFrameAddr_FramePath, EGEventHandler_LOID, kSampleDeskGame);
+    boxHint->m_strFrameID.Assign(kSampleDeskFrame);
+    boxHint->m_nOn = EGLevObjFlags_HintInsideLO;
+    read->AddEvent(boxHint);
+    boxHint->Release();
+    return read;
+}
+
 // The letter's close-up: the sheet with its text, put down by a click
 // anywhere on it.
 void FillLetter(CGERenderer& renderer, CGLevelFrame& letter) {
@@ -263,30 +284,24 @@ void FillLetter(CGERenderer& renderer, CGLevelFrame& letter) {
                          0xFF2A1E12u);
     SampleScenes_AddText(letter, u"letter_put_down", u"Font_system", {kLeft + 256, kTop + 590, 2}, 500, 0xFFE8DCC0u);
     AddArea(letter, u"letter_close", {kLeft, kTop, kLeft + 512, kTop + 550, 0});
+    CGProduction* putDown = AddPutDownRule(letter);
     CGProduction* close = AddRule(letter, u"close_letter", {u"letter_close"}, {u"letter_close"});
-    CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
-    back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
-    close->AddEvent(back);
-    back->Release();
+    for (CGProduction* rule : {putDown, close}) {
+        CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
+        back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
+        rule->AddEvent(back);
+        back->Release();
+    }
 }
 
-// A click on the desk's letter opens its close-up; the first one also
-// reads it (the letter's goal goes). The letter stays on the desk.
+// A click on the desk's letter opens its close-up. Until it has been read
+// (put down once) the opening rule is the one a requested hint at the desk
+// points at; after that a second rule opens it. The letter stays on the desk.
 void AddLetterRules(CGLevelFrame& desk) {
     AddVariable(desk, kSampleLetterRead, false);
-    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {kSampleLetterRead, u"desk_letter"},
-                                 CGProduction::kEnable | CGProduction::kOneTime);
+    CGProduction* read = AddRule(desk, u"read_letter", {u"desk_letter"}, {u"desk_letter"});
+    read->AddLeftLetter(Letter(kSampleLetterRead, true));
     MarkForHints(*read);
-    CGCmdEvent* goal = Command(EGCEC_DelTarget, u"");
-    goal->m_strLOID.Assign(u"find_key");
-    read->AddEvent(goal);
-    goal->Release();
-    // From then on a requested hint at the desk points inside the box.
-    auto* boxHint = new CGLogicEvent();
-    boxHint->SetAddress(EGFrameAddr_Active, EGEventHandler_LOID, kSampleDeskGame);
-    boxHint->m_nOn = EGLevObjFlags_HintInsideLO;
-    read->AddEvent(boxHint);
-    boxHint->Release();
     CGProduction* again = AddRule(desk, u"read_letter_again", {u"desk_letter", kSampleLetterRead},
                                   {u"desk_letter", kSampleLetterRead});
     for (CGProduction* rule : {read, again}) {

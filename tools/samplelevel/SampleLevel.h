@@ -23,7 +23,8 @@ namespace kv3tools {
 // rule that, once the game's completion bits are set, makes
 // kSampleDeskGameSolved true, keeps the whole picture shown and removes the
 // target string kSampleDeskGameTarget; a click on the letter opens its
-// close-up kSampleLetterFrame, the first one also removing its goal), the target
+// close-up kSampleLetterFrame, where the first put-down reads it and
+// removes its goal), the target
 // strings, a text hint and the back-button command, and the hidden-object
 // study behind the hub's door (SampleHiddenObjectScene.h). Manor is the
 // active frame. The pictures' geometries are made for the renderer (one without a
@@ -49,7 +50,8 @@ inline constexpr const char16_t* kSampleDeskGame = u"desk_game";
 inline constexpr const char16_t* kSampleDeskGameSolved = u"desk_game_solved";
 inline constexpr const char16_t* kSampleDeskGameTarget = u"solve_desk_game";
 // The desk's frame, the letter's close-up below it (its text a string key
-// of the language's table) and the variable set once the letter is read.
+// of the language's table) and the desk's variable set once the letter is
+// read (put down the first time).
 inline constexpr const char16_t* kSampleDeskFrame = u"Root\\Manor\\Desk\\";
 inline constexpr const char16_t* kSampleLetterFrame = u"Root\\Manor\\Desk\\Letter\\";
 inline constexpr const char16_t* kSampleLetterText = u"letter_text";

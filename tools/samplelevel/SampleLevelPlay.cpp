@@ -123,7 +123,8 @@ void SampleLevelPlay_Add(CGLevel& level) {
     CGCountedRef<CGLevelFrame> study;
     study.Adopt(level.FindFrame(kSampleStudyFrame));
     if (manor) {
-        AddGoalsDone(*manor.Peek(), {solved, Rule(desk.Peek(), u"read_letter"), Rule(study.Peek(), u"study_done")});
+        AddGoalsDone(*manor.Peek(),
+                     {solved, Rule(letter.Peek(), u"put_letter_down"), Rule(study.Peek(), u"study_done")});
     }
 }
 

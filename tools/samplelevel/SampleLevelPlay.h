@@ -15,7 +15,8 @@ namespace kv3tools {
 // achievements may show in the manor and at the desk; the desk's zoom starts a
 // mini-game ("mg_start") when it is entered, and the tile-swap game's
 // completion rule reports the solved game ("mg_complete"). The three goals
-// (the picture box solved, the letter read, the study searched) each count
+// (the picture box solved, the letter read and put down, the study
+// searched) each count
 // in the hub's counter kSampleGoalsDone; when it reaches 3 the hub's rule
 // plays the closing movie kSampleEndMovie ("play_movie") and completes the
 // level (the "LevelComplete" command). Call after the Desk, Bonus and Study

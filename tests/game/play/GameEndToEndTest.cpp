@@ -11,7 +11,8 @@
 // game, reads the desk's letter and wins the desk's tile-swap game through
 // the games' own moves (the moves read from the saved level), which
 // completes the level's last goal, sees the closing movie and plays on to
-// the end of the story.
+// the end of the story (the movie's step, then the offer to play again,
+// refused).
 // The profile and the saved files are read with the engine's readers. At
 // each checkpoint (the menu with the no-sound notice, the name and the
 // difficulty dialogs, the hub and the display's screens, the desk game, the
@@ -647,8 +648,19 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
               "wait frames 150\n"
               "capture the_end\n"
               "wait state 10 3000\n" + std::string(kPlay) +
-              "wait frames 100\n"
+              "# the next Play: the story's step after the level shows the closing movie again\n"
+              "# (skipped), then ends the story and goes back to the menu\n"
+              "wait window wnd_movie 600\n"
+              "check state 15\n"
+              "wait frames 60\n"
+              "key Escape\n"
+              "wait state 10 3000\n" + std::string(kPlay) +
+              "# the Play after that offers to start the story again; No keeps it finished\n"
+              "wait window wnd_msgbox 600\n"
+              "wait frames 30\n"
               "capture game_over\n"
+              "click control wnd_msgbox\\btn_no\n"
+              "wait frames 30\n"
               "check state 10\n"
               "close\n";
     ASSERT_EQ(Run(second), 0) << Log();
@@ -658,7 +670,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(Count(Log(), "OnLevelComplete()"), 1u);
     player = CurrentPlayer();
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->m_nMainStep, 1) << "the step after the level: the story's end";
+    EXPECT_EQ(player->m_nMainStep, 2) << "past the closing movie's step: the story's end";
     EXPECT_TRUE(player->m_bMainFinished);
     EXPECT_TRUE(player->m_bBonusUnlocked);
     EXPECT_EQ(player->m_nGamesMain, 1);
