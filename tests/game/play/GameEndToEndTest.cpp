@@ -1,30 +1,27 @@
 // Two runs of the whole game over the sample data, driven by input scripts
 // with a fixed frame step and seed, drawing with OpenGL on a headless
-// context, sharing one per-user folder: the first
-// creates a player, looks at the main menu's options and their about page,
-// chooses a difficulty, opens the display's journal,
-// story book, guide (its contents and a page) and options, and plays into
-// the sample level (the key taken, the desk opened and closed, the key used
-// on the study door, the study's hidden objects found one by one, then the
-// map) until the window is closed (which saves); the second comes back as
-// that
-// player, continues the level from its save, wins the bonus scene's pipe
-// game, reads the desk's letter and wins the desk's tile-swap game through
-// the games' own moves (the moves read from the saved level), which
-// completes the level's last goal, sees the closing movie and plays on to
-// the end of the story.
+// context, sharing one per-user folder: the first creates a player, looks
+// at the main menu's options and their about page, chooses a difficulty,
+// opens the display's journal, story book, guide (its contents and a page)
+// and options, and plays into the sample level (the key taken, the desk
+// opened and closed, the key used on the study door, the study's hidden
+// objects found one by one, then the map) until the window is closed
+// (which saves); the second comes back as that player, continues the level
+// from its save, wins the bonus scene's pipe game, reads the desk's letter
+// and wins the desk's tile-swap game through the games' own moves (the
+// moves read from the saved level), which completes the level's last goal,
+// sees the closing movie and plays on to the end of the story.
 // The profile and the saved files are read with the engine's readers. At
-// each checkpoint (the menu with the no-sound notice, the name and the
-// difficulty dialogs, the hub and the display's screens, the desk game, the
-// study with its list, the map, the story book, a bonus puzzle, the letter,
-// the about page,
-// the closing movie, the end) the run captures its picture, which
-// is compared with its golden picture (GoldenPicture.h); the runs' logs name
-// no picture, sound or clip that could not be opened. A third run plays the
-// heads-up display's buttons and pages: hints in the hall, the study and at
-// the desk once the hint button has filled, the achievement pop-up and its
-// big panel, the achievements page, and the skip, once charged, solving the
-// desk's game.
+// each checkpoint (the menu with the no-sound notice, the name dialog, the
+// about page, the difficulty dialog, the hub and the display's screens, the
+// desk game, the study with its list, the map, the story book, a bonus
+// puzzle, the letter, the closing movie, the end) the run captures its
+// picture, which is compared with its golden picture (GoldenPicture.h); the
+// runs' logs name no picture, sound or clip that could not be opened. A
+// third run plays the heads-up display's buttons and pages: hints in the
+// hall, the study and at the desk once the hint button has filled, the
+// achievement pop-up and its big panel, the achievements page, and the
+// skip, once charged, solving the desk's game.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -413,6 +410,15 @@ protected:
         EXPECT_NEAR(found.bottom, expected.bottom, 2);
     }
 
+    // The player's achievements, earned or still queued.
+    static uint32_t EarnedOrQueued(const CUserProfile& player) {
+        uint32_t bits = player.m_nAchievements;
+        for (const CAchievementQueueEntry& entry : player.m_arrAchievementQueue) {
+            bits |= static_cast<uint32_t>(entry.m_nBits);
+        }
+        return bits;
+    }
+
     // The current player as the settings name it, read with the profile reader.
     std::unique_ptr<CUserProfile> CurrentPlayer() {
         // The run shut the file layer down; its scramble keys come back.
@@ -601,11 +607,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(player->m_nSearchesNoHintMain, 1);
     // The search's achievements, earned or still queued: quick, without a
     // miss and without a hint.
-    uint32_t searchAchievements = player->m_nAchievements;
-    for (const CAchievementQueueEntry& entry : player->m_arrAchievementQueue) {
-        searchAchievements |= static_cast<uint32_t>(entry.m_nBits);
-    }
-    EXPECT_EQ(searchAchievements & 0x7u, 0x7u);
+    EXPECT_EQ(EarnedOrQueued(*player) & 0x7u, 0x7u);
 
     // Run 2: the player comes back from the settings (no name, no
     // difficulty asked), "btn_play" continues the level from its save, the
@@ -790,11 +792,7 @@ TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
     // without skipping, and the level closed over it holds it solved.
     EXPECT_EQ(player->m_nGamesMain, 1);
     EXPECT_EQ(player->m_nGamesNoSkipMain, 0);
-    uint32_t achievements = player->m_nAchievements;
-    for (const CAchievementQueueEntry& entry : player->m_arrAchievementQueue) {
-        achievements |= static_cast<uint32_t>(entry.m_nBits);
-    }
-    EXPECT_EQ(achievements & 0xC0u, 0u) << "no quick or no-skip game achievement";
+    EXPECT_EQ(EarnedOrQueued(*player) & 0xC0u, 0u) << "no quick or no-skip game achievement";
     ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
     EXPECT_TRUE(ReadsAsLevel(player->m_arrSavesMain[0].m_strStateFile, kv3tools::kSampleDeskGameSolved));
 }
