@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/CGUIButton3.h"
+#include "gui/CGUIFillButton3.h"
 #include "render/CGERenderer.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGLevel.h"
@@ -182,6 +183,30 @@ TEST_F(GuiRouting, APressOnAFocusedWindowKeepsItsButtonPressed) {
     level->calls.clear();
     manager->OnLButtonUp(250, 50, 0);
     EXPECT_EQ(level->Calls(), "command") << "the button's level command ran";
+}
+
+// A charged fill button takes a click that arrives in one batch with the
+// move bringing the pointer from the scene onto it, and a click with no
+// move before it: the press acts on the control under it, hovered or not.
+TEST_F(GuiRouting, AClickArrivingWithItsMoveReachesAChargedFillButton) {
+    for (const bool withMove : {true, false}) {
+        SCOPED_TRACE(withMove ? "with the move" : "without a move");
+        manager->CleanUp();
+        manager->Init(nullptr, nullptr);
+        manager->SetLevelLink(level.get());
+        CCountingWindow* hud = Open(u"hud", 200, 1, false);
+        auto* fill = guitest::Adopt(hud, new CGUIFillButton3());
+        fill->m_rcButtonRect = {0.0f, 0.0f, 100.0f, 50.0f, 0.0f};
+        fill->SetStateFlags(GUICtrlState_Normal);
+        hud->RecalcChildrenRect();
+        manager->OnMouseMove(700, 25, 0);
+        ASSERT_EQ(manager->PeekActiveWindow(), nullptr) << "the pointer starts over the scene";
+        if (withMove) manager->OnMouseMove(250, 25, 0);
+        manager->OnLButtonDown(250, 25, 1);
+        manager->OnLButtonUp(250, 25, 0);
+        EXPECT_TRUE(fill->m_blFired);
+        EXPECT_EQ(fill->GetStateFlags(), uint32_t{GUICtrlState_Disabled}) << "the fill starts again";
+    }
 }
 
 TEST_F(GuiRouting, AModalWindowKeepsMovesAndReleases) {

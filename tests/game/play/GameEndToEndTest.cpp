@@ -1,28 +1,28 @@
 // Two runs of the whole game over the sample data, driven by input scripts
 // with a fixed frame step and seed, drawing with OpenGL on a headless
-// context, sharing one per-user folder: the first
-// creates a player, chooses a difficulty, opens the display's journal,
-// story book, guide (its contents and a page) and options, and plays into
-// the sample level (the key taken, the desk opened and closed, the key used
-// on the study door, the study's hidden objects found one by one, then the
-// map) until the window is closed (which saves); the second comes back as
-// that
-// player, continues the level from its save, wins the bonus scene's pipe
-// game, reads the desk's letter and wins the desk's tile-swap game through
-// the games' own moves (the moves read from the saved level), which
-// completes the level's last goal, sees the closing movie and plays on to
-// the end of the story (the movie's step, then the offer to play again,
-// refused).
+// context, sharing one per-user folder: the first creates a player, looks
+// at the main menu's options and their about page, chooses a difficulty,
+// opens the display's journal, story book, guide (its contents and a page)
+// and options, and plays into the sample level (the key taken, the desk
+// opened and closed, the key used on the study door, the study's hidden
+// objects found one by one, then the map) until the window is closed
+// (which saves); the second comes back as that player, continues the level
+// from its save, wins the bonus scene's pipe game, reads the desk's letter
+// and wins the desk's tile-swap game through the games' own moves (the
+// moves read from the saved level), which completes the level's last goal,
+// sees the closing movie and plays on to the end of the story (the movie's
+// step, then the offer to play again, refused).
 // The profile and the saved files are read with the engine's readers. At
-// each checkpoint (the menu with the no-sound notice, the name and the
-// difficulty dialogs, the hub and the display's screens, the desk game, the
-// study with its list, the map, the story book, a bonus puzzle, the letter,
-// the closing movie, the end) the run captures its picture, which
-// is compared with its golden picture (GoldenPicture.h); the runs' logs name
-// no picture, sound or clip that could not be opened. A third run plays the
-// heads-up display's buttons and pages: hints in the hall, the study and at
-// the desk once the hint button has filled, the achievement pop-up and its
-// big panel, and the achievements page.
+// each checkpoint (the menu with the no-sound notice, the name dialog, the
+// about page, the difficulty dialog, the hub and the display's screens, the
+// desk game, the study with its list, the map, the story book, a bonus
+// puzzle, the letter, the closing movie, the end) the run captures its
+// picture, which is compared with its golden picture (GoldenPicture.h); the
+// runs' logs name no picture, sound or clip that could not be opened. A
+// third run plays the heads-up display's buttons and pages: hints in the
+// hall, the study and at the desk once the hint button has filled, the
+// achievement pop-up and its big panel, the achievements page, and the
+// skip, once charged, solving the desk's game.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -411,6 +411,15 @@ protected:
         EXPECT_NEAR(found.bottom, expected.bottom, 2);
     }
 
+    // The player's achievements, earned or still queued.
+    static uint32_t EarnedOrQueued(const CUserProfile& player) {
+        uint32_t bits = player.m_nAchievements;
+        for (const CAchievementQueueEntry& entry : player.m_arrAchievementQueue) {
+            bits |= static_cast<uint32_t>(entry.m_nBits);
+        }
+        return bits;
+    }
+
     // The current player as the settings name it, read with the profile reader.
     std::unique_ptr<CUserProfile> CurrentPlayer() {
         // The run shut the file layer down; its scramble keys come back.
@@ -474,6 +483,21 @@ constexpr const char* kHudScreens =
     "click control wnd_pause\\btn_continue\n"
     "wait frames 90\n";
 
+// The main menu's options and their page about the game, closed again.
+constexpr const char* kAbout =
+    "wait frames 30\n"
+    "click control wnd_mainmenu\\container_buttons\\btn_options\n"
+    "wait window wnd_options\n"
+    "wait frames 40\n"
+    "click control wnd_options\\btn_about\n"
+    "wait window wnd_about\n"
+    "wait frames 50\n"
+    "capture about\n"
+    "click control wnd_about\\btn_back\n"
+    "wait frames 40\n"
+    "click control wnd_options\\btn_ok\n"
+    "wait frames 40\n";
+
 // The first run: the player is named, chooses the difficulty, opens the
 // display's screens and plays into the level until the window is closed.
 std::string FirstRun() {
@@ -487,7 +511,7 @@ std::string FirstRun() {
            "wait frames 30\n"
            "capture name_dialog\n"
            "click control wnd_entername\\btn_yes\n"
-           "wait state 10 600\n" + kPlay +
+           "wait state 10 600\n" + kAbout + kPlay +
            "# a new player chooses the difficulty\n"
            "wait window wnd_mode\n"
            "wait frames 30\n"
@@ -542,8 +566,8 @@ std::string FirstRun() {
            "close\n";
 }
 constexpr std::initializer_list<const char*> kFirstRunCaptures = {
-    "menu_no_sound", "name_dialog", "difficulty_dialog", "hub", "hud_story", "guide",
-    "guide_page",    "options",     "desk_game",         "study", "map",     "journal"};
+    "menu_no_sound", "name_dialog", "about",     "difficulty_dialog", "hub",   "hud_story", "guide",
+    "guide_page",    "options",     "desk_game", "study",             "map",   "journal"};
 
 TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     const std::string first = FirstRun();
@@ -584,11 +608,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(player->m_nSearchesNoHintMain, 1);
     // The search's achievements, earned or still queued: quick, without a
     // miss and without a hint.
-    uint32_t searchAchievements = player->m_nAchievements;
-    for (const CAchievementQueueEntry& entry : player->m_arrAchievementQueue) {
-        searchAchievements |= static_cast<uint32_t>(entry.m_nBits);
-    }
-    EXPECT_EQ(searchAchievements & 0x7u, 0x7u);
+    EXPECT_EQ(EarnedOrQueued(*player) & 0x7u, 0x7u);
 
     // Run 2: the player comes back from the settings (no name, no
     // difficulty asked), "btn_play" continues the level from its save, the
@@ -698,7 +718,7 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
 // the key, opens the study and asks one there, finds everything (the
 // search's achievements pop up; "More" opens the big panel), looks at the
 // achievements page from the pause menu, then at the desk asks a hint (the
-// letter).
+// letter) and skips the picture box once the skip button has filled.
 std::string HudRun() {
     return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
            "wait window wnd_entername 600\n"
@@ -761,11 +781,15 @@ std::string HudRun() {
            "click control wnd_border\\container_right\\fillbtn_hint\n"
            "wait frames 4\n"
            "capture hud_hint_desk\n"
+           "# the skip, charged by now, solves the picture box\n"
+           "click control wnd_border\\container_right\\fillbtn_skip\n"
+           "wait frames 8\n"
+           "capture hud_skip_desk\n"
            "close\n";
 }
 constexpr std::initializer_list<const char*> kHudCaptures = {
     "hud_hint_hall", "hud_hint_study", "hud_achievement", "hud_achievement_more", "hud_achievements_page",
-    "hud_hint_desk"};
+    "hud_hint_desk", "hud_skip_desk"};
 constexpr double kHudFrameStep = 0.25;
 
 TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
@@ -776,6 +800,13 @@ TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->m_nSearchesMain, 1);
     EXPECT_EQ(player->m_nSearchesNoHintMain, 0) << "a hint was asked during the search";
+    // The skipped picture box counts as a game played, not as one won
+    // without skipping, and the level closed over it holds it solved.
+    EXPECT_EQ(player->m_nGamesMain, 1);
+    EXPECT_EQ(player->m_nGamesNoSkipMain, 0);
+    EXPECT_EQ(EarnedOrQueued(*player) & 0xC0u, 0u) << "no quick or no-skip game achievement";
+    ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
+    EXPECT_TRUE(ReadsAsLevel(player->m_arrSavesMain[0].m_strStateFile, kv3tools::kSampleDeskGameSolved));
 }
 
 // The first run on a 4:3 display of 1024 x 768 (the game
