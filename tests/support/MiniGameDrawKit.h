@@ -34,12 +34,13 @@ protected:
             KV3::CGExpSimpleGeometryR::CreateFromGeometry(record.get(), renderer.get(), true));
     }
 
-    // The colour (alpha kept) of the first vertex of each draw of one
-    // render of the game, which must report success.
-    std::vector<uint32_t> DrawnArgb(KV3::CGLevelObject& game) {
+    // The colour (alpha kept) of the first vertex of each draw that
+    // `render` makes in one scene.
+    template <class Render>
+    std::vector<uint32_t> DrawnArgbOf(Render&& render) {
         EXPECT_TRUE(renderer->BeginScene());
         Device().ClearRecord();
-        EXPECT_TRUE(game.Render(renderer.get()));
+        render();
         EXPECT_TRUE(renderer->EndScene());
         std::vector<uint32_t> colours;
         for (const auto& draw : Draws()) {
@@ -48,6 +49,11 @@ protected:
             colours.push_back(first.color);
         }
         return colours;
+    }
+
+    // The same of one render of the game, which must report success.
+    std::vector<uint32_t> DrawnArgb(KV3::CGLevelObject& game) {
+        return DrawnArgbOf([&] { EXPECT_TRUE(game.Render(renderer.get())); });
     }
     std::vector<uint32_t> DrawnArgb(MiniGameDriver& play) { return DrawnArgb(*play.get()); }
 

@@ -4,7 +4,7 @@
 // the carried piece.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "minigames/freeform/CGGameCashMachineLevelObject.h"
@@ -38,17 +38,7 @@ protected:
     // The colours (without alpha) of the first vertex of each draw of `render`.
     template <class Render>
     std::vector<uint32_t> Drawn(Render&& render) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        render();
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> colours;
-        for (const auto& draw : Draws()) {
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            colours.push_back(first.color & 0xFFFFFFu);
-        }
-        return colours;
+        return Rgb(DrawnArgbOf(std::forward<Render>(render)));
     }
 
     void Dress(Element& piece, bool over) {

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,13 +18,12 @@
 #include "minigames/freeform/CGGameRotateKeysLevelObject.h"
 #include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
-#include "render/CVertexCT1.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/LevelObjectFlags.h"
-#include "tests/render/MaterialTestSupport.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleLevel.h"
@@ -45,10 +42,10 @@ struct LevelHolder {
 };
 
 // On the sample effect files, so that the scene draws.
-class SampleBonusPuzzlesTest : public kv3test::MaterialTest {
+class SampleBonusPuzzlesTest : public kv3test::MiniGameDrawTest {
 protected:
     void SetUp() override {
-        MaterialTest::SetUp();
+        MiniGameDrawTest::SetUp();
         if (HasFatalFailure()) return;
         std::string error;
         ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(folder.Path(), error)) << error;
@@ -92,22 +89,6 @@ protected:
             maze->OnMouseLBtnUp(x, y, 0);
             for (int32_t f = 0; f < 15; ++f) read.level->OnTimeUpdate(0.02f);
         }
-    }
-
-    // The colour of the first vertex of each draw that `draw` makes.
-    std::vector<uint32_t> DrawnColours(const std::function<void()>& draw) {
-        EXPECT_TRUE(renderer->BeginScene());
-        Device().ClearRecord();
-        draw();
-        EXPECT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> colours;
-        for (const auto& command : Draws()) {
-            CVertexCT1 first{};
-            if (command.vertices.size() < sizeof first) continue;
-            std::memcpy(&first, command.vertices.data(), sizeof first);
-            colours.push_back(first.color);
-        }
-        return colours;
     }
 
     bool Variable(const char16_t* name) {
@@ -161,15 +142,17 @@ TEST_F(SampleBonusPuzzlesTest, TheSolvedMazeDrawsItsFiguresOverItsBoard) {
     board.Adopt(bonus->FindChildByName(kv3tools::kSampleBonusMazeBoard));
     ASSERT_TRUE(board);
     // The scene first: drawing it loads its objects' resources.
-    const std::vector<uint32_t> scene = DrawnColours([&] { bonus->Render(renderer.get()); });
-    const std::vector<uint32_t> figures = DrawnColours([&] { maze->Render(renderer.get()); });
-    const std::vector<uint32_t> boardOnly = DrawnColours([&] { board->Render(renderer.get()); });
+    const std::vector<uint32_t> scene = DrawnArgbOf([&] { bonus->Render(renderer.get()); });
+    const std::vector<uint32_t> figures = DrawnArgbOf([&] { maze->Render(renderer.get()); });
+    const std::vector<uint32_t> boardOnly = DrawnArgbOf([&] { board->Render(renderer.get()); });
     ASSERT_EQ(figures.size(), 2u) << "two figures, no arrows once solved";
     ASSERT_EQ(boardOnly.size(), 1u);
-    const auto at = [&scene](uint32_t colour) { return std::find(scene.begin(), scene.end(), colour) - scene.begin(); };
-    ASSERT_LT(at(boardOnly[0]), static_cast<ptrdiff_t>(scene.size()));
+    const auto at = [&scene](uint32_t colour) {
+        return static_cast<size_t>(std::find(scene.begin(), scene.end(), colour) - scene.begin());
+    };
+    ASSERT_LT(at(boardOnly[0]), scene.size());
     for (uint32_t figure : figures) {
-        ASSERT_LT(at(figure), static_cast<ptrdiff_t>(scene.size()));
+        ASSERT_LT(at(figure), scene.size());
         EXPECT_GT(at(figure), at(boardOnly[0])) << "a figure drawn under the board";
     }
 }
