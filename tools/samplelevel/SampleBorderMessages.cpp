@@ -34,16 +34,21 @@ CGChanelDataEvent* SampleBorder_SkipVisibility(bool shown) {
     return SampleBorder_Visibility({{kSampleBorderSkipButton, shown}, {kSampleBorderSkipCaption, shown}});
 }
 
+CGCmdEvent* SampleBorder_SkipFrame(const char16_t* path) {
+    auto* skip = new CGCmdEvent();
+    skip->m_nCmdID = EGCEC_DoSkip;
+    skip->SetAddress(EGFrameAddr_FramePath, EGEventHandler_All, u"");
+    skip->m_strFrameID.Assign(path);
+    return skip;
+}
+
 namespace {
 
 // Sets the level's skip command to a skip of every object of the frame at
 // `path`: the level runs its system commands from the root frame, so the
 // command names the frame it skips.
 CGSysCommandEvent* SkipCommandFor(const char16_t* path) {
-    auto* skip = new CGCmdEvent();
-    skip->m_nCmdID = EGCEC_DoSkip;
-    skip->SetAddress(EGFrameAddr_FramePath, EGEventHandler_All, u"");
-    skip->m_strFrameID.Assign(path);
+    CGCmdEvent* skip = SampleBorder_SkipFrame(path);
     auto* event = new CGSysCommandEvent();
     event->SetOpCode(CGSysCommandEvent::kSetSysCommand);
     CGSysCommand* command = event->GetCommand();

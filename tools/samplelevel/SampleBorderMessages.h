@@ -4,6 +4,7 @@
 
 namespace KV3 {
 class CGChanelDataEvent;
+class CGCmdEvent;
 class CGEventArray;
 class CGLevelFrame;
 }  // namespace KV3
@@ -17,6 +18,10 @@ KV3::CGChanelDataEvent* SampleBorder_Visibility(std::initializer_list<std::pair<
 
 // The border's skip button and its caption, shown or hidden.
 KV3::CGChanelDataEvent* SampleBorder_SkipVisibility(bool shown);
+
+// A new skip (count 1) of every object of the frame at `path` from the
+// root.
+KV3::CGCmdEvent* SampleBorder_SkipFrame(const char16_t* path);
 
 // A frame with a puzzle at `path` from the root: entering it points the
 // level's skip command (kSampleSkipCommand) at its puzzles and shows the

@@ -348,10 +348,7 @@ void AddSysCommand(CGLevel& level, const char16_t* name, CGEvent* event) {
 // puzzles as it becomes active).
 void AddButtonCommands(CGLevel& level) {
     AddSysCommand(level, u"SysCmd_BtnBack", Command(EGCEC_SetActiveFrame, u"Root\\Manor\\"));
-    CGCmdEvent* skip = Command(EGCEC_DoSkip, u"");
-    skip->SetAddress(EGFrameAddr_FramePath, EGEventHandler_All, u"");
-    skip->m_strFrameID.Assign(u"Root\\Manor\\Desk");
-    AddSysCommand(level, kSampleSkipCommand, skip);
+    AddSysCommand(level, kSampleSkipCommand, SampleBorder_SkipFrame(u"Root\\Manor\\Desk"));
 }
 
 }  // namespace
