@@ -54,7 +54,7 @@ public:
         int32_t GetPropertyClassID(const char16_t* name) override;
         void Clear();
         // A new element with this one's id and place, sharing its geometry.
-        CInventoryElement* Clone() const;
+        CInventoryElement* Clone() override;
         void CopyFrom(const CInventoryElement& other);
         bool Write(CGFile* file);
         bool Read(CGFile* file, CGERenderer* renderer);

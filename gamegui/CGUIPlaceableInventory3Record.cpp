@@ -37,7 +37,7 @@ void CElement::Clear() {
     m_pBackGeometry.Release();
 }
 
-CElement* CElement::Clone() const {
+CElement* CElement::Clone() {
     auto* copy = new CInventoryElement();
     copy->CopyFrom(*this);
     return copy;

@@ -45,7 +45,9 @@ public:
     void SetToolTipFont(CGImgFontR* font);
     CGImgFontR* PeekToolTipFont() const { return m_pToolTipFont.Peek(); }
     CGLevelObject* PeekHovered() const { return m_pHovered.Peek(); }
-    const char16_t* GetToolTipText() const { return m_strToolTipText.GetText(); }
+    // The hovered object's tooltip, which the control draws itself (the base's
+    // GetToolTipText stays the balloon's).
+    const char16_t* GetHoverToolTipText() const { return m_strToolTipText.GetText(); }
     CGVector2 GetToolTipPoint() const { return m_vToolTipPoint; }
     // The tooltip pane and text point (pushed right to the control's left
     // edge); false without font or text.

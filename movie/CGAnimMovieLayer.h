@@ -41,6 +41,7 @@ public:
     void Detach() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
     // The current frame through a translation by the position (only).
     bool HitTest(float x, float y, float* depth) override;
     // The animation's bounds through the world matrix.

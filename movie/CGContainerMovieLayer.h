@@ -63,6 +63,7 @@ public:
     void Detach() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
     // Any child hit at the point less the position (neither scale nor turn
     // taken off); the depth is the smallest child depth plus the position's
     // z, kNoHit plus that z without a hit.

@@ -44,6 +44,7 @@ public:
     void Detach() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
     // The system's draw rect moved by the position (only); the depth is the
     // position's z plus the rect's.
     bool HitTest(float x, float y, float* depth) override;

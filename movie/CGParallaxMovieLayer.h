@@ -26,6 +26,7 @@ public:
     bool RenderInRect(CGERenderer* renderer, const CGRect& target) override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
 
     // The scroll fraction: 0 with the viewport's left edge on the
     // reference's left edge, 1 once it has travelled the reference's width

@@ -44,6 +44,7 @@ public:
     void Detach() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
     // The geometry's faces under (x, y) through the layer's world matrix.
     bool HitTest(float x, float y, float* depth) override;
     // The geometry's own bounds.

@@ -48,6 +48,7 @@ public:
     // The common part, the chunk at once, the own record; then the sound is
     // fetched and, with "AutoPlay", started.
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
 
     // The conversion of the movie's soundtrack flags.
     virtual uint32_t ConvertFlags(uint32_t flags);

@@ -69,6 +69,7 @@ public:
     void Detach() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
     // Inside the text area (neither position nor depth applied).
     bool HitTest(float x, float y, float* depth) override;
     bool GetBoundRect(CGRect& out) override;

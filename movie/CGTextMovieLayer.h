@@ -54,6 +54,7 @@ public:
     void Detach() override;
     bool Write(CGFile* file) override;
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
     // The text area through the local matrix (bounding box); the depth is
     // the area's z plus the position's.
     bool HitTest(float x, float y, float* depth) override;

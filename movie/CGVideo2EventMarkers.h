@@ -31,7 +31,7 @@ public:
     void Clear();
     // A new set (count 1) with the same times, a copy of the events and the
     // name, its pending list reset at time 0.
-    CGVideo2EventMarkers* Clone();
+    CGVideo2EventMarkers* Clone() override;
     // Pending := every time not earlier than `time`, in list order.
     void ResetPending(float time);
     // Takes the pending times not later than `time` out of the list; how

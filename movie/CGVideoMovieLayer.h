@@ -57,6 +57,7 @@ public:
     bool Write(CGFile* file) override;
     // Reads the record, then LoadResources with the renderer given.
     bool Read(CGFile* file, CGMovieChunk* chunk, CGERenderer* renderer, CGSndManager* soundManager) override;
+    using CGMovieLayer::Read;
     // Inside the bounds of m_rcOutput through the world matrix (edges in).
     bool HitTest(float x, float y, float* depth) override;
     bool GetBoundRect(CGRect& out) override;

@@ -44,7 +44,9 @@ public:
     ~CGButtonLevelObject() override;
 
     int32_t GetState() const { return m_nState; }
-    // The inventory bar enables and disables construct buttons this way.
+    // The inventory bar enables and disables construct buttons this way; the
+    // base's SetState (the controllers' pass) stays in view beside it.
+    using CGLevelObject::SetState;
     void SetState(int32_t state) { m_nState = state; }
     // The geometry of a state 0 to 3 (counted); other indexes are refused.
     bool SetStateGeometry(int32_t index, CGExpSimpleGeometryR* geometry);
@@ -55,11 +57,11 @@ public:
 
     // Mouse operations (bit 0 of `keys` is the left button); a disabled
     // button refuses each and changes nothing.
-    bool OnMouseMove(float x, float y, uint32_t keys);
-    virtual bool OnMouseLBtnDown(float x, float y, uint32_t keys);
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys);
-    bool OnMouseLeave(float x, float y, uint32_t keys);
-    bool CapturesMouse() const { return true; }
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool CapturesMouse() override { return true; }
 
     int32_t GetClassID() override { return kClassID; }
     const char16_t* GetName() override { return m_strID.GetText(); }

@@ -67,11 +67,11 @@ public:
     bool EnableLeaveEvents(bool enable);
 
     // Mouse operations; each answers true.
-    bool OnMouseMove(float x, float y, uint32_t keys);
-    bool OnMouseLeave(float x, float y, uint32_t keys);
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys);
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
     // Only a portal with a target takes the mouse.
-    bool CapturesMouse() const { return static_cast<bool>(m_pTargetFrame); }
+    bool CapturesMouse() override { return static_cast<bool>(m_pTargetFrame); }
 
     CGVector3 GetWorldPosition() override;
     void CleanUp() override;

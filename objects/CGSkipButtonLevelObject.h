@@ -62,10 +62,10 @@ public:
 
     // Mouse operations; while waiting each refuses (false) and changes
     // nothing. Bit 0 of `keys` is the left button.
-    bool OnMouseLBtnDown(float x, float y, uint32_t keys);
-    bool OnMouseLBtnUp(float x, float y, uint32_t keys);
-    bool OnMouseLeave(float x, float y, uint32_t keys);
-    bool OnMouseMove(float x, float y, uint32_t keys);
+    bool OnMouseLBtnDown(float x, float y, uint32_t keys) override;
+    bool OnMouseLBtnUp(float x, float y, uint32_t keys) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
     // Sends the events through the given sender, with this object's frame.
     void SendEventsThrough(const MachineEventSender& send);
 

@@ -36,8 +36,8 @@ public:
 
     // Mouse operations: moving over shows the mouse-over tab, leaving the
     // normal tab; both answer true.
-    bool OnMouseMove(float x, float y, uint32_t keys);
-    bool OnMouseLeave(float x, float y, uint32_t keys);
+    bool OnMouseMove(float x, float y, uint32_t keys) override;
+    bool OnMouseLeave(float x, float y, uint32_t keys) override;
 
     void ExecuteEvent(CGEvent* event) override;
     // A copy named "<name>_clone" with the active and mouse-over tabs; its

@@ -65,9 +65,9 @@ public:
 
     // ---- Mouse answers for the logic machine ----
     // True while the delay runs.
-    virtual bool CapturesMouse() { return m_fDelayCountdown >= 0.0f; }
-    virtual bool OnMouseLBtnDown(float, float, uint32_t) { return false; }
-    virtual int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) {
+    bool CapturesMouse() override { return m_fDelayCountdown >= 0.0f; }
+    bool OnMouseLBtnDown(float, float, uint32_t) override { return false; }
+    int32_t OnDropObject(CGLevelObject*, float, float, uint32_t) override {
         return EGLevObjOnDropRet_FindClickPredicate;
     }
 

@@ -133,7 +133,7 @@ void CGUIWndStrategyGuide::ShowContents() {
     list->ResetSelection();
 }
 
-void CGUIWndStrategyGuide::Close(bool byEscape) {
+void CGUIWndStrategyGuide::CloseBook(bool byEscape) {
     if (byEscape && m_nClosing) return;
     PlaySound(u"button_click");
     m_nClosing = 1;
@@ -148,12 +148,12 @@ void CGUIWndStrategyGuide::OpenChapter(int32_t chapter) {
 
 int32_t CGUIWndStrategyGuide::OnMessage(const CGUIMessage3& message) {
     if (message.m_nMsgID == GUIMsg_KeyEsc) {
-        Close(true);
+        CloseBook(true);
         return 1;
     }
     if (message.m_nMsgID != GUIMsg_Command) return 0;
     if (IsControl(message, u"btn_close")) {
-        Close(false);
+        CloseBook(false);
         return 1;
     }
     if (IsControl(message, u"btn_prev") || IsControl(message, u"btn_next")) {

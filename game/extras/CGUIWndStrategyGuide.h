@@ -27,7 +27,9 @@ public:
     int32_t m_nClosing = 0;
 
 private:
-    void Close(bool byEscape);
+    // The click, the closing flag and the book shrinking out; Escape while
+    // the book already closes does nothing.
+    void CloseBook(bool byEscape);
     void ShowPictures();
     void ShowTexts();
     void OpenChapter(int32_t chapter);

@@ -109,6 +109,9 @@ public:
     // No marble left, completed.
     void Skip() override;
     void UpdateLayout();
+    // The game's own state; the base's SetState (the controllers' pass)
+    // stays in view beside it.
+    using CGPuzzleGameLevelObject::SetState;
     void SetState(int32_t state);
     void GoOnFrom(int32_t phase, int32_t removing, float timer, const CGRefArray<CKlarblesLogic>& board);
     int32_t HitTestElement(const CGVector2& point, int32_t look) const;

@@ -135,6 +135,9 @@ public:
     // unless completed the board idle with no selection.
     void ResetPuzzle() override;
     void UpdateLayout() { m_Board.Layout(m_rcGame); }
+    // The game's own state; the base's SetState (the controllers' pass)
+    // stays in view beside it.
+    using CGPuzzleGameLevelObject::SetState;
     void SetState(int32_t state);
     void GoOnFrom(int32_t phase, int32_t selected, const std::vector<SBoxStep>& steps);
     // Not idle, or a box off its initial cell.

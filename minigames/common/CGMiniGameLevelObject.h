@@ -121,13 +121,13 @@ public:
     // The object's mouse operations, as the scene's mouse handling calls
     // them: a point of the parent's space and the button key state. The
     // answer tells whether the game used the input; the frame answers false.
-    virtual bool OnMouseLeave(float, float, uint32_t) { return false; }
-    virtual bool OnMouseMove(float, float, uint32_t) { return false; }
-    virtual bool OnMouseLBtnDown(float, float, uint32_t) { return false; }
-    virtual bool OnMouseLBtnUp(float, float, uint32_t) { return false; }
-    virtual bool OnMouseRBtnDown(float, float, uint32_t) { return false; }
+    bool OnMouseLeave(float, float, uint32_t) override { return false; }
+    bool OnMouseMove(float, float, uint32_t) override { return false; }
+    bool OnMouseLBtnDown(float, float, uint32_t) override { return false; }
+    bool OnMouseLBtnUp(float, float, uint32_t) override { return false; }
+    bool OnMouseRBtnDown(float, float, uint32_t) override { return false; }
     // Whether the game keeps the mouse after a press (open, unsolved).
-    virtual bool CapturesMouse() { return false; }
+    bool CapturesMouse() override { return false; }
 
     // Whether the text of a command-string event names the command; an
     // empty text names every command.

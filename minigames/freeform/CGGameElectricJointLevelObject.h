@@ -139,6 +139,9 @@ public:
     // The first element whose type has a look and whose normal geometry is
     // hit at the board point; -1 when none is.
     int32_t ElementAt(float x, float y) const;
+    // The game's own state; the base's SetState (the controllers' pass)
+    // stays in view beside it.
+    using CGPuzzleGameLevelObject::SetState;
     void SetState(int32_t state);
     // Every element entered and left (true for none).
     bool AllJoined() const;

@@ -156,6 +156,9 @@ public:
     void Init() override;
     // Every creature eaten but those of group -1 (at their places); completed.
     void Skip() override;
+    // The game's own state; the base's SetState (the controllers' pass)
+    // stays in view beside it.
+    using CGPuzzleGameLevelObject::SetState;
     void SetState(int32_t state);
     // The first living creature nearer than the element radius to a point
     // of the puzzle's frame, in play and edit mode only; else -1.

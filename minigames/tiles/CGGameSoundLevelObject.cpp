@@ -51,7 +51,7 @@ bool CGSndDescriptor::Read(CGFile* file) {
            GameEvents_Transfer(t, m_arrStopEvents);
 }
 
-CGSndDescriptor* CGSndDescriptor::Clone() const {
+CGSndDescriptor* CGSndDescriptor::MakeCopy() const {
     auto* copy = new CGSndDescriptor();
     copy->m_strSndFilename.Assign(m_strSndFilename);
     GameEvents_AppendClones(copy->m_arrStartEvents, m_arrStartEvents);
@@ -280,7 +280,7 @@ CGLevelObject* CGGameSoundLevelObject::Duplicate() {
     copy->m_strWrongSndFilename.Assign(m_strWrongSndFilename);
     copy->m_strSndIndexes.AppendAll(m_strSndIndexes);
     for (CGSndDescriptor* descriptor : m_arrSndStates) {
-        TGameArrayOps<CGSndDescriptor>::AddNew(copy->m_arrSndStates, descriptor->Clone());
+        TGameArrayOps<CGSndDescriptor>::AddNew(copy->m_arrSndStates, descriptor->MakeCopy());
     }
     GameEvents_AppendClones(copy->m_arrOnErrorEvents, m_arrOnErrorEvents);
     GameEvents_AppendClones(copy->m_arrOnStartAutoPlayEvents, m_arrOnStartAutoPlayEvents);

@@ -31,8 +31,9 @@ public:
 
     bool Write(CGFile* file);
     bool Read(CGFile* file);
-    // The same file name with copies of the events.
-    CGSndDescriptor* Clone() const;
+    // The same file name with copies of the events (the property
+    // interface's Clone keeps its default: no copy).
+    CGSndDescriptor* MakeCopy() const;
 
     CGRefArray<CGEvent> m_arrStartEvents{8};
     CGRefArray<CGEvent> m_arrStopEvents{8};

@@ -250,7 +250,7 @@ TEST_F(BarToolTip, ThePaneIsPushedRightAtTheAreasEdge) {
     bar->Rebuild();
     ASSERT_EQ(a->m_vPos.x, 17.0f);
     bar->OnMouseMove(17.0f, 20.0f, 0);
-    EXPECT_EQ(std::u16string(bar->GetToolTipText()), u"Apple");
+    EXPECT_EQ(std::u16string(bar->GetHoverToolTipText()), u"Apple");
     EXPECT_EQ(bar->GetToolTipPoint().y, 20.0f - (2.0f + 8.0f));  // margin 2 and half the line height 16
 
     CGRect pane;

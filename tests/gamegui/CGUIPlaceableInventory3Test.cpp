@@ -3,6 +3,7 @@
 // and drawing of the places.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "gamegui/CGUICharacterBox3.h"
@@ -10,6 +11,7 @@
 #include "gamegui/CGUISilhouetteInventory3.h"
 #include "gamegui/CGUISignatureDataBlock.h"
 #include "gui/CGUIManager3.h"
+#include "render/CGExpSimpleGeometryR.h"
 #include "render/CGImgFontR.h"
 #include "scene/CGLogicVM.h"
 #include "foundation/CStrLocTable.h"
@@ -244,6 +246,27 @@ TEST_F(PlaceableInventory, ClearAndDestructionHandTheRootFrameBack) {
     scene.Add(u"a", 7, 0);  // no listener left to call
 }
 
+// Copying a place through the property interface, as any holder of the
+// editable object does: a new place with the id and position, sharing the
+// geometry.
+TEST(PlaceableInventoryElement, CloneThroughThePropertyInterfaceCopiesThePlace) {
+    using CElement = CGUIPlaceableInventory3::CInventoryElement;
+    Held<CElement> element(new CElement());
+    element->m_strElementId.Assign(u"key");
+    element->m_vPos = {12.0f, -3.0f};
+    Held<CGExpSimpleGeometryR> geometry(new CGExpSimpleGeometryR());
+    element->m_pBackGeometry.Assign(geometry.get());
+    CEditParams* editable = element.get();
+    Held<CEditParams> made(editable->Clone());
+    auto* copy = dynamic_cast<CElement*>(made.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, element.get());
+    EXPECT_EQ(std::u16string(copy->m_strElementId.GetText()), u"key");
+    EXPECT_EQ(copy->m_vPos.x, 12.0f);
+    EXPECT_EQ(copy->m_vPos.y, -3.0f);
+    EXPECT_EQ(copy->m_pBackGeometry.Peek(), geometry.get());
+}
+
 // Each inventory control of this family outlives its level: after the
 // level's clean-up, updates, mouse, drawing and clearing stay harmless.
 TEST(SecondInventories, LevelCleanUpBeforeTheControlIsHarmless) {
@@ -297,7 +320,7 @@ TEST_F(PlaceableDrawing, ThePaneIsPushedRightToTheAreasLeftEdge) {
     control->OnMouseMove(15.0f, 30.0f, 0);
     CGRect pane;
     CGVector2 point;
-    EXPECT_EQ(std::u16string(control->GetToolTipText()), u"Apple");
+    EXPECT_EQ(std::u16string(control->GetHoverToolTipText()), u"Apple");
     ASSERT_TRUE(control->GetToolTipPane(pane, point));
     const float halfW = static_cast<float>(font->GetTextWidth(u"Apple", -1) / 2 + 10);
     ASSERT_GT(halfW, 5.0f);
