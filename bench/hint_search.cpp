@@ -5,12 +5,15 @@
 // a marker on the chosen portal); BM_AutoHintStep one automatic-hint update
 // with no waiting (delay and show time 0), alternating the pass start and
 // its steps over 20 hint productions and 5 glinting objects of the active
-// frame.
+// frame; BM_AutoHintWithoutMarker the same updates when no template marks an
+// automatic hint (a scene that leaves its hints to the player), with the
+// allocations each update makes once warm.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 
+#include "bench/support/BenchAllocationCounter.h"
 #include "bench/support/BenchNamedObject.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/StrFunctions.h"
@@ -81,7 +84,7 @@ void AddOwned(KV3::CGLevelFrame& frame, T* object) {
 }
 
 struct Level {
-    Level() {
+    explicit Level(bool automaticTemplate = true) {
         KV3::Scene_RegisterKinds();
         root->m_strName.Assign(u"Root");
         templates->m_strName.Assign(u"Templates");
@@ -102,7 +105,7 @@ struct Level {
         }
         AddHintWork(*frames[1]);
         AddOwned(*templates, new HintTemplate(false));
-        AddOwned(*templates, new HintTemplate(true));
+        if (automaticTemplate) AddOwned(*templates, new HintTemplate(true));
         level->SetRootFrame(root);
         level->SetTemplatesFrame(templates);
         level->CreateLogicVM(&user);
@@ -157,5 +160,19 @@ void BM_AutoHintStep(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(vm->OnTimeUpdate(++frameId, 0.016f));
 }
 BENCHMARK(BM_AutoHintStep)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoHintWithoutMarker(benchmark::State& state) {
+    Level scene(false);
+    scene.level->SetActiveFrame(scene.frames[1]);
+    KV3::CGLogicVM* vm = scene.level->PeekLogicVM();
+    vm->SetAutoHintDelay(0.0f);
+    vm->SetAutoHintShowTime(0.0f);
+    int32_t frameId = 0;
+    // A start and its step fill the kept lists first.
+    for (int32_t i = 0; i < 4; ++i) vm->OnTimeUpdate(++frameId, 0.016f);
+    state.counters["allocations_per_update"] =
+        BenchLoopAllocations(state, [&] { benchmark::DoNotOptimize(vm->OnTimeUpdate(++frameId, 0.016f)); });
+}
+BENCHMARK(BM_AutoHintWithoutMarker)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -566,6 +566,13 @@ private:
     CGLevelObjectList m_CursorList;
     bool m_blClickListBusy = false;
     bool m_blCursorListBusy = false;
+    // The objects and the candidate productions of the hint searches, kept
+    // likewise so that the automatic hint's start and steps allocate no
+    // list; a search nested in another uses lists of its own.
+    CGLevelObjectList m_HintObjects;
+    std::vector<CGProductionEntry> m_HintEntries;
+    bool m_blHintObjectsBusy = false;
+    bool m_blHintEntriesBusy = false;
     // The key DeleteProductionTextHint builds, kept to reuse its buffer.
     CGString m_strTextHintKey;
 };

@@ -5,8 +5,8 @@
 #include "scene/CGLogicVMTrace.h"
 #include "scene/CGSysHandler.h"
 #include "scene/IUserHandler.h"
+#include "scene/KeptListLease.h"
 #include "scene/LevelObjectList.h"
-#include "scene/LevelObjectListLease.h"
 
 namespace KV3 {
 
@@ -160,7 +160,7 @@ uint32_t CGLogicVM::ClickFrame(uint32_t extraMask, CGLevelFrame* frame, float x,
 }
 
 bool CGLogicVM::HoverCursor(CGLevelFrame* frame, uint32_t extraMask, float x, float y, uint32_t keys) {
-    LevelObjectListLease lease(m_CursorList, m_blCursorListBusy);
+    KeptListLease lease(m_CursorList, m_blCursorListBusy);
     CGLevelObjectList& objects = lease.List();
     frame->CollectObjectsAt(objects, x, y, EGLevObjFlags_Visible | extraMask);
     for (const CGCountedRef<CGLevelObject>& object : objects) {

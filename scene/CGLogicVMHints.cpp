@@ -13,6 +13,7 @@
 #include "scene/FrameFlags.h"
 #include "scene/IGHintTemplate.h"
 #include "scene/IUserHandler.h"
+#include "scene/KeptListLease.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
 #include "scene/RandomPick.h"
@@ -167,14 +168,16 @@ bool CGLogicVM::HighLightGlintObject(CGLevelObject* object) {
 bool CGLogicVM::AutoHintStart() {
     if (!m_pActiveFrame || !m_pTemplatesFrame) return false;
     ++m_nHighlightPass;
-    CGLevelObjectList glints;
+    KeptListLease glintsLease(m_HintObjects, m_blHintObjectsBusy);
+    CGLevelObjectList& glints = glintsLease.List();
     m_pActiveFrame->CollectObjects(glints, kGlintMask);
     bool glinted = false;
     if (!glints.empty()) {
         for (const auto& object : glints) object->m_nGlintPass = m_nHighlightPass;
         glinted = HighLightGlintObject(glints[PickScaled(glints.size())].Peek());
     }
-    std::vector<CGProductionEntry> entries;
+    KeptListLease entriesLease(m_HintEntries, m_blHintEntriesBusy);
+    std::vector<CGProductionEntry>& entries = entriesLease.List();
     CollectHintProductions(entries);
     for (const CGProductionEntry& entry : entries) entry.production->m_nHintPass = m_nHighlightPass;
     if (!glints.empty() || entries.empty()) return glinted;
@@ -186,7 +189,8 @@ bool CGLogicVM::AutoHintStart() {
 
 bool CGLogicVM::HighLightGlintStep() {
     if (!m_pActiveFrame || !m_pTemplatesFrame) return false;
-    CGLevelObjectList glints;
+    KeptListLease glintsLease(m_HintObjects, m_blHintObjectsBusy);
+    CGLevelObjectList& glints = glintsLease.List();
     m_pActiveFrame->CollectObjects(glints, kGlintMask);
     std::erase_if(glints, [this](const auto& object) { return object->m_nGlintPass != m_nHighlightPass; });
     if (glints.empty()) return false;
@@ -206,7 +210,8 @@ bool CGLogicVM::AutoHintStep() {
 
 bool CGLogicVM::DoHintInsideObject(bool automatic) {
     if (!m_pActiveFrame || !m_pTemplatesFrame) return false;
-    CGLevelObjectList objects;
+    KeptListLease objectsLease(m_HintObjects, m_blHintObjectsBusy);
+    CGLevelObjectList& objects = objectsLease.List();
     m_pActiveFrame->CollectObjects(objects, kInsideMask);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         CGLevelObject* object = it->Peek();
@@ -272,7 +277,8 @@ bool CGLogicVM::HintConstructButtons() {
 
 int32_t CGLogicVM::FindHint(bool automatic) {
     if (DoHintInsideObject(automatic)) return kHintInsideObject;
-    std::vector<CGProductionEntry> entries;
+    KeptListLease entriesLease(m_HintEntries, m_blHintEntriesBusy);
+    std::vector<CGProductionEntry>& entries = entriesLease.List();
     CollectHintProductions(entries);
     if (automatic)
         std::erase_if(entries,

@@ -13,7 +13,7 @@
 #include "scene/CGProduction.h"
 #include "scene/CGSoundEvent.h"
 #include "scene/IUserHandler.h"
-#include "scene/LevelObjectListLease.h"
+#include "scene/KeptListLease.h"
 
 // The pointer side of the logic machine: hover and the cursor shape, the
 // click road (press handlers, click productions, picking up, click dialogs
@@ -149,7 +149,7 @@ bool CGLogicVM::TestMouseOverDrawOverGUI(float x, float y, uint32_t keys) {
 // ---- The click road ----
 
 uint32_t CGLogicVM::ClickObjectsAt(uint32_t extraMask, CGLevelFrame* frame, float x, float y, uint32_t keys) {
-    LevelObjectListLease lease(m_ClickList, m_blClickListBusy);
+    KeptListLease lease(m_ClickList, m_blClickListBusy);
     CGLevelObjectList& objects = lease.List();
     const bool holding = static_cast<bool>(m_pCursorObject);
     {

@@ -1,14 +1,14 @@
 #pragma once
-#include "scene/CGLevelObject.h"
-#include "scene/LevelObjectList.h"
 
 namespace KV3 {
 
-// Borrows a kept list for one road, or a list of its own when the kept one
-// is already in use further up the stack.
-class LevelObjectListLease {
+// Borrows a kept list (any container with clear()) for one road, or a list
+// of its own when the kept one is already in use further up the stack; the
+// list is left empty, its storage kept for the next road.
+template <class Container>
+class KeptListLease {
 public:
-    LevelObjectListLease(CGLevelObjectList& kept, bool& busy) : m_pBusy(busy ? nullptr : &busy) {
+    KeptListLease(Container& kept, bool& busy) : m_pBusy(busy ? nullptr : &busy) {
         if (m_pBusy) {
             *m_pBusy = true;
             m_pList = &kept;
@@ -16,18 +16,18 @@ public:
             m_pList = &m_Own;
         }
     }
-    ~LevelObjectListLease() {
+    ~KeptListLease() {
         m_pList->clear();
         if (m_pBusy) *m_pBusy = false;
     }
-    LevelObjectListLease(const LevelObjectListLease&) = delete;
-    LevelObjectListLease& operator=(const LevelObjectListLease&) = delete;
-    CGLevelObjectList& List() { return *m_pList; }
+    KeptListLease(const KeptListLease&) = delete;
+    KeptListLease& operator=(const KeptListLease&) = delete;
+    Container& List() { return *m_pList; }
 
 private:
     bool* m_pBusy;
-    CGLevelObjectList* m_pList = nullptr;
-    CGLevelObjectList m_Own;
+    Container* m_pList = nullptr;
+    Container m_Own;
 };
 
 }  // namespace KV3
