@@ -84,15 +84,16 @@ function(kv3_bench target source)
     endif()
   endforeach()
   # Every program carries the allocation counter, which stands in front of
-  # the C allocator.
-  set(counter ${CMAKE_SOURCE_DIR}/bench/support/BenchAllocationCounter.cpp)
+  # the C allocator, and the run that fails the program when a benchmark
+  # reports an error.
+  set(support ${CMAKE_SOURCE_DIR}/bench/support/BenchAllocationCounter.cpp
+              ${CMAKE_SOURCE_DIR}/bench/support/BenchRun.cpp)
   if(engine)
-    add_executable(${target} ${source} ${counter} ${CMAKE_SOURCE_DIR}/bench/support/EngineBenchMain.cpp)
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    add_executable(${target} ${source} ${support} ${CMAKE_SOURCE_DIR}/bench/support/EngineBenchMain.cpp)
   else()
-    add_executable(${target} ${source} ${counter})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+    add_executable(${target} ${source} ${support} ${CMAKE_SOURCE_DIR}/bench/support/BenchMain.cpp)
   endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE KV3_SOURCE_DATA="${CMAKE_SOURCE_DIR}/data")
 endfunction()
