@@ -34,12 +34,13 @@ TEST(BenchRunTest, AReportedErrorFailsTheProgramAndIsStillShown) {
     struct SCase {
         const char* filter;
         int code;
-        const char* shown;  // text the display shows
+        const char* shown;  // text the display shows of the runs
     };
+    // A run of a set number of passes is named with it.
     const SCase cases[] = {
-        {"^BenchRunTest/Passes$", 0, "BenchRunTest/Passes"},
-        {"^BenchRunTest/(Passes|FailsInItsLoop)$", 1, "the pictures differ"},
-        {"^BenchRunTest/FailsBeforeItsLoop$", 1, "no renderer"},
+        {"^BenchRunTest/Passes", 0, "BenchRunTest/Passes/iterations:1"},
+        {"^BenchRunTest/(Passes|FailsInItsLoop)", 1, "the pictures differ"},
+        {"^BenchRunTest/FailsBeforeItsLoop", 1, "no renderer"},
     };
     RegisterOnce();
     for (const SCase& c : cases) {
