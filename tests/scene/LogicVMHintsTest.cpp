@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "foundation/CEditParamValue.h"
@@ -23,7 +24,7 @@ namespace {
 using namespace vmtest;
 
 // A hint template whose copies write "common" and "mark:<target>" into the
-// journal instead of running events.
+// journal instead of running events, then call m_pOnMark when set.
 class FakeHintTemplate final : public objtest::NamedObject, public IGHintTemplate {
 public:
     FakeHintTemplate(Journal& journal, bool automatic, int32_t min, int32_t max)
@@ -40,9 +41,16 @@ public:
     bool RunOnActivateEvents(CGLevelObject* target) override {
         m_Journal.push_back("mark:" + (target ? Text(target->GetName()) : std::string("-")) +
                             (IsVisible() ? "" : "(hidden)"));
+        if (m_pOnMark) m_pOnMark();
         return true;
     }
-    CGLevelObject* Duplicate() override { return new FakeHintTemplate(m_Journal, m_blAuto, m_nMin, m_nMax); }
+    CGLevelObject* Duplicate() override {
+        auto* copy = new FakeHintTemplate(m_Journal, m_blAuto, m_nMin, m_nMax);
+        copy->m_pOnMark = m_pOnMark;
+        return copy;
+    }
+
+    std::function<void()> m_pOnMark;
 
 private:
     bool IsVisible() const { return (m_nFlags & EGLevObjFlags_Visible) != 0; }
@@ -98,9 +106,10 @@ constexpr uint32_t kClickable = EGLevObjFlags_Visible | EGLevObjFlags_Enable | E
 struct HintRig : Rig {
     HintRig() { plat::Random::Seed(5); }
 
-    void AddTemplate(bool automatic, int32_t min = 0, int32_t max = 10000) {
+    FakeHintTemplate* AddTemplate(bool automatic, int32_t min = 0, int32_t max = 10000) {
         Held<FakeHintTemplate> hint(new FakeHintTemplate(journal, automatic, min, max));
         templates->AddChild(hint.get());
+        return hint.get();
     }
     // A clickable object and a hint production naming it with the hint mark.
     CGProduction* AddHintWork(CGLevelFrame& frame, const char16_t* production,
@@ -349,6 +358,28 @@ TEST(LogicVMHintsTest, GlintsAlternateWithProductionsInAutomaticSteps) {
     EXPECT_EQ(Joined(rig.journal), "common mark:a")
         << "the glint's stamp was cleared; the production of the pass follows";
     EXPECT_TRUE(rig.vm->GetAutoHintAlternation()) << "the glint step failed first, so no toggle";
+}
+
+// A hint asked for while the automatic hint marks its glint: the inner
+// search works on lists of its own, so the start still sees its glint and
+// marks no production on top of the one the inner search marked.
+TEST(LogicVMHintsTest, AHintAskedWhileTheAutomaticHintMarksKeepsBothSearches) {
+    HintRig rig;
+    FakeHintTemplate* automatic = rig.AddTemplate(true);
+    rig.AddTemplate(false);
+    rig.AddHintWork(*rig.zoom, u"rule", {u"a"});
+    rig.AddObject(*rig.zoom, u"shine")->m_nFlags = EGLevObjFlags_Glint | EGLevObjFlags_Visible | EGLevObjFlags_Enable;
+    rig.Activate(rig.zoom.get());
+    bool asked = false;
+    automatic->m_pOnMark = [&] {
+        if (asked) return;
+        asked = true;
+        EXPECT_TRUE(rig.vm->DoHint());
+    };
+    rig.vm->OnTimeUpdate(1, 35.0f);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(rig.Count("mark:shine"), 1) << Joined(rig.journal);
+    EXPECT_EQ(rig.Count("mark:a"), 1) << Joined(rig.journal);
 }
 
 // The map's list: the frames whose objects a rule of any frame could hint
