@@ -41,6 +41,9 @@
 namespace {
 
 constexpr float kFrameStep = 1.0f / 60.0f;
+// The frames before the measured ones: the logic machine's first automatic
+// hint (35 s in) and its step (4 s later) fill the lists it keeps.
+constexpr int kWarmUpFrames = static_cast<int>(40.0f / kFrameStep);
 constexpr double kMB = 1024.0 * 1024.0;
 
 void Destroy(KV3::CGLevel* level) {
@@ -128,8 +131,7 @@ void SceneFrame(benchmark::State& state, plat::gfx::Backend backend, bool study)
         state.SkipWithError(error.c_str());
         return;
     }
-    scene.Frame();
-    scene.RunFrames(state, [&] { scene.Frame(); });
+    scene.RunFrames(state, [&] { scene.Frame(); }, kWarmUpFrames);
 }
 
 void HubFrameGl(benchmark::State& state) { SceneFrame(state, plat::gfx::Backend::Gl, false); }

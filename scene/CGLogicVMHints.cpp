@@ -90,6 +90,12 @@ void CGLogicVM::UnbindLeft(CGProduction* production) {
 int32_t CGLogicVM::CollectHintProductions(std::vector<CGProductionEntry>& out) {
     out.clear();
     CGLevelFrame* start = m_pModalFrame ? m_pModalFrame.Peek() : m_pActiveFrame.Peek();
+    // Room for every production on the way up at once: a kept list then
+    // grows only when the frames change, not whenever more of them can fire.
+    size_t productions = 0;
+    for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent())
+        productions += static_cast<size_t>(std::max(frame->GetProductionCount(), 0));
+    out.reserve(productions);
     for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent()) {
         for (int32_t i = 0; i < frame->GetProductionCount(); ++i) {
             CGProduction* production = frame->GetProduction(i);
