@@ -20,7 +20,7 @@ namespace KV3 {
 
 class CGERenderer;
 class CGExpSimpleGeometryR;
-class CGMatrix;
+struct CGMatrix;
 class CGSpriteAnimation;
 class CSteppedBoardBatch;
 struct CGVector3;

@@ -17,7 +17,7 @@ namespace KV3 {
 class CGEventArray;
 class CGExpSimpleGeometryR;
 class CGSpriteAnimation;
-class CGMatrix;
+struct CGMatrix;
 
 // Factory id 10037 (class id 0x473): the marble jump board. Marbles lie on
 // a tilted board; a click on a marble and then on the empty cell two cells

@@ -17,7 +17,7 @@ namespace KV3 {
 
 class CGExpSimpleGeometryR;
 class CGSpriteAnimation;
-class CGMatrix;
+struct CGMatrix;
 
 // Factory id 10040 (class id 0x476): the sliding box board. Boxes stand on
 // a tilted board; a click on a box not on its target shows arrows on its

@@ -17,7 +17,7 @@ using Control = CGGameDisjointLineLevelObject::CControl;
 using Edge = CGGameDisjointLineLevelObject::SEdge;
 
 constexpr int32_t kControlVersion = 2;
-constexpr int32_t kStateVersion = 1;
+constexpr int32_t kControlStateVersion = 1;
 // A line record: flag byte and two node ids.
 constexpr uint32_t kLineBytes = 9;
 
@@ -133,13 +133,13 @@ bool Control::Load(CGFile* file, CGERenderer* renderer, CGSndManager*, bool crea
 bool Control::SaveState(CGFile* state, CGFile* resources) {
     bool written = false;
     if (IsOpen(state)) {
-        CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
+        CRecordTransfer t = CRecordTransfer::Writer(*state, kControlStateVersion);
         written = t.Version() && t.String(m_strID) && t.Bool(m_blVisible) && t.Int32(m_nCurNode) &&
                   t.Int32(m_nStartNode) && t.Int32(m_nEndNode) && t.UInt32(m_dwColor) &&
                   TransferLine(t, m_arrLine) && TransferLine(t, m_arrTruePath);
     }
     if (IsOpen(resources)) {
-        CRecordTransfer r = CRecordTransfer::Writer(*resources, kStateVersion);
+        CRecordTransfer r = CRecordTransfer::Writer(*resources, kControlStateVersion);
         written = (r.Version() && TransferGeometries(r, nullptr, false) && TransferParticles(r, nullptr, false)) ||
                   written;
     }

@@ -19,7 +19,7 @@ namespace KV3 {
 class CGERTexture;
 class CGEventArray;
 class CGExpSimpleGeometryR;
-class CGMatrix;
+struct CGMatrix;
 
 // Factory id 10041 (class id 0x477): the electric-joints puzzle. Charged
 // elements of two types (0 positron, 1 electron) are joined one after
