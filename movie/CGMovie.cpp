@@ -437,7 +437,7 @@ float ClippedShare(float from, float to) {
     return std::min(-from / (to - from), 1.0f);
 }
 
-bool IsFinite(const CGMatrix& matrix) {
+bool MovieProjectionIsFinite(const CGMatrix& matrix) {
     for (const auto& row : matrix.m) {
         for (float value : row) {
             if (!std::isfinite(value)) return false;
@@ -461,7 +461,7 @@ bool CGMovie::SetClippedView(CGERenderer* renderer, const CGVector2& topLeft, co
     const float shareY = ClippedShare(topLeft.y, bottomRight.y);
     CGMatrix projection;
     projection.SetOrthoOffCenter(-w + 2.0f * w * shareX, -h + 2.0f * h * shareY, w, h, -1000.0f, 1000.0f);
-    if (!IsFinite(projection)) return false;
+    if (!MovieProjectionIsFinite(projection)) return false;
     renderer->SetProjMatrix(projection);
     const float left = std::max(topLeft.x, 0.0f);
     const float top = std::max(topLeft.y, 0.0f);

@@ -361,7 +361,7 @@ TEST(CGOdometerLevelObjectTest, ASpinSavedHalfWayLoadsResting) {
 
 // The odometer saved in its level record or in a saved state, read into a
 // new object.
-Held<CGLevelObject> Reloaded(CGOdometerLevelObject& odometer, bool fromState) {
+Held<CGLevelObject> OdometerReloaded(CGOdometerLevelObject& odometer, bool fromState) {
     const std::vector<uint8_t> bytes =
         fromState ? testing_support::RecordBytes([&](CGFile& f) { return odometer.SaveState(&f, nullptr); })
                   : objtest::SaveBytes(odometer);
@@ -394,7 +394,7 @@ TEST(CGOdometerLevelObjectTest, ASpinCutAtAnyUpdateLandsOnItsTargetAfterLoading)
                 for (bool fromState : {false, true}) {
                     SCOPED_TRACE(testing::Message() << "add " << delta << ", dt " << dt << ", cut after " << cut
                                                     << " updates, " << (fromState ? "state" : "record"));
-                    Held<CGLevelObject> loaded = Reloaded(*spinning, fromState);
+                    Held<CGLevelObject> loaded = OdometerReloaded(*spinning, fromState);
                     auto* after = dynamic_cast<CGOdometerLevelObject*>(loaded.get());
                     ASSERT_NE(after, nullptr);
                     const int32_t left = std::max(updates - cut, 1);
