@@ -61,6 +61,8 @@ const SFinding kFindings[] = {
     {"text_objects-fishlayer-float-cast", "text_objects", false, "a fish layer's phase not finite"},
     {"freeobjects-flies-prerun-slow", "freeobjects", true, "flies whose trail runs a long pre-run"},
     {"number_objects-levers-slow-save", "number_objects", false, "polygon levers saved again"},
+    {"curves-spline-integral-slow", "curves", true,
+     "a spline over -FLT_MAX .. 1e-5 clamped to 1e30 with the largest cache, whose steps never settle"},
 };
 
 std::filesystem::path FindingsFolder() {
