@@ -96,6 +96,28 @@ TEST(SudokuGame, TheSolvedTestAddsRowsColumnsAndBlocksOnly) {
     }
 }
 
+// A written digit sums the rows, columns and blocks: a board number that a
+// record holds at the bound either way (in cell 4, so column 0 and block 0,
+// the first summed, add it) is summed where it stands and leaves the board
+// unsolved; one beyond the bound is refused.
+TEST(SudokuGame, ABoardNumberAtTheBoundOfItsRecordIsSummedByAWrite) {
+    constexpr int32_t kBound = Sudoku::kMaxStoredNumber;
+    int32_t stored[16];
+    StoredPuzzle(stored);
+    for (const int32_t value : {kBound, -kBound, kBound + 1, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(value);
+        MiniGameDriver game = Board(stored);
+        game.NewGame(1);
+        game.As<Sudoku>()->m_arrBoard[4] = value;
+        MiniGameDriver back = MiniGameDriver::FromRecord(game.Record());
+        EXPECT_EQ(static_cast<bool>(back), value >= -kBound && value <= kBound);
+        if (!back) continue;
+        Write(back, 1, kSolution[1]);
+        EXPECT_EQ(back.As<Sudoku>()->m_arrBoard[1], kSolution[1]);
+        EXPECT_FALSE(back.As<Sudoku>()->m_blCompleted);
+    }
+}
+
 TEST(SudokuGame, AStoredTenIsAnEmptyCellThatCannotBeChosen) {
     int32_t stored[16];
     StoredPuzzle(stored);
