@@ -96,11 +96,11 @@ TEST(SudokuGame, TheSolvedTestAddsRowsColumnsAndBlocksOnly) {
     }
 }
 
-// A written digit sums the rows, columns and blocks: a board number that a
-// record holds at the bound either way (in cell 4, so column 0 and block 0,
-// the first summed, add it) is summed where it stands and leaves the board
-// unsolved; one beyond the bound is refused.
-TEST(SudokuGame, ABoardNumberAtTheBoundOfItsRecordIsSummedByAWrite) {
+// A written digit sums the rows, columns and blocks: board numbers that a
+// record holds at the bound either way (in cells 4 and 8, so column 0, the
+// first summed, adds both) are summed where they stand and leave the board
+// unsolved; numbers beyond the bound are refused.
+TEST(SudokuGame, BoardNumbersAtTheBoundOfTheirRecordAreSummedByAWrite) {
     constexpr int32_t kBound = Sudoku::kMaxStoredNumber;
     int32_t stored[16];
     StoredPuzzle(stored);
@@ -109,6 +109,7 @@ TEST(SudokuGame, ABoardNumberAtTheBoundOfItsRecordIsSummedByAWrite) {
         MiniGameDriver game = Board(stored);
         game.NewGame(1);
         game.As<Sudoku>()->m_arrBoard[4] = value;
+        game.As<Sudoku>()->m_arrBoard[8] = value;
         MiniGameDriver back = MiniGameDriver::FromRecord(game.Record());
         EXPECT_EQ(static_cast<bool>(back), value >= -kBound && value <= kBound);
         if (!back) continue;
