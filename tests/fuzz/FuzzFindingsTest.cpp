@@ -1,7 +1,9 @@
 // Inputs that fuzz campaigns found faults with, kept as they were found in
 // tests/fuzz/findings (each the input of the target named at its start):
 // fed again through the target under the sanitisers, each must answer as
-// the fixed loader does, at once, and leave nothing behind.
+// the fixed loader does, at once, and leave nothing behind. An input that a
+// reader now refuses before the line it was found at has a unit test that
+// reaches that line instead (tests/fuzz/findings/README.md names them).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

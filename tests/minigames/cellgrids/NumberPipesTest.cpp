@@ -291,6 +291,32 @@ TEST(NumberPipes, RecordsRoundTripAndRefuseBadCounts) {
     }
 }
 
+// A click steps the segment counts of the two cells beside the side. Counts
+// a record holds at either end of 0 .. 4 step inside the range; a count
+// beyond it, next to the side the click flips, is refused (or, if read,
+// counts the sides the cell has).
+TEST(NumberPipes, SegmentCountsAtTheEndsOfTheirRangeStepOnAClick) {
+    MiniGameDriver game = Board(2, 2, {2, 2, 2, 2});
+    Lay(game, {{0, 0, Cell::kUp}, {0, 0, Cell::kLeft}, {0, 0, Cell::kRight}, {0, 0, Cell::kDown}});
+    ASSERT_EQ(CellOf(game, 0).m_nEdgeCount, 4);
+    ASSERT_EQ(CellOf(game, 3).m_nEdgeCount, 0);
+    MiniGameDriver back = game.Reloaded(placetest::GeometryRenderer());
+    ASSERT_TRUE(back);
+    Lay(back, {{0, 0, Cell::kUp}, {1, 1, Cell::kDown}});
+    EXPECT_EQ(CellOf(back, 0).m_nEdgeCount, 3);
+    EXPECT_EQ(CellOf(back, 3).m_nEdgeCount, 1);
+    for (const bool laid : {false, true}) {
+        SCOPED_TRACE(laid ? "INT32_MIN beside a laid side" : "INT32_MAX beside an empty side");
+        MiniGameDriver far = Board(2, 2, {2, 2, 2, 2});
+        if (laid) Lay(far, {{0, 0, Cell::kUp}});
+        CellOf(far, 0).m_nEdgeCount = laid ? INT32_MIN : INT32_MAX;
+        MiniGameDriver read = MiniGameDriver::FromRecord(far.Record(), placetest::GeometryRenderer());
+        if (!read) continue;
+        Lay(read, {{0, 0, Cell::kUp}});
+        EXPECT_EQ(CellOf(read, 0).m_nEdgeCount, laid ? 0 : 1);
+    }
+}
+
 TEST(NumberPipes, CellArraysShorterOrLongerThanTheGridPlaySafely) {
     for (int32_t cells : {2, 7}) {
         SCOPED_TRACE(cells);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
@@ -421,6 +422,37 @@ TEST(BoardGameRecords, MazeRecordsWhoseCellsDoNotFitTheGridAreRefused) {
         EXPECT_EQ(static_cast<bool>(Read(c.maze)), c.read);
     }
     EXPECT_FALSE(Read(MouseRecord(1, 3, 3, 2, 0, true))) << "a cheese geometry of kind 2";
+}
+
+// The cheese's or the token's place, which a move steps from.
+std::pair<int32_t, int32_t> MovedPlace(MiniGameDriver& game) {
+    if (auto* mouse = game.As<CGGameMouseHoleLevelObject>()) return {mouse->m_nCheeseRow, mouse->m_nCheeseCol};
+    auto* maze = game.As<CGGameLabyrinthLevelObject>();
+    return {maze->m_nTokenRow, maze->m_nTokenCol};
+}
+
+// A move steps from the cheese's or the token's place before it asks the
+// grid for the cell there. An empty grid keeps its places where the record
+// puts them: at the bound either way every move steps from there, finds no
+// cell and leaves the place; beyond the bound the record is refused.
+TEST(BoardGameRecords, MovesStepFromPlacesAtTheBoundOfAnEmptyGrid) {
+    for (const int32_t value : {kBound, -kBound, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(value);
+        MiniGameDriver mouse = Read(MouseRecord(0, 3, 0, 0));
+        MiniGameDriver maze = Read(MazeRecord(0, 3, 0, 0));
+        ASSERT_TRUE(mouse && maze);
+        mouse.As<CGGameMouseHoleLevelObject>()->m_nCheeseRow = value;
+        mouse.As<CGGameMouseHoleLevelObject>()->m_nCheeseCol = value;
+        maze.As<CGGameLabyrinthLevelObject>()->m_nTokenRow = value;
+        maze.As<CGGameLabyrinthLevelObject>()->m_nTokenCol = value;
+        for (MiniGameDriver* game : {&mouse, &maze}) {
+            MiniGameDriver back = Read(game->Record());
+            EXPECT_EQ(static_cast<bool>(back), value >= -kBound && value <= kBound) << (*game)->GetClassID();
+            if (!back) continue;
+            for (const char16_t* way : {u"left", u"up", u"right", u"down"}) back.CommandText(way);
+            EXPECT_EQ(MovedPlace(back), (std::pair<int32_t, int32_t>{value, value})) << back->GetClassID();
+        }
+    }
 }
 
 // The sudoku's fields and board cells are summed when a click checks the
