@@ -1,5 +1,7 @@
 #include "game/profiles/CProfileStore.h"
 
+#include <algorithm>
+
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
@@ -60,6 +62,14 @@ bool IsCutWrite(const std::u16string& name) {
     if (!name.ends_with(suffix)) return false;
     const std::u16string stem = name.substr(0, name.size() - suffix.size());
     return SavedGameFile_IsDeletable(stem.c_str()) || IsProfileName(stem);
+}
+
+// From which stamp on saved games may belong to a profile kept aside: its
+// saves were all made after it, so no earlier than the stamp of its own
+// name; a name without a stamp may own any save.
+int64_t AsideOwnsFrom(std::u16string_view profileName) {
+    int64_t seconds = 0;
+    return SavedGameFile_StampSeconds(profileName, seconds) ? seconds : INT64_MIN;
 }
 
 }  // namespace
@@ -238,18 +248,34 @@ bool CProfileStore::ResetBonusChapter(CUserProfile& profile) const {
     return WriteProfile(nullptr, profile);
 }
 
-bool CProfileStore::CollectNamedSaves(const std::vector<std::u16string>& files, std::set<std::u16string>& named) const {
+bool CProfileStore::CollectOwners(const std::vector<std::u16string>& files, SaveOwners& owners) const {
     bool known = true;
     for (const std::u16string& name : files) {
+        if (SavedGameFile_IsAside(name)) {
+            const std::u16string original(SavedGameFile_AsideOriginal(name));
+            if (EndsWithProfileExtension(original)) {
+                owners.asideFrom = std::min(owners.asideFrom, AsideOwnsFrom(original));
+            }
+            continue;
+        }
         if (!IsProfileFile(name) || IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()))) continue;
         CUserProfile profile;
         if (ReadProfile(name.c_str(), profile)) {
-            named.merge(SavedGameFile_NamesOf(profile, true));
-        } else if (!SavedGameFile_SetAsideAny(m_strFolder, name.c_str(), u"Profile")) {
+            owners.named.merge(SavedGameFile_NamesOf(profile, true));
+        } else if (SavedGameFile_SetAsideAny(m_strFolder, name.c_str(), u"Profile")) {
+            owners.asideFrom = std::min(owners.asideFrom, AsideOwnsFrom(name));
+        } else {
             known = false;
         }
     }
     return known;
+}
+
+bool CProfileStore::SaveOwners::MayOwn(const std::u16string& name) const {
+    if (named.contains(SavedGameFile_FoldedName(name))) return true;
+    if (asideFrom == kNoneAside) return false;
+    int64_t seconds = 0;
+    return !SavedGameFile_StampSeconds(name, seconds) || seconds >= asideFrom;
 }
 
 int32_t CProfileStore::RemoveUnnamedSaves() const {
@@ -258,17 +284,16 @@ int32_t CProfileStore::RemoveUnnamedSaves() const {
     for (const std::string& file : plat::ListRegularFiles(plat::ResolvePath(m_strFolder, u"."))) {
         files.push_back(plat::Utf8ToUtf16(file));
     }
-    std::set<std::u16string> named;
-    const bool namesKnown = CollectNamedSaves(files, named);
-    if (!namesKnown) GLog_Write(nullptr, u"RemoveUnnamedSaves: a profile does not read; no saved game is removed\n");
+    SaveOwners owners;
+    const bool ownersKnown = CollectOwners(files, owners);
+    if (!ownersKnown) GLog_Write(nullptr, u"RemoveUnnamedSaves: a profile does not read; no saved game is removed\n");
     int32_t removed = 0;
     for (const std::u16string& name : files) {
-        const bool unnamed =
-            namesKnown && SavedGameFile_IsDeletable(name.c_str()) && !named.contains(SavedGameFile_FoldedName(name));
+        const bool stray = ownersKnown && SavedGameFile_IsDeletable(name.c_str()) && !owners.MayOwn(name);
         // A creation reserves its profile name as an empty file and fills
         // it by replacing it whole; an empty one is a creation cut short.
         const bool reserved = IsProfileName(name) && IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()));
-        if ((unnamed || reserved || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str())))
+        if ((stray || reserved || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str())))
             ++removed;
     }
     if (removed > 0) GLog_Write(nullptr, u"RemoveUnnamedSaves: %d files no profile names were removed\n", removed);
