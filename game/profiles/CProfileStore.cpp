@@ -1,6 +1,7 @@
 #include "game/profiles/CProfileStore.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
@@ -64,6 +65,9 @@ bool IsCutWrite(const std::u16string& name) {
     return SavedGameFile_IsDeletable(stem.c_str()) || IsProfileName(stem);
 }
 
+// The system's reason of a failed file operation, for the log.
+std::u16string ReasonOf(int error) { return plat::Utf8ToUtf16(plat::ErrorText(error)); }
+
 // From which stamp on saved games may belong to a profile kept aside: its
 // saves were all made after it, so no earlier than the stamp of its own
 // name; a name without a stamp may own any save.
@@ -87,7 +91,11 @@ bool CProfileStore::BuildPayload(CUserProfile& profile, std::vector<uint8_t>& ou
     return true;
 }
 
-bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync) const {
+bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync,
+                              int* error) const {
+    int unused = 0;
+    int& reason = error ? *error : unused;
+    reason = EINVAL;
     if (m_strFolder.empty() || !name || !plat::IsConfinedRelativePath(name)) return false;
     const std::u16string finalName = PathOf(name);
     const std::u16string tempName = finalName + kTempSuffix;
@@ -101,10 +109,14 @@ bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& 
             written = file.Tell() == FileScramble_GetHeaderSize() && file.Write(payload.data(), size) == size &&
                       (!sync || file.Sync());
         }
+        reason = file.GetLastError();
     }
-    if (written && plat::RenameFile(tempPath, plat::ResolvePath(m_strFolder, name))) {
-        ++m_nFilesWritten;
-        return true;
+    if (written) {
+        if (plat::RenameFile(tempPath, plat::ResolvePath(m_strFolder, name))) {
+            ++m_nFilesWritten;
+            return true;
+        }
+        reason = errno;
     }
     plat::RemoveFile(tempPath);
     return false;
@@ -113,8 +125,9 @@ bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& 
 bool CProfileStore::WriteProfile(const char16_t* fileName, CUserProfile& profile) const {
     const char16_t* name = fileName ? fileName : profile.m_strFileName.GetText();
     std::vector<uint8_t> payload;
-    if (BuildPayload(profile, payload) && WriteFile(name, payload)) return true;
-    GLog_Write(nullptr, u"WriteProfile: cannot write \"%s\"\n", name);
+    int error = 0;
+    if (BuildPayload(profile, payload) && WriteFile(name, payload, true, &error)) return true;
+    GLog_Write(nullptr, u"WriteProfile: cannot write \"%s\": %s\n", name, ReasonOf(error).c_str());
     return false;
 }
 
@@ -185,18 +198,23 @@ bool CProfileStore::IsPlayerNameFree(const char16_t* name) {
     return true;
 }
 
-bool CProfileStore::ReserveFileName(CGString& name) const {
-    for (int32_t attempt = 0; attempt < kMaxStampTries; ++attempt) {
+bool CProfileStore::ReserveFileName(CGString& name, int& error) const {
+    error = m_strFolder.empty() ? ENOENT : 0;
+    for (int32_t attempt = 0; attempt < kMaxStampTries && !m_strFolder.empty(); ++attempt) {
         const bool hooked = attempt == 0 && m_nStampRandomForTests >= 0;
         const int32_t random = hooked ? m_nStampRandomForTests : plat::Random::Next();
         const int64_t seconds =
             attempt == 0 && m_nStampSecondsForTests >= 0 ? m_nStampSecondsForTests : plat::SecondsSince1970();
         CGString candidate(u"Profile");
-        if (!candidate.AppendTimeStampAt(random, seconds) || !candidate.Append(kExtension)) return false;
+        if (!candidate.AppendTimeStampAt(random, seconds) || !candidate.Append(kExtension)) {
+            error = ENOMEM;
+            return false;
+        }
         if (plat::CreateNewFile(plat::ResolvePath(m_strFolder, candidate.GetText()))) {
             name = std::move(candidate);
             return true;
         }
+        error = errno;
     }
     return false;
 }
@@ -204,8 +222,9 @@ bool CProfileStore::ReserveFileName(CGString& name) const {
 std::unique_ptr<CUserProfile> CProfileStore::CreatePlayer(const char16_t* name) {
     if (!name || !*name || FindPlayer(name)) return nullptr;
     auto profile = std::make_unique<CUserProfile>();
-    if (m_strFolder.empty() || !ReserveFileName(profile->m_strFileName)) {
-        GLog_Write(nullptr, u"CreatePlayer: no new profile file for \"%s\"\n", name);
+    int error = 0;
+    if (!ReserveFileName(profile->m_strFileName, error)) {
+        GLog_Write(nullptr, u"CreatePlayer: no new profile file for \"%s\": %s\n", name, ReasonOf(error).c_str());
         return nullptr;
     }
     profile->m_strName.Assign(name);

@@ -35,7 +35,9 @@ public:
     static bool BuildPayload(CUserProfile& profile, std::vector<uint8_t>& out);
     // Writes the payload to `name` in the folder (temporary file, flush,
     // rename); `sync` false skips the flush (benchmarks measure it apart).
-    bool WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync = true) const;
+    // On failure `error`, when given, takes the system's error number.
+    bool WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync = true,
+                   int* error = nullptr) const;
 
     // Null name: the profile's own file name. With a name, the name becomes
     // the profile's file name first (reading). False (logged) on failure.
@@ -94,8 +96,9 @@ private:
     // Reads and checks a profile file: the payload after the header whose
     // CRC matches, else false.
     bool ReadPayload(const char16_t* name, std::vector<uint8_t>& payload) const;
-    // Creates a new empty profile file with a fresh stamp; its name.
-    bool ReserveFileName(KV3::CGString& name) const;
+    // Creates a new empty profile file with a fresh stamp; its name, else
+    // false with the system's error number of the last try.
+    bool ReserveFileName(KV3::CGString& name, int& error) const;
     // Who can own the saved games of the folder: the folded names the
     // readable profiles hold, and the earliest stamp a save of a profile
     // kept aside can carry (kNoneAside without such a profile).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "foundation/CGDiskFile.h"
 #include "foundation/DataFiles.h"
@@ -12,6 +13,7 @@
 #include "game/saves/SavedGameWriter.h"
 #include "platform/os/FileSystem.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/game/profiles/ProfileTestSupport.h"
 
 namespace {
@@ -72,7 +74,33 @@ TEST_F(ProfileStore, AFailedWriteKeepsTheOldFile) {
     LogCapture log;
     EXPECT_FALSE(store.WriteProfile(nullptr, *p));
     EXPECT_EQ(folder.ReadBytes(name), before);
-    EXPECT_NE(log.Text().find("WriteProfile: cannot write"), std::string::npos);
+    EXPECT_NE(log.Text().find("WriteProfile: cannot write \"" + name + "\": Is a directory"), std::string::npos)
+        << log.Text();
+}
+
+// A player that cannot be made leaves no file, and the log line says why:
+// no room for the profile's bytes, or no folder for its file.
+TEST_F(ProfileStore, AFailedCreationLogsTheSystemsReason) {
+    // A name long enough that the profile outgrows a limit the log fits in.
+    const std::u16string name(600, u'a');
+    {
+        LogCapture log;
+        {
+            kv3test::FileSizeLimit limit(1024);
+            EXPECT_EQ(store.CreatePlayer(name.c_str()), nullptr);
+        }
+        EXPECT_NE(log.Text().find("\": File too large"), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("WriteProfile: cannot write \"Profile_"), std::string::npos) << log.Text();
+    }
+    EXPECT_EQ(store.ListPlayers(), 0);
+    EXPECT_FALSE(std::filesystem::directory_iterator(folder.Path()) != std::filesystem::directory_iterator())
+        << "no file is left";
+    store.SetFolder(folder.Sub16("gone"));
+    LogCapture log;
+    EXPECT_EQ(store.CreatePlayer(u"Ann"), nullptr);
+    EXPECT_NE(log.Text().find("CreatePlayer: no new profile file for \"Ann\": No such file or directory"),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST_F(ProfileStore, ListTakesUdtFilesByContentInAnyCase) {
