@@ -185,11 +185,13 @@ TEST_F(LevelPlayTest, DamagedSavesAreKeptAsideAndPlayGoesOn) {
 
 // Autosaves onto a disk that refuses the level's bytes: each failure is
 // logged with the system's reason, the player is told once in the run that
-// progress is not being saved (not while the game closes), and play goes
-// on; once there is room again the next save is taken.
+// progress is not being saved (not while the game closes; the box's own
+// loop starts no further save), and play goes on; once there is room again
+// the next save is taken.
 TEST_F(LevelPlayTest, FailedSavesAreLoggedWithTheirReasonAndToldOnce) {
     ASSERT_TRUE(PlaySampleLevel());
     game->boxes.clear();
+    game->framesInBox = 5;
     const auto autosave = [&] {
         logic->g_fAutosaveCountdown = 0.0f;
         return Frames(50, [&] { return logic->g_fAutosaveCountdown > 0.0f; });
@@ -208,6 +210,7 @@ TEST_F(LevelPlayTest, FailedSavesAreLoggedWithTheirReasonAndToldOnce) {
         text = log.Text("Harrowmere.log");
     }
     EXPECT_EQ(game->boxes, (std::vector<std::string>{"msgSaveFailed|MsgBoxCap_warning|1"}));
+    EXPECT_EQ(LogCapture::CountOf(text, "UserSaveCurLevel() time"), 3u) << "one save on closing, two autosaves";
     EXPECT_GE(LogCapture::CountOf(text, "Saved game: cannot write \""), 3u) << text;
     EXPECT_EQ(LogCapture::CountOf(text, "Saved game: cannot write \""), LogCapture::CountOf(text, "\": File too large"))
         << text;
