@@ -271,9 +271,9 @@ bool CProfileStore::CollectOwners(const std::vector<std::u16string>& files, Save
     bool known = true;
     for (const std::u16string& name : files) {
         if (SavedGameFile_IsAside(name)) {
-            const std::u16string original(SavedGameFile_AsideOriginal(name));
-            if (EndsWithProfileExtension(original)) {
-                owners.asideFrom = std::min(owners.asideFrom, AsideOwnsFrom(original));
+            const std::u16string former(SavedGameFile_NameBeforeAside(name));
+            if (EndsWithProfileExtension(former)) {
+                owners.asideFrom = std::min(owners.asideFrom, AsideOwnsFrom(former));
             }
             continue;
         }

@@ -131,7 +131,7 @@ bool SavedGameFile_SetAsideAny(const std::u16string& userFolder, const char16_t*
 
 bool SavedGameFile_IsAside(std::u16string_view name) { return name.starts_with(kAsidePrefix); }
 
-std::u16string_view SavedGameFile_AsideOriginal(std::u16string_view name) {
+std::u16string_view SavedGameFile_NameBeforeAside(std::u16string_view name) {
     return SavedGameFile_IsAside(name) ? name.substr(kAsidePrefix.size()) : std::u16string_view();
 }
 

@@ -41,7 +41,7 @@ bool SavedGameFile_SetAsideAny(const std::u16string& userFolder, const char16_t*
 // Whether a name is one a file was kept aside under.
 bool SavedGameFile_IsAside(std::u16string_view name);
 // The name a file kept aside had before (empty for any other name).
-std::u16string_view SavedGameFile_AsideOriginal(std::u16string_view name);
+std::u16string_view SavedGameFile_NameBeforeAside(std::u16string_view name);
 // The seconds since 1970 of the file time stamp in a saved-game name or a
 // profile name: the family's prefix (or "Profile"), then "_" random "_"
 // local time "_" seconds, then "_", "." or the end. False when the name
