@@ -261,6 +261,10 @@ void CMainLogic::UpdateLevelPlay(float dt) {
         if (g_fQuickClickTime > 1.0f) g_nQuickClicks = 0;
     }
     if (g_pLevel && g_fAutosaveCountdown <= 0.0f && g_pLevel->IsLogicIdle()) {
+        // Restarted before the save as well: a loop the save runs (the box
+        // that tells of a failed save) updates the game and must not find
+        // the autosave still due.
+        g_fAutosaveCountdown = kAutosaveInterval;
         m_pHooks->SaveCurrentLevel();
         g_fAutosaveCountdown = kAutosaveInterval;
     }

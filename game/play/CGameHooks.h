@@ -49,9 +49,12 @@ public:
     bool GotoFrame(const char16_t* path);
 
     // ---- Saved games ----
+    // The message box's text key of a save that failed.
+    static constexpr const char16_t* kSaveFailedText = u"msgSaveFailed";
     // Saves the played level (with its evidence and border state) and the
     // house level; the result of the level save (the house's when no level
-    // is played).
+    // is played). A save that failed is told to the player once per run
+    // (not while the game closes), the log holding each failure's reason.
     bool SaveGame();
     CLevelSaver& Saver() { return m_saver; }
 
@@ -80,6 +83,7 @@ private:
     void ReleaseLevels();
 
     void SwitchInputs(bool on);
+    void TellSaveFailed();
 
     void HandleCommandString(KV3::CGCmdStringEvent& event);
     bool HandleSceneMessage(const std::u16string& message, KV3::CGCmdStringEvent& event);
@@ -92,4 +96,5 @@ private:
 
     CMainLogic& m_logic;
     CLevelSaver m_saver;
+    bool m_bSaveFailureTold = false;
 };

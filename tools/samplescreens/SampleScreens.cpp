@@ -387,6 +387,7 @@ const char16_t* const kStrings[][2] = {
     {u"CantDelUser", u"The player cannot be deleted."},
     {u"TooManyUsers", u"There is no room for another player."},
     {u"UserNotCreated", u"The player could not be made."},
+    {u"msgSaveFailed", u"Your progress cannot be saved. Please check that the disk has free space."},
     {u"guiplayers_msg_DuplicatedName", u"A player of that name exists already."},
     {u"guiname_msg_EmptyName", u"Please enter a name."},
     {u"guiname_msg_NonAlphanumChars", u"Please use letters and digits only."},

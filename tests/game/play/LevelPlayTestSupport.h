@@ -26,6 +26,8 @@ public:
     int32_t RunMessageBox(const char16_t* text, const char16_t* caption, int32_t buttons, uint32_t) override {
         boxes.push_back(plat::Utf16ToUtf8(text) + "|" + plat::Utf16ToUtf8(caption ? caption : u"") + "|" +
                         std::to_string(buttons));
+        // The box's modal loop keeps the application updating meanwhile.
+        for (int i = 0; i < framesInBox; ++i) g_pMainLogic->Update(0.02f);
         return answer;
     }
     int32_t RunTeleport(const char16_t* target, KV3::CGString*) override {
@@ -36,6 +38,7 @@ public:
     std::vector<std::string> teleports;
     int32_t answer = 1;
     int32_t teleportAnswer = 0;
+    int framesInBox = 0;
 };
 
 inline constexpr const char16_t* kSampleLevelStep = u"levels\\sample.lvl";

@@ -8,7 +8,9 @@
 #include "gui/CGUIManager3.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
+#include "tests/foundation/LogCapture.h"
 #include "tests/game/play/LevelPlayTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
@@ -179,6 +181,44 @@ TEST_F(LevelPlayTest, DamagedSavesAreKeptAsideAndPlayGoesOn) {
     // The house screen cleans its level up when it closes.
     logic->g_pHouseLevel->CleanUp(nullptr);
     logic->g_pHouseLevel.Release();
+}
+
+// Autosaves onto a disk that refuses the level's bytes: each failure is
+// logged with the system's reason, the player is told once in the run that
+// progress is not being saved (not while the game closes; the box's own
+// loop starts no further save), and play goes on; once there is room again
+// the next save is taken.
+TEST_F(LevelPlayTest, FailedSavesAreLoggedWithTheirReasonAndToldOnce) {
+    ASSERT_TRUE(PlaySampleLevel());
+    game->boxes.clear();
+    game->framesInBox = 5;
+    const auto autosave = [&] {
+        logic->g_fAutosaveCountdown = 0.0f;
+        return Frames(50, [&] { return logic->g_fAutosaveCountdown > 0.0f; });
+    };
+    std::string text;
+    {
+        LogCapture log;
+        // Room for the log and the profile, not for the level's state.
+        kv3test::FileSizeLimit limit(8192);
+        logic->g_bClosing = true;
+        EXPECT_FALSE(game->SaveGame());
+        logic->g_bClosing = false;
+        EXPECT_TRUE(game->boxes.empty()) << "nobody answers a box while the game closes";
+        ASSERT_TRUE(autosave());
+        ASSERT_TRUE(autosave());
+        text = log.Text("Harrowmere.log");
+    }
+    EXPECT_EQ(game->boxes, (std::vector<std::string>{"msgSaveFailed|MsgBoxCap_warning|1"}));
+    EXPECT_EQ(LogCapture::CountOf(text, "UserSaveCurLevel() time"), 3u) << "one save on closing, two autosaves";
+    EXPECT_GE(LogCapture::CountOf(text, "Saved game: cannot write \""), 3u) << text;
+    EXPECT_EQ(LogCapture::CountOf(text, "Saved game: cannot write \""), LogCapture::CountOf(text, "\": File too large"))
+        << text;
+    EXPECT_EQ(logic->g_nState, kStateLevel);
+    EXPECT_FALSE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
+    ASSERT_TRUE(game->SaveGame());
+    EXPECT_TRUE(user.Exists(plat::Utf16ToUtf8(Player().m_arrSavesMain.at(0).m_strStateFile.GetText())));
+    EXPECT_EQ(game->boxes.size(), 1u);
 }
 
 TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
