@@ -351,7 +351,9 @@ CGUIWnd3* SampleHud_Evidence() {
     AddTargetList(*objectives, u"targetlist", -360, -190, 720, u"Font_book");
     CGUIContainer3* tutorial = AddBox(*objectives, u"c_tutorial", 0, 200);
     AddText(*tutorial, u"stext_tutorial", u"guievidence_tutorial", 0, 0, 700, 60);
-    AddButton(*objectives, u"btn_obj", u"btn_caption_objectives", -340, -300, 140, 32);
+    // With the objectives alone there is no tab to choose: the page's title
+    // names the journal, and no tab button stands there (the objectives-only
+    // look is the empty picture of its tab).
     Add(*objectives, new CGUIStatic3(), u"static_btn_env_2_clone", -340, -300);
     AddButton(*tabs, u"btn_obj", u"btn_caption_objectives", -340, -300, 140, 32);
     AddButton(*tabs, u"btn_evi", u"btn_caption_evidence", -190, -300, 140, 32);
