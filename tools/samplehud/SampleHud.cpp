@@ -300,13 +300,17 @@ CGUIWnd3* SampleHud_Border() {
 
 CGUIWnd3* SampleHud_Pause() {
     CGUIWnd3* window = NewWindow(u"wnd_pause");
-    AddPanel(*window, 360, 330, 0xFF203040u);
-    AddText(*window, u"stext_caption", u"guipause_caption", 0, -120, 320, 40);
+    // The caption and the four buttons with the same margin above and
+    // below: the panel ends as far under the last button as it starts
+    // over the caption.
+    AddPanel(*window, 360, kSampleHudPauseHeight, 0xFF203040u);
+    const float top = -kSampleHudPauseHeight * 0.5f + kSampleHudPauseMargin;
+    AddText(*window, u"stext_caption", u"guipause_caption", 0, top + 20.0f, 320, 40);
     const char16_t* const buttons[][2] = {{u"btn_continue", u"btn_caption_continue"},
                                           {u"btn_options", u"btn_caption_options"},
                                           {u"btn_achievements", u"btn_caption_achievements"},
                                           {u"btn_exit", u"btn_caption_menu"}};
-    float y = -60.0f;
+    float y = top + 80.0f;
     for (const auto& button : buttons) {
         AddButton(*window, button[0], button[1], 0, y, 240, 40);
         y += 56.0f;
