@@ -196,9 +196,10 @@ void Finish(CGUIWnd3* window) { window->RecalcChildrenRect(); }
 }  // namespace
 
 CGUIWnd3* SampleScreens_MessageBox() {
-    CGUIWnd3* window = NewWindow(u"wnd_msgbox", 600.0f, 300.0f);
-    AddText(*window, u"stext_caption", u"MsgBoxCap_warning", u"Font_gui_big", 0, -110, 560, 40);
-    AddText(*window, u"stext_msgbox", u"", u"Font_big", 0, -20, 560, 120);
+    // Wide enough for a question that quotes the longest name on one line.
+    CGUIWnd3* window = NewWindow(u"wnd_msgbox", 760.0f, 300.0f);
+    AddText(*window, u"stext_caption", u"MsgBoxCap_warning", u"Font_gui_big", 0, -110, 720, 40);
+    AddText(*window, u"stext_msgbox", u"", u"Font_big", 0, -20, 720, 120);
     AddButton(*window, u"btn_ok", u"btn_caption_ok", 0, 100);
     AddButton(*window, u"btn_yes", u"btn_caption_yes", -120, 100);
     AddButton(*window, u"btn_no", u"btn_caption_no", 120, 100);

@@ -126,8 +126,9 @@ TEST_F(SampleScreensData, StoryAndKeys) {
 // The longest name the name dialog takes (its most characters, each the
 // widest letter or digit of the field's font) fits where it is shown, on
 // one line: typed in the dialog's field, as a numbered row of the player
-// list inside the list's window, and in the main menu's greeting inside
-// the 1024-wide GUI area. Widths are measured with the sample fonts.
+// list inside the list's window, quoted in the question before a deletion,
+// and in the main menu's greeting inside the 1024-wide GUI area. Widths are
+// measured with the sample fonts.
 TEST_F(SampleScreensData, ALongestNameFitsWhereverItIsShown) {
     constexpr char kDejaVu[] = "/usr/share/fonts/truetype/dejavu";
     if (!std::filesystem::exists(kDejaVu)) GTEST_SKIP() << "no DejaVu fonts at " << kDejaVu;
@@ -195,6 +196,19 @@ TEST_F(SampleScreensData, ALongestNameFitsWhereverItIsShown) {
     EXPECT_GE(across(list, list->m_rcListArea).first, across(listPanel, listPanel->m_rcArea).first);
     EXPECT_LE(across(list, list->m_rcListArea).second, across(listPanel, listPanel->m_rcArea).second);
     gui->CloseWindow(players.get());
+
+    // The player list's question before a deletion quotes the name: the
+    // quoted name is one word of the box's text (the box sets its font).
+    Counted<CGUIWnd3> box = load(u"wnd_msgbox.wnd");
+    auto* question = dynamic_cast<CGUIStaticText3*>(child(box.get(), u"stext_msgbox"));
+    const auto* boxPanel = dynamic_cast<CGUIRect3*>(child(box.get(), u"panel"));
+    ASSERT_TRUE(question && boxPanel);
+    CGString boxFont(u"Font_big");
+    EXPECT_LE(width(font(boxFont), u"\"" + name + u"\"?"), question->m_rcTextArea.right - question->m_rcTextArea.left)
+        << "the question before a deletion";
+    EXPECT_GE(across(question, question->m_rcTextArea).first, across(boxPanel, boxPanel->m_rcArea).first);
+    EXPECT_LE(across(question, question->m_rcTextArea).second, across(boxPanel, boxPanel->m_rcArea).second);
+    gui->CloseWindow(box.get());
 
     Counted<CGUIWnd3> menu = load(u"wnd_mainmenu.wnd");
     auto* welcome = dynamic_cast<CGUIStaticText3*>(
