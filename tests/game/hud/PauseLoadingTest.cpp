@@ -9,6 +9,7 @@
 #include "gui/CGUIProgressBar3.h"
 #include "gui/CGUIRect3.h"
 #include "gui/CGUIStaticText3.h"
+#include "render/CGTextBlock.h"
 #include "tests/game/hud/HudTestSupport.h"
 
 namespace {
@@ -93,12 +94,17 @@ TEST_F(Pause, ThePanelsMarginsAboveAndBelowAreEqual) {
     };
     const auto* panel = dynamic_cast<CGUIRect3*>(child(u"panel"));
     const auto* caption = dynamic_cast<CGUIStaticText3*>(child(u"stext_caption"));
-    const auto* last = dynamic_cast<CGUIButton3*>(child(u"btn_exit"));
+    auto* last = dynamic_cast<CGUIButton3*>(child(u"btn_exit"));
     ASSERT_TRUE(panel && caption && last);
     const float top = caption->m_vPos.y + caption->m_rcTextArea.top - (panel->m_vPos.y + panel->m_rcArea.top);
     const float bottom = panel->m_vPos.y + panel->m_rcArea.bottom - (last->m_vPos.y + last->m_rcActiveArea.bottom);
     EXPECT_GT(top, 0.0f);
     EXPECT_FLOAT_EQ(bottom, top);
+    // The texts stand in the middle of their boxes: the boxes' margins are
+    // the ones seen.
+    EXPECT_TRUE(caption->m_dwTextBoxAlignParams & kTextBlockCenterY);
+    kv3test::Counted<CGUIStaticText3> lastCaption(last->GetOrCreateStaticText());
+    EXPECT_TRUE(lastCaption->m_dwTextBoxAlignParams & kTextBlockCenterY);
     gui->CloseWindow(window.get());
 }
 
