@@ -32,6 +32,9 @@ namespace kv3tools {
 namespace {
 
 constexpr uint32_t kPanelColor = 0xFF203040u;
+// A name may have this many characters: the name dialog's field and a row
+// of the player list hold as many of the font's widest letter.
+constexpr int32_t kSampleScreensNameChars = 20;
 constexpr uint32_t kCentred = 0x1 | 0x2 | kGUITextDrawFiltered;
 
 CGRect Box(float w, float h) { return {-w * 0.5f, -h * 0.5f, w * 0.5f, h * 0.5f, 0.0f}; }
@@ -207,10 +210,6 @@ CGUIWnd3* SampleScreens_MessageBox() {
     return window;
 }
 
-// A name may have kNameChars characters: the name dialog's field and a row
-// of the player list hold as many of the font's widest letter.
-constexpr int32_t kNameChars = 20;
-
 CGUIWnd3* SampleScreens_Players(int maxPlayers) {
     CGUIWnd3* window = NewWindow(u"wnd_players", 780.0f, 500.0f);
     AddText(*window, u"stext_caption", u"guiplayers_caption", u"Font_gui_big", 0, -210, 460, 40);
@@ -235,7 +234,7 @@ CGUIWnd3* SampleScreens_EnterName(const char16_t* id) {
     field->m_blFillRect = true;
     auto* edit = Add(*window, new CGUIEditString3(), u"edit_name", 0, -10);
     edit->m_strFontName.Assign(u"Font_big");
-    edit->m_nMaxChars = kNameChars;
+    edit->m_nMaxChars = kSampleScreensNameChars;
     edit->m_rcTextArea = Box(660.0f, 40.0f);
     AddButton(*window, u"btn_yes", u"btn_caption_ok", -110, 80);
     AddButton(*window, u"btn_no", u"btn_caption_cancel", 110, 80);
