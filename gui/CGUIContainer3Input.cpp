@@ -125,6 +125,11 @@ bool CGUIContainer3::SetFocusChild(CGUIControl3* child) {
     return true;
 }
 
+bool CGUIContainer3::PostsKeyReturn() {
+    CGCountedRef<CGUIControl3> focus(m_pFocusChild.Peek());
+    return focus && focus->PostsKeyReturn();
+}
+
 bool CGUIContainer3::CanTakeFocus() {
     for (CGUIControl3* child : m_arrChildren) {
         if (child->CanTakeFocus()) return true;

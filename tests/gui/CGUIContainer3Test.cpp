@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/CGUIContainerDataBlock.h"
+#include "gui/CGUIEditString3.h"
 #include "gui/CGUIManager3.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -241,9 +242,39 @@ TEST_F(GuiContainerInput, EscapePostsKeyEscWithoutAFocusedChild) {
     ASSERT_EQ(onWindow.seen.size(), 1u);
     EXPECT_EQ(onWindow.seen[0].msgID, GUIMsg_KeyEsc);
     EXPECT_EQ(onWindow.seen[0].ctrlID, u"");
-    EXPECT_FALSE(window->OnKeyDown(13, 1, 0));
-    EXPECT_EQ(onWindow.seen.size(), 1u);
+    EXPECT_FALSE(window->OnKeyDown(0x41, 1, 0));
+    EXPECT_EQ(onWindow.seen.size(), 1u) << "another key posts nothing";
     EXPECT_FALSE(window->OnChar(u'x', 1, 0)) << "no focused child";
+}
+
+// Enter reaches the window's handler as one KeyReturn wherever the focus
+// is: from the window (no control ID) unless a text field has the focus,
+// which posts its own; the box between them adds none.
+TEST_F(GuiContainerInput, EnterPostsOneKeyReturnWhereverTheFocusIs) {
+    auto* edit = Adopt(box, new CGUIEditString3());
+    edit->SetID(u"edit");
+    const struct {
+        const char* what;
+        CGUIControl3* focus;
+        std::u16string ctrlID;
+    } cases[] = {
+        {"no focus", nullptr, u""},
+        {"a focusable control that takes no text", b, u""},
+        {"a text field", edit, u"edit"},
+    };
+    b->m_blFocusable = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.focus) {
+            ASSERT_TRUE(window->SetFocusChild(box));
+            ASSERT_TRUE(box->SetFocusChild(c.focus));
+        }
+        onWindow.seen.clear();
+        window->OnKeyDown(13, 1, 0x1C0001);
+        ASSERT_EQ(onWindow.seen.size(), 1u);
+        EXPECT_EQ(onWindow.seen[0].msgID, GUIMsg_KeyReturn);
+        EXPECT_EQ(onWindow.seen[0].ctrlID, c.ctrlID);
+    }
 }
 
 TEST_F(GuiContainerInput, FocusActivationAndDeactivation) {

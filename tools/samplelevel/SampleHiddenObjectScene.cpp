@@ -268,6 +268,13 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
 void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
     study.m_strBorderID.Assign(u"study");
+    // The story book's chapter of the study opens once the study is
+    // reached; the game unlocks a chapter only the first time.
+    CGCmdStringEvent* book = Message(u"book");
+    book->m_strSecondCmdID.Assign(kSampleStudyBookChapter);
+    if (!study.m_pOnActiveEvents) study.m_pOnActiveEvents.Adopt(new CGEventArray());
+    study.m_pOnActiveEvents->Add(book);
+    book->Release();
     SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768,
                             kHiddenObjectSceneShown);
     for (const SObject& look : kHidden) AddFind(renderer, study, look);

@@ -17,7 +17,8 @@ namespace kv3tools {
 // study, by its door or the map, shows the border window's list of things
 // to find in place of its inventory, starts the search ("ispy_enable") and
 // shows the map's button ("show_map"): the templates frame's rules for the
-// study's border id.
+// study's border id. Reaching the study also unlocks the story book's
+// chapter kSampleStudyBookChapter ("book", the study frame's own event).
 //
 // In the study each object of kSampleHiddenObjects fires its own hint rule
 // when clicked: it flies to its text line (the object's name with "_1"
@@ -47,6 +48,8 @@ inline constexpr const char16_t* kSampleStudySearched = u"study_searched";
 inline constexpr const char16_t* kSampleStudyTarget = u"find_study_objects";
 inline constexpr const char16_t* kSampleHiddenItems = u"ho_items";
 inline constexpr const char16_t* kSampleKeyItem = u"key_inv";
+// The story book's chapter about the study (the second of "story.xml").
+inline constexpr const char16_t* kSampleStudyBookChapter = u"1";
 inline constexpr const char16_t* kSampleHiddenObjects[] = {u"coin_1", u"quill_1", u"lens_1"};
 
 }  // namespace kv3tools

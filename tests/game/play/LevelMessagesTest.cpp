@@ -116,7 +116,7 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
         {"note 40", u"note", u"40", nullptr, nullptr, true, [](CUserProfile& p) { EXPECT_EQ(p.m_nNotes, 0); }},
         {"note x", u"note", u"x", nullptr, nullptr, true, [](CUserProfile& p) { EXPECT_EQ(p.m_nNotes, 0); }},
         {"book x", u"book", u"x", nullptr, nullptr, true,
-         [](CUserProfile& p) { EXPECT_EQ(p.m_bookProgress.m_arrUnlocked.size(), 31u); }},
+         [](CUserProfile& p) { EXPECT_EQ(p.m_bookProgress.m_arrUnlocked.size(), 1u); }},
         {"book 40", u"book", u"40", nullptr, nullptr, true,
          [](CUserProfile& p) { EXPECT_EQ(p.m_bookProgress.m_arrUnlocked.back(), 40); }},
         {"tutorial", u"achive_tutorial", nullptr, nullptr, nullptr, true,

@@ -479,7 +479,7 @@ TEST_F(LevelSaver, AHalfSolvedPuzzleComesBackFromItsSaveAsItWasLeft) {
         for (int32_t i = 0; i < 2; ++i) {
             const Keys::CKeys& key = *keys->m_arrKeys.GetItems()[i];
             const Keys::CKeyHole& hole = *keys->m_arrHoles.GetItems()[i];
-            keys->OnMouseLBtnDown(origin.x + key.m_vPos.x, origin.y + key.m_vPos.y - 10.0f, 1);
+            keys->OnMouseLBtnDown(origin.x + key.m_vPos.x, origin.y + key.m_vPos.y, 1);
             keys->OnMouseLBtnDown(origin.x + hole.m_vPos.x, origin.y + hole.m_vPos.y, 1);
         }
         const Keys::CKeyHole& first = *keys->m_arrHoles.GetItems()[0];

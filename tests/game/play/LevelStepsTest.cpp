@@ -11,6 +11,7 @@
 #include "tests/foundation/LogCapture.h"
 #include "tests/game/play/LevelPlayTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 
 namespace {
 
@@ -239,6 +240,28 @@ TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
     logic->g_bStepPending = true;
     logic->Update(0.02f);
     EXPECT_TRUE(Player().m_bMainFinished);
+}
+
+// A new player reads the story book's first chapter; the study's chapter
+// opens when the study is reached, once, and the book opens at it.
+TEST_F(LevelPlayTest, ReachingTheStudyUnlocksItsChapterOfTheStoryBook) {
+    ASSERT_TRUE(PlaySampleLevel());
+    EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0}));
+    const auto enter = [&](const char16_t* path) {
+        ASSERT_TRUE(game->GotoFrame(path));
+        Frames(10, [] { return false; });
+    };
+    enter(kv3tools::kSampleStudyFrame);
+    EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(Player().m_bookProgress.CurrentChapter(), 1);
+    Player().m_bookProgress.m_nChapter = 0;
+    enter(u"Root\\Manor\\");
+    enter(kv3tools::kSampleStudyFrame);
+    EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(Player().m_bookProgress.m_nChapter, 0) << "a second entry unlocks nothing";
+    CUserProfile read;
+    ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
+    EXPECT_EQ(read.m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1})) << "written when unlocked";
 }
 
 TEST_F(LevelPlayTest, TheSurveyQuitsOnlyWhenItsWindowOpened) {
