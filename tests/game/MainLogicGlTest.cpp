@@ -58,7 +58,7 @@ void WriteEdgedLogo(kv3test::TempFolder& exe) {
     exe.WriteBytes("logo_1.png", png);
 }
 
-void UseDisplay(int32_t width, int32_t height) {
+void UseLogoDisplay(int32_t width, int32_t height) {
     plat::VirtualDisplay display;
     display.desktop = {width, height, 60, 32};
     display.workArea = {0, 0, width, height - 40};
@@ -75,7 +75,7 @@ protected:
     // Started on a display of that size with the edged logo, its first
     // frame shown.
     void ShowFirstLogo(int32_t width, int32_t height) {
-        UseDisplay(width, height);
+        UseLogoDisplay(width, height);
         WriteEdgedLogo(exe);
         useGl = true;
         ASSERT_TRUE(Start());
