@@ -311,9 +311,20 @@ void CMainLogic::LogoClick() {
         CleanCurGameState();
         g_nState = kStateLogoMovie;
         StartLogoMovie();
-    } else if (state == kStateLogoMovie && g_pLogoMovie && !g_pLogoMovie->IsPlaying()) {
+    } else if ((state == kStateLogoMovie || state == kStateLogoMovieEnded) && g_pLogoMovie) {
+        LogoMovieClick();
+    }
+}
+
+// The logo movie is a film the player may skip: while it plays a click does
+// what Escape does (on to its next chunk, past the last one out of the
+// state); one that waits at its end is left.
+void CMainLogic::LogoMovieClick() {
+    if (g_pLogoMovie->IsPlaying()) {
+        LogoEscape();
+    } else if (g_nState == kStateLogoMovie) {
         SetState(kStateLogoMovieEnded);
-    } else if (state == kStateLogoMovieEnded && g_pLogoMovie && !g_pLogoMovie->IsPlaying()) {
+    } else {
         GoToMainMenuFromMovie();
     }
 }

@@ -28,6 +28,9 @@ namespace gametest {
 
 inline const bool kGameHeadless = (setenv("KV3_HEADLESS", "1", 1), true);
 
+// The DejaVu TrueType files the sample's fonts and pictures are rendered from.
+inline constexpr char kDejaVuFolder[] = "/usr/share/fonts/truetype/dejavu";
+
 // Hooks that record what the application asked for and answer with the
 // profile the test sets up.
 struct RecordingHooks : IMainLogicHooks {
@@ -105,7 +108,7 @@ protected:
         ASSERT_TRUE(exe.Valid() && user.Valid());
         std::string error;
         ASSERT_TRUE(kv3tools::GameData_WriteTables(exe.Path(), error)) << error;
-        ASSERT_TRUE(kv3tools::GameData_WritePictures(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::GameData_WritePictures(exe.Path(), kDejaVuFolder, error)) << error;
         window = plat::Window::Create({u"test", 1366, 768, plat::kStyleCaption | plat::kStyleSysMenu, nullptr});
         KV3::GLog_SetDirectory(user.Path16().c_str());
         KV3::GLog_Open(u"Harrowmere.log", true);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "foundation/CGVector2.h"
 #include "gui/CGUIContainerDataBlock.h"
 #include "gui/CGUIEditString3.h"
 #include "gui/CGUIManager3.h"
@@ -202,6 +205,41 @@ TEST_F(GuiContainerInput, TheContainersCursorFollowsAChildWithoutOne) {
     EXPECT_EQ(window->OnMouseMove(105, 5, 0), GUIMouse_Took | GUIMouse_CursorSet);
     a->m_strMouseCurID.Assign(u"cur_a");
     EXPECT_EQ(box->OnMouseOver(5, 5, 0), GUIMouse_CursorSet);
+    manager->CloseWindow(window.get());
+}
+
+// A panel that notes the points its moves and its hover calls get.
+class CPointPanel : public CTestPanel {
+public:
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override {
+        moves.push_back({x, y});
+        return CTestPanel::OnMouseMove(x, y, keys);
+    }
+    int32_t OnMouseOver(float x, float y, uint32_t keys) override {
+        hovers.push_back({x, y});
+        return CTestPanel::OnMouseOver(x, y, keys);
+    }
+    std::vector<CGVector2> moves;
+    std::vector<CGVector2> hovers;
+};
+
+// Every hover call a child gets, from its containers' own moves and from
+// the manager's hover pass over a window placed away from the origin, names
+// the point its move got: the place under the pointer in its parent's
+// space.
+TEST_F(GuiContainerInput, HoverCallsGiveTheChildThePointItsMoveGot) {
+    Counted<CGUIManager3> manager(new CGUIManager3());
+    manager->Init(nullptr, nullptr);
+    manager->AddWindow(window.get());
+    window->m_vPos = {30, 20, 0};
+    auto* panel = new CPointPanel();
+    panel->m_vPos = {40, 0, 0};
+    Adopt(box, panel);
+    manager->OnMouseMove(30 + 100 + 40 + 5, 20 + 7, 0);
+    ASSERT_EQ(panel->moves.size(), 1u);
+    EXPECT_EQ(panel->moves[0], (CGVector2{45, 7})) << "the box's content space";
+    ASSERT_GE(panel->hovers.size(), 2u) << "the containers' moves and the manager's hover pass";
+    for (const CGVector2& hover : panel->hovers) EXPECT_EQ(hover, panel->moves[0]);
     manager->CloseWindow(window.get());
 }
 

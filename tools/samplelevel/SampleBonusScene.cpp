@@ -129,6 +129,7 @@ void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
 void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     Placement_RegisterKinds();
     BonusSceneAddArea(hub, kSampleBonusChest, {kSampleLeft + 1100, 560, kSampleLeft + 1220, 660, 2});
+    SampleScenes_SetMouseCursor(hub, kSampleBonusChest, u"action");
     // The opening and closing areas are named on their rules' right sides
     // as well, so firing gives them back and the scene opens every time.
     CGProduction* open =

@@ -222,6 +222,8 @@ void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
     HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2},
                              kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
     SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
+    // Locked or open, a click on the door acts on it.
+    SampleScenes_SetMouseCursor(manor, kSampleStudyDoor, u"action");
     SampleScenes_AddPicture(renderer, manor, kStudyDoorOpen, kSampleStudyDoorOpenPicture,
                             {kSampleLeft + 808, 146, 5}, 144, 278, kHiddenObjectSceneShown);
     SampleScenes_Hide(manor, kStudyDoorOpen);

@@ -142,6 +142,10 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     SampleScenes_AddPicture(renderer, manor, u"manor_key", u"manor_key.png", {kSampleLeft + 900, 610, 1}, 64, 32,
                             kClickable);
     AddArea(manor, u"desk_area", {kSampleLeft + 300, 420, kSampleLeft + 560, 620, 2});
+    // The pointer shows what a click does: the key is taken, the desk is
+    // looked at closely.
+    SampleScenes_SetMouseCursor(manor, u"manor_key", u"hand");
+    SampleScenes_SetMouseCursor(manor, u"desk_area", u"lupa");
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);
     // Clicking the key puts it into the inventory's place of the rules.
@@ -321,6 +325,7 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     AddArea(desk, u"desk_close", {kSampleLeft + 1000, kSampleDeskTop, kSampleLeft + 1083, kSampleDeskTop + 76, 0});
     AddLetterRules(desk);
     SetHintPoint(desk, u"desk_letter", 80, 60);
+    SampleScenes_SetMouseCursor(desk, u"desk_letter", u"lupa");
     CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {u"desk_close"});
     CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
