@@ -26,7 +26,9 @@ class CRecordTransfer;
 // position, game rect, margin, the empty place, the open count, the effect
 // and wrong-action sound names, the tile count and per tile the normal and
 // the over geometry (present word and record each), then the current,
-// start and true places. A record or state read inside the winning slide
+// start and true places. A reader counts the open tiles again from the
+// places, whatever the stored count says. A record or state read inside
+// the winning slide
 // (nothing open, not completed, moved from the start) ends that slide at
 // the next frame.
 class CGGameTripletsExtLevelObject : public CGMiniGameLevelObject {
@@ -88,6 +90,8 @@ public:
     void MoveTile(int32_t index);
     // Whether some tile stands off its start place.
     bool MovedFromStart() const;
+    // The tiles whose place is not their true place.
+    int32_t CountOpen() const;
     // After a read: a row read inside its winning slide ends it at the next
     // frame, completing the game.
     void EndWinningSlideAfterRead();
