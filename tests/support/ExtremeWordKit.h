@@ -6,9 +6,10 @@
 //
 //   kv3test::ExpectExtremeWordsCarried(play);   // a SavedPlay of the family
 //
-// The game is played once through its moves. The record swept is the one
-// written after the middle move, a third into its animation (at once after
-// the move when moves end at once). Records are written one field per file
+// The records swept are those written after the first, the middle and the
+// last move, each a third into the move's animation (at once after the
+// move when moves end at once); for each the game is played once through
+// its moves. Records are written one field per file
 // call, so the write calls mark the fields. The play part is every field,
 // after the own version word, that some other record of the same play (the
 // one at the start, and those inside and after each move) does not hold
@@ -24,7 +25,7 @@
 // first kBlockWords and the last). A game the damaged record loads into
 // runs through the rest of the move's animation in a few coarse updates,
 // gets the inputs the next move handed the undamaged game (the last move's
-// when none is left: the moves' own code never runs on a damaged game),
+// again after the last: the moves' own code never runs on a damaged game),
 // runs on and saves.
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ inline constexpr size_t kBlockWords = 16;
 // The most fields of two records matched one to one by their longest
 // common run (rows times columns).
 inline constexpr size_t kMaxMatchCells = size_t{1} << 22;
-// A sweep reports at most this many damaged records per game.
+// A sweep reports at most this many damaged records per record swept.
 inline constexpr int32_t kMaxReports = 12;
 // Coarse updates for each stretch of time a loaded game runs through.
 inline constexpr int32_t kUpdates = 3;
@@ -110,11 +111,11 @@ struct Swept {
 };
 
 // Plays the game once, keeping the record of every cut and the inputs of
-// every move.
-inline Swept PlayOnce(const SavedPlay& play) {
+// every move; the record swept is the one a third into move `cut` (1 for
+// the first).
+inline Swept PlayOnce(const SavedPlay& play, size_t cut) {
     Swept swept;
     const size_t moves = play.moves.size();
-    const size_t cut = (moves + 1) / 2;
     const float a = play.animation;
     MiniGameDriver game = play.make();
     game.NewGame(play.seed);
@@ -259,31 +260,41 @@ inline const char* PlayedAndSavedAgain(const SavedPlay& play, const Swept& swept
     return nullptr;
 }
 
-}  // namespace extremewords
 
-// The rule above for one designed game.
-inline void ExpectExtremeWordsCarried(const SavedPlay& play) {
-    namespace ew = extremewords;
-    SCOPED_TRACE(play.name);
-    const ew::Swept swept = ew::PlayOnce(play);
+// The records of one cut damaged in turn.
+inline void ExpectCutCarried(const SavedPlay& play, size_t cut) {
+    SCOPED_TRACE(testing::Message() << "the record a third into move " << cut);
+    const Swept swept = PlayOnce(play, cut);
     const std::vector<uint8_t>& record = swept.record.bytes;
     ASSERT_GT(record.size(), swept.ownStart + 4) << "no record was written under way";
-    const std::vector<size_t> offsets = ew::SweptOffsets(swept, ew::PlayPart(swept));
+    const std::vector<size_t> offsets = SweptOffsets(swept, PlayPart(swept));
     ASSERT_FALSE(offsets.empty()) << "no field of the record changed in play";
     int32_t reports = 0;
     for (const size_t offset : offsets) {
-        for (const ew::Word& word : ew::kWords) {
+        for (const Word& word : kWords) {
             std::vector<uint8_t> damaged = record;
             std::memcpy(damaged.data() + offset, &word.bits, 4);
             MiniGameDriver game = MiniGameDriver::FromRecord(damaged, play.renderer);
             const savedplay::CleanedAtEnd cleaned(play, game);
             if (!game) continue;
-            const char* fault = ew::PlayedAndSavedAgain(play, swept, game);
+            const char* fault = PlayedAndSavedAgain(play, swept, game);
             if (!fault) continue;
             ADD_FAILURE() << word.name << " at byte " << offset - swept.ownStart << " of the own record: " << fault;
-            if (++reports == ew::kMaxReports) return;
+            if (++reports == kMaxReports) return;
         }
     }
+}
+
+}  // namespace extremewords
+
+// The rule above for one designed game.
+inline void ExpectExtremeWordsCarried(const SavedPlay& play) {
+    SCOPED_TRACE(play.name);
+    const size_t moves = play.moves.size();
+    ASSERT_GT(moves, 0u) << "no move puts play under way";
+    std::vector<size_t> cuts{1, (moves + 1) / 2, moves};
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    for (const size_t cut : cuts) extremewords::ExpectCutCarried(play, cut);
 }
 
 }  // namespace kv3test
