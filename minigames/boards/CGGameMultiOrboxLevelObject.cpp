@@ -660,7 +660,9 @@ void CGGameMultiOrboxLevelObject::GoOnFrom(int32_t phase, int32_t selected, cons
         b.m_nToY = std::clamp(s.toY, 0, lastRow);
         b.m_fX = std::clamp(s.x, 0.0f, static_cast<float>(lastColumn));
         b.m_fY = std::clamp(s.y, 0.0f, static_cast<float>(lastRow));
-        b.m_fTimeLeft = std::clamp(s.timeLeft, 0.0f, std::max(b.m_fDuration, 0.0f));
+        // A step counts its time down from its duration; at 0 or less it
+        // has arrived.
+        b.m_fTimeLeft = std::min(s.timeLeft, std::max(b.m_fDuration, 0.0f));
     }
     m_Cells.MarkStale();
     if (phase == kCompleted) {

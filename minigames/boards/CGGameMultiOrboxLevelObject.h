@@ -37,7 +37,8 @@ class CGMatrix;
 // game under way (version 3: the version-2 record followed by the phase,
 // the selected box and every box's step). A game at its start writes
 // version 2. A step read is brought onto the board: its cells and place
-// within the rows and columns, its time left within the box's step time.
+// within the rows and columns, its time left no more than the box's step
+// time.
 class CGGameMultiOrboxLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
