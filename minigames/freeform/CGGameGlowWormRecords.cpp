@@ -60,16 +60,16 @@ bool Creature::TransferPlay(CRecordTransfer& t) {
 }
 
 // A flight runs from home to the place or back, its timer counting down
-// from the fly time; a creature at rest stands at its place or home. The
-// wobble clock stays below the size no float step moves, the phase within
-// the 0 .. 1 it is drawn from.
+// from the fly time (no more); a creature at rest stands at its place or
+// home. The wobble clock stays below the size no float step moves, the
+// phase within the 0 .. 1 it is drawn from.
 void Creature::BoundPlay() {
     constexpr float kMaxLife = 16777216.0f;
     if (m_nState == kFlyingOut || m_nState == kFlyingHome) {
         const bool out = m_nState == kFlyingOut;
         m_vFlyFrom = out ? m_v2InitialPos : m_v2PlacePos;
         m_vFlyTo = out ? m_v2PlacePos : m_v2InitialPos;
-        m_fTimer = std::clamp(m_fTimer, 0.0f, std::max(m_fFlyDelay, 0.0f));
+        m_fTimer = std::min(m_fTimer, std::max(m_fFlyDelay, 0.0f));
     } else if (m_nState == kAtPlace || m_nState == kAtHome) {
         m_vPosition = m_nState == kAtPlace ? m_v2PlacePos : m_v2InitialPos;
     }
@@ -320,7 +320,7 @@ bool GlowWorm::TransferPlay(CRecordTransfer& t, CGRefArray<Creature>& creatures)
 // array names no creature, the step example counts at most every creature,
 // and the expected index, which judging raises, stays from -1 to the count
 // (any value beyond behaves as the nearest end: no eat matches it). A timed
-// state's timer lies within the time the state starts with.
+// state's timer is no more than the time the state starts with.
 void GlowWorm::BoundPlay(int32_t count) {
     const auto none = [count](int32_t& index) {
         if (index < -1 || index >= count) index = -1;
@@ -337,7 +337,7 @@ void GlowWorm::BoundPlay(int32_t count) {
         case kShuffle: full = m_fShuffleDelay; break;
         default: break;
     }
-    if (full >= 0.0f) m_fTimer = std::clamp(m_fTimer, 0.0f, full);
+    if (full >= 0.0f) m_fTimer = std::min(m_fTimer, full);
 }
 
 // ---- Properties ----

@@ -650,10 +650,10 @@ void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObjec
     m_arrPieces = read.m_arrPieces;
     m_nGameState = read.m_nGameState;
     m_nPressed = read.m_nPressed;
-    // A turn counts its time down from the moving time: a timer beyond it
-    // would turn the pieces by more than a place (and, near the float
-    // range's end, to angles that are not numbers).
-    m_fTimer = std::clamp(read.m_fTimer, 0.0f, std::max(0.0f, m_fMovingTime));
+    // A turn counts its time down from the moving time (and ends at 0 or
+    // less): a timer beyond it would turn the pieces by more than a place
+    // and, near the float range's end, to angles that are no number.
+    m_fTimer = std::min(read.m_fTimer, std::max(0.0f, m_fMovingTime));
     m_mtrxTurnBase = read.m_mtrxTurnBase;
 }
 
