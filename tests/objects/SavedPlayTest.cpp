@@ -12,6 +12,7 @@
 #include "objects/CGTextBoxLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
+#include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -158,12 +159,21 @@ TEST(ObjectsSavedPlay, AShownBoxLoadsWithItsTimeLeftBoundedToItsDelay) {
     }
 }
 
+// Every scene object with a running action.
+std::vector<SavedPlay> EveryRunningAction() {
+    return {OdometerSpins(), OdometerSpinAtItsEnd(), OdometerCountsDownAndUp(), DialogPlays(),
+            ShownBox(EGLevObjCLSID_TextMessage, "text message shown"),
+            ShownBox(EGLevObjCLSID_BalonTextMessage, "balloon shown")};
+}
+
 TEST(ObjectsSavedPlay, EveryRunningActionSavedAnywhereFinishes) {
-    for (const SavedPlay& play : {OdometerSpins(), OdometerSpinAtItsEnd(), OdometerCountsDownAndUp(), DialogPlays(),
-                                  ShownBox(EGLevObjCLSID_TextMessage, "text message shown"),
-                                  ShownBox(EGLevObjCLSID_BalonTextMessage, "balloon shown")}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
+    for (const SavedPlay& play : EveryRunningAction()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// The record of an action under way, damaged by an extreme word anywhere in its play
+// part, is refused or plays on and saves what loads again.
+TEST(ObjectsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    for (const SavedPlay& play : EveryRunningAction()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
 }  // namespace

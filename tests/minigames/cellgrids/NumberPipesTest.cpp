@@ -283,11 +283,24 @@ TEST(NumberPipes, RecordsRoundTripAndRefuseBadCounts) {
     for (int32_t count : {-1, 65537, 2147483647}) {
         EXPECT_FALSE(celltest::Accepted(celltest::Patched(bytes, solution, count))) << count;
     }
-    // A cell's segment count, which a click steps, lies in 0 .. 4.
-    for (const int32_t count : {4, -1, 5, INT32_MIN}) {
-        MiniGameDriver cells = Board(2, 2, {2, 2, 2, 2});
-        CellOf(cells, 0).m_nEdgeCount = count;
-        EXPECT_EQ(celltest::Accepted(cells.Record()), count == 4) << count;
+}
+
+// A cell's stored segment count is counted again from its sides: whatever a
+// damaged record says, the segment laid on cell 0 counts one, taking it up
+// leaves none, and the game's next record loads again.
+TEST(NumberPipes, AStoredSegmentCountIsCountedAgainFromTheSides) {
+    for (const int32_t stored : {0, 3, 4, -1, 5, INT32_MIN}) {
+        SCOPED_TRACE(stored);
+        MiniGameDriver laid = Board(2, 2, {2, 2, 2, 2});
+        ASSERT_TRUE(Toggle(laid, 0, 0, Cell::kUp));
+        CellOf(laid, 0).m_nEdgeCount = stored;
+        MiniGameDriver game = MiniGameDriver::FromRecord(laid.Record(), placetest::GeometryRenderer());
+        ASSERT_TRUE(game) << "the record was refused";
+        EXPECT_EQ(CellOf(game, 0).m_nEdgeCount, 1);
+        ASSERT_TRUE(Toggle(game, 0, 0, Cell::kUp));
+        EXPECT_FALSE(CellOf(game, 0).m_blSide[Cell::kUp]);
+        EXPECT_EQ(CellOf(game, 0).m_nEdgeCount, 0);
+        EXPECT_TRUE(celltest::Accepted(game.Record())) << "the next save was refused";
     }
 }
 

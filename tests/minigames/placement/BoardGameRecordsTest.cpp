@@ -294,14 +294,16 @@ TEST(BoardGameRecords, DirectTripletsRecordsOfVersionOneHaveNoSounds) {
     }
 }
 
-// A node-board record: two nodes, the second with the neighbours given.
+// A node-board record: two nodes, the second with the neighbours given;
+// node 0 holds tile 1, node 1 is the empty one, so one node is open (the
+// stored open count says `open`).
 std::vector<uint8_t> GraphRecord(int32_t version, int32_t nodes = 2, std::vector<int32_t> neighbours = {0},
-                                 int32_t neighbourCount = -2) {
+                                 int32_t neighbourCount = -2, int32_t open = 1) {
     return placetest::LevelRecord(52, [&](RecordBuilder& b) {
         b.Int(version).Str(u"graph_").Vec({5.0f, 6.0f, 0.5f}).Vec({1.0f, 1.0f, 1.0f}).Float(0.25f);
         b.Str(u"tiles.png").Str(u"move.ogg");
         if (version >= 3) b.Str(u"cant.ogg");
-        b.Float(64).Float(64).Float(40).Float(40).Float(80).Int(10).Int(1).Int(2);
+        b.Float(64).Float(64).Float(40).Float(40).Float(80).Int(10).Int(1).Int(open);
         if (version >= 2) b.Float(0.5f);
         b.Int(nodes);
         for (int32_t i = 0; i < std::min(nodes, 2); ++i) {
@@ -317,7 +319,7 @@ std::vector<uint8_t> GraphRecord(int32_t version, int32_t nodes = 2, std::vector
 TEST(BoardGameRecords, NodeBoardRecordsOfEveryVersionAndNeighboursOffTheBoard) {
     for (int32_t version = 1; version <= 3; ++version) {
         SCOPED_TRACE(version);
-        MiniGameDriver game = Read(GraphRecord(version, 2, {-1, 99, 0}));
+        MiniGameDriver game = Read(GraphRecord(version, 2, {-1, 99, 0}, -2, 2));
         ASSERT_TRUE(game);
         auto* graph = game.As<CGGameGraphLevelObject>();
         EXPECT_EQ(eventtest::Narrow(graph->m_strCantMoveSndEffectFilename.GetText()), version >= 3 ? "cant.ogg" : "");
@@ -325,7 +327,7 @@ TEST(BoardGameRecords, NodeBoardRecordsOfEveryVersionAndNeighboursOffTheBoard) {
         ASSERT_EQ(graph->m_arrNodes.GetCount(), 2);
         EXPECT_EQ(graph->m_arrNodes.GetItems()[1]->m_arrNeighbours, (std::vector<int32_t>{-1, 99, 0}));
         EXPECT_EQ(graph->m_arrNodes.GetItems()[0]->m_rc, (CGRect{0, 1, 2, 3, 4}));
-        EXPECT_EQ(graph->m_nOpenCount, 2) << "as stored, not counted again";
+        EXPECT_EQ(graph->m_nOpenCount, 1) << "counted again from the tiles, not as stored";
         const std::vector<uint8_t> newest = game.Record();
         EXPECT_EQ(Read(newest).Record(), newest);
         if (version == 3) {
