@@ -17,6 +17,8 @@
 #include "scene/CGProduction.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
+#include "tools/samplelevel/SampleBonusCubes.h"
+#include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBorderMessages.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
@@ -140,7 +142,9 @@ void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     bonus->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut;
     hub.AddChildFrame(bonus);
     FillBonus(renderer, *bonus);
-    SampleBorder_ShowSkipWhileActive(*bonus, kSampleBonusFrame);
+    SampleBorder_OfferSkipWhileUnsolved(*bonus, kSampleBonusFrame,
+                                        {kSampleBonusSolved, kSampleBonusCubesSolved, kSampleBonusBallsSolved,
+                                         kSampleBonusMazeSolved, kSampleBonusKeysSolved});
     bonus->Release();
 }
 
