@@ -27,7 +27,7 @@ public:
     // ---- IMainLogicHooks ----
     void RunPendingStep() override { ExecuteStep(); }
     void SaveCurrentLevel() override { SaveGame(); }
-    void AdvanceStory() override { Steps().NextStep(); }
+    bool AdvanceStory() override;
     void HandleLevelEvent(KV3::CGEvent* event) override;
     void OnHintInsideObject(KV3::CGLevelObject* object, int32_t automatic) override;
     void OnLevelHint(int32_t kind) override;

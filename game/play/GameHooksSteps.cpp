@@ -173,6 +173,12 @@ void CGameHooks::ReturnToMenuAfterFailure() {
     RunMainMenu(false, false);
 }
 
+bool CGameHooks::AdvanceStory() {
+    CStepScript steps = Steps();
+    steps.NextStep();
+    return steps.GetStepCommand() >= 0;
+}
+
 void CGameHooks::RunMovieStep() {
     m_logic.g_nState = kStateMovieStep;
     m_logic.ChangeToDataFolder();
