@@ -13,11 +13,9 @@ namespace kv3tools {
 // (squares of kSampleBonusPieceSize with a bar from the centre to their
 // right edge), started with a fixed seed of the engine generator (which
 // this reseeds), the close area "bonus_close", and the rule that, once the
-// game's completion bits are set, makes kSampleBonusSolved true. The
-// border's skip button shows there while one of the scene's five puzzles
-// (this one, the cubes and SampleBonusPuzzles.h's three) is unsolved.
-// Registers the placement games' kinds so the level reads back. The
-// geometries are made for the renderer.
+// game's completion bits are set, makes kSampleBonusSolved true. Registers
+// the placement games' kinds so the level reads back. The geometries are
+// made for the renderer.
 void SampleBonusScene_Add(KV3::CGERenderer& renderer, KV3::CGLevelFrame& hub);
 
 inline constexpr const char16_t* kSampleBonusFrame = u"Root\\Manor\\Bonus\\";

@@ -361,6 +361,18 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
                                    EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
 }
 
+// The games table's skip, offered while one of its five puzzles is
+// unsolved. Its rules come after the puzzles' own, which go first when both
+// could fire.
+void OfferBonusSkip(CGLevel& level) {
+    CGCountedRef<CGLevelFrame> bonus;
+    bonus.Adopt(level.FindFrame(kSampleBonusFrame));
+    if (!bonus) return;
+    SampleBorder_OfferSkipWhileUnsolved(*bonus.Peek(), kSampleBonusFrame,
+                                        {kSampleBonusSolved, kSampleBonusCubesSolved, kSampleBonusBallsSolved,
+                                         kSampleBonusMazeSolved, kSampleBonusKeysSolved});
+}
+
 void AddSysCommand(CGLevel& level, const char16_t* name, CGEvent* event) {
     auto* command = new CGSysCommand();
     command->m_strCmdID.Assign(name);
@@ -413,6 +425,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
     SampleBonusPuzzles_Add(renderer, *manor);
+    OfferBonusSkip(*level);
     SampleHiddenObjectScene_Add(renderer, *level);
     SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();

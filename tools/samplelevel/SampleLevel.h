@@ -27,7 +27,8 @@ namespace kv3tools {
 // removes its goal; the border's skip button shows at the desk while the
 // box is unsolved; each of the desk's two goals counts in the hub's
 // kSampleDeskGoals, and the hub's rule that opens the desk is a hint only
-// while one is left), the target
+// while one is left), the bonus scenes (whose skip button shows while one
+// of the games table's puzzles is unsolved), the target
 // strings, a text hint and the back-button command, and the hidden-object
 // study behind the hub's door (SampleHiddenObjectScene.h). Manor is the
 // active frame. The pictures' geometries are made for the renderer (one without a
