@@ -274,7 +274,9 @@ void CMainLogic::UpdateLevelPlay(float dt) {
 // A completed level counts down before it ends; queued achievements are
 // shown first, each at once. The countdown is held only while the frame can
 // show them: a scene that never shows achievements waits a bounded time, then
-// the end earns what is left silently, so the level always ends.
+// the end earns what is left silently, so the level always ends. The story
+// then goes on with its next step (a closing movie, the next level, the
+// chapter's end); without one the main menu follows.
 void CMainLogic::UpdateLevelEnd(float dt) {
     g_fLevelEndCountdown -= dt;
     const bool queued = m_pHooks->HasQueuedAchievements();
@@ -295,9 +297,15 @@ void CMainLogic::UpdateLevelEnd(float dt) {
     m_pHooks->EarnQueuedAchievements();
     FadeScreen(false);
     m_pHooks->SaveCurrentLevel();
-    m_pHooks->AdvanceStory();
-    g_bStepPending = false;
-    SetState(kStateMainMenuFadeIn);
+    if (!m_pHooks->AdvanceStory()) {
+        g_bStepPending = false;
+        SetState(kStateMainMenuFadeIn);
+        return;
+    }
+    CleanCurGameState();
+    if (g_bExit) return;
+    g_nState = kStatePlayStarting;
+    g_bStepPending = true;
 }
 
 // ---- Logo reactions to input ----

@@ -71,7 +71,7 @@ public:
     bool OnMouseLeave(float x, float y, uint32_t keys);
     bool OnMouseLBtnDown(float x, float y, uint32_t keys);
     // Only a portal with a target takes the mouse.
-    bool CapturesMouse() const { return static_cast<bool>(m_pTargetFrame); }
+    bool CapturesMouse() override { return static_cast<bool>(m_pTargetFrame); }
 
     CGVector3 GetWorldPosition() override;
     void CleanUp() override;

@@ -27,10 +27,12 @@ public:
     // ---- IMainLogicHooks ----
     void RunPendingStep() override { ExecuteStep(); }
     void SaveCurrentLevel() override { SaveGame(); }
-    void AdvanceStory() override { Steps().NextStep(); }
+    bool AdvanceStory() override;
     void HandleLevelEvent(KV3::CGEvent* event) override;
     void OnHintInsideObject(KV3::CGLevelObject* object, int32_t automatic) override;
     void OnLevelHint(int32_t kind) override;
+    // Misses and hints count for a search only while its scene is entered.
+    bool IsSearchRunning() override;
     void OnActiveFrameChanged(KV3::CGLevelFrame* frame) override;
 
     // ---- The step script ----
@@ -88,6 +90,7 @@ private:
     void HandleCommandString(KV3::CGCmdStringEvent& event);
     bool HandleSceneMessage(const std::u16string& message, KV3::CGCmdStringEvent& event);
     bool HandleProfileMessage(const std::u16string& message, KV3::CGCmdStringEvent& event, CUserProfile& profile);
+    void OnSearchEntered(CUserProfile& profile);
     void OnSearchComplete(CUserProfile& profile);
     void OnGameComplete(CUserProfile& profile);
     void OnMessageBox(KV3::CGCmdStringEvent& event);
@@ -97,4 +100,8 @@ private:
     CMainLogic& m_logic;
     CLevelSaver m_saver;
     bool m_bSaveFailureTold = false;
+    // The scene of the player's search under way ("ispy_enable") is the
+    // one entered; the profile's running mark says the search is under way,
+    // left or not.
+    bool m_bInSearchScene = false;
 };

@@ -413,8 +413,10 @@ TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageShowsForAMomentAndGoes) {
     }
 }
 
-// Plays the closing movie as the game does: the level goes on being updated
-// while the movie runs, inside the rule that asked for it.
+// The level's messages as the game takes them, counted: the level
+// completions, the closing rule's firings, and the movies asked for, each
+// played as the game does (the level goes on being updated while it runs,
+// inside the rule that asked for it).
 class MovieLoopHandler : public KV3::IUserHandler {
 public:
     explicit MovieLoopHandler(KV3::CGLevel& level) : m_level(level) {}
@@ -446,9 +448,10 @@ private:
     KV3::CGLevel& m_level;
 };
 
-// With the three goals done the hub's closing rule plays the movie and
-// completes the level once, though the rules run on while the movie plays.
-TEST_F(ScriptOnLevelTest, TheClosingRuleFiresOnceThoughTheMovieRunsInsideIt) {
+// With the three goals done the hub's closing rule completes the level once,
+// though the rules run on; it plays no movie: the closing movie is the
+// story's next step, after the level's achievements.
+TEST_F(ScriptOnLevelTest, TheClosingRuleCompletesTheLevelOnceAndLeavesTheMovieToTheStory) {
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
     KV3::CGCountedRef<KV3::CGLevelFrame> manor = Manor();
     ASSERT_TRUE(manor);
@@ -464,7 +467,8 @@ TEST_F(ScriptOnLevelTest, TheClosingRuleFiresOnceThoughTheMovieRunsInsideIt) {
     counter->m_nCounter = 3;
     for (int32_t frame = 0; frame < 5; ++frame) level.OnTimeUpdate(0.1f);
     EXPECT_EQ(handler.ends, 1);
-    EXPECT_EQ(handler.movies, 1);
+    EXPECT_EQ(handler.completes, 1);
+    EXPECT_EQ(handler.movies, 0);
     level.SetUserHandler(nullptr);
 }
 
@@ -529,8 +533,7 @@ protected:
 };
 
 // The letter as the last goal: opening it ends nothing, so the player reads
-// it; the first put-down reads it, which plays the closing movie and
-// completes the level.
+// it; the first put-down reads it, which completes the level.
 TEST_F(LetterTest, AsTheLastGoalItEndsTheLevelWhenPutDownNotWhenOpened) {
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
     KV3::CGCountedRef<KV3::CGBasicLogicVariable> goals;
@@ -542,12 +545,10 @@ TEST_F(LetterTest, AsTheLastGoalItEndsTheLevelWhenPutDownNotWhenOpened) {
     level.SetUserHandler(&handler);
     OpenLetter();
     EXPECT_TRUE(Active(letter)) << "the letter is open";
-    EXPECT_EQ(handler.movies, 0) << "no closing movie over the open letter";
     EXPECT_EQ(handler.completes, 0);
     PutLetterDown();
     EXPECT_EQ(counter->m_nCounter, 3);
-    EXPECT_EQ(handler.movies, 1) << "the closing movie follows the put-down";
-    EXPECT_EQ(handler.completes, 1) << "and the level completes";
+    EXPECT_EQ(handler.completes, 1) << "the put-down completes the level";
     level.SetUserHandler(nullptr);
 }
 

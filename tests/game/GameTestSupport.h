@@ -59,6 +59,9 @@ struct RecordingHooks : IMainLogicHooks {
     void SaveCurrentLevel() override { ++saves; }
     void AdvanceProfileClocks(float, int32_t state) override { calls.push_back("clocks " + std::to_string(state)); }
     void RunPendingStep() override { calls.push_back("step"); }
+    // Whether the story has a step after a completed level.
+    bool storyGoesOn = false;
+    bool AdvanceStory() override { return storyGoesOn; }
     // The calls without the per-frame clock calls.
     std::vector<std::string> Screens() const {
         std::vector<std::string> screens;

@@ -17,7 +17,6 @@
 #include "scene/CGProduction.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
-#include "tools/samplelevel/SampleBorderMessages.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
@@ -141,7 +140,6 @@ void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     bonus->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut;
     hub.AddChildFrame(bonus);
     FillBonus(renderer, *bonus);
-    SampleBorder_ShowSkipWhileActive(*bonus, kSampleBonusFrame);
     bonus->Release();
 }
 

@@ -39,6 +39,8 @@ using namespace KV3;
 constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
 constexpr uint32_t kClickable = kShown | EGLevObjFlags_UILogicClick;
 
+// The desk's two goals: the box solved and the letter read.
+constexpr int32_t kDeskGoals = 2;
 // The desk's tile-swap game: a 2 x 2 board over a picture of 2 x 2 tiles.
 constexpr uint32_t kDeskGameCells = 2;
 constexpr uint32_t kDeskGameTile = 64;
@@ -148,19 +150,46 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     SampleScenes_SetMouseCursor(manor, u"desk_area", u"lupa");
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);
+    auto* deskGoals = new CGRefCounterLogicVariable();
+    deskGoals->m_strName.Assign(kSampleDeskGoals);
+    deskGoals->AddInterval(kDeskGoals, 0x7FFFFFFF);
+    manor.AddVariable(deskGoals);
+    deskGoals->Release();
     // Clicking the key puts it into the inventory's place of the rules.
     MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"}));
     SetHintPoint(manor, u"manor_key", 32, 16);
     // A fired rule takes its left-side objects out of play; the desk's area
     // is named on the right too, so it stays clickable and the desk opens
-    // every time (and a hint in the hall may point at it until the level
-    // ends, which the desk's box ends).
+    // every time. While one of the desk's goals is left the rule that opens
+    // it is a hint (and marks the hall on the map); once both are done a
+    // second rule opens it.
     CGProduction* toDesk = AddRule(manor, u"go_to_desk", {u"desk_area"}, {u"desk_seen", u"desk_area"});
+    toDesk->AddLeftLetter(Letter(kSampleDeskGoals, true));
     MarkForHints(*toDesk);
+    CGProduction* again = AddRule(manor, u"go_to_desk_again", {u"desk_area"}, {u"desk_seen", u"desk_area"});
     SetHintPoint(manor, u"desk_area", kSampleLeft + 430, 520);
-    CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
-    toDesk->AddEvent(open);
-    open->Release();
+    for (CGProduction* rule : {toDesk, again}) {
+        CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
+        rule->AddEvent(open);
+        open->Release();
+    }
+}
+
+// The rule lets a hint at the desk point inside the box, or stops it.
+void SetBoxHint(CGProduction& rule, bool on) {
+    auto* event = new CGLogicEvent();
+    event->SetAddress(EGFrameAddr_FramePath, EGEventHandler_LOID, kSampleDeskGame);
+    event->m_strFrameID.Assign(kSampleDeskFrame);
+    (on ? event->m_nOn : event->m_nOff) = EGLevObjFlags_HintInsideLO;
+    rule.AddEvent(event);
+    event->Release();
+}
+
+// Counts one of the desk's goals done in the hall.
+void CountDeskGoal(CGProduction& rule) {
+    CGCounterEvent* count = SampleLevelPlay_CountIn(u"Root\\Manor\\", kSampleDeskGoals);
+    rule.AddEvent(count);
+    count->Release();
 }
 
 // The desk's tile-swap game; its board starts shuffled.
@@ -189,7 +218,8 @@ void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
 }
 
 // When the desk's game is solved (its completion bits, seen by the
-// automatic search), the rule notes it and the goal of solving it goes.
+// automatic search), the rule notes it, the goal of solving it goes and a
+// hint no longer points inside the box.
 void AddDeskGameRule(CGLevelFrame& desk) {
     AddVariable(desk, kSampleDeskGameSolved, false);
     // The game is named on the right too, so the whole picture stays shown.
@@ -199,6 +229,8 @@ void AddDeskGameRule(CGLevelFrame& desk) {
     goal->m_strLOID.Assign(kSampleDeskGameTarget);
     solved->AddEvent(goal);
     goal->Release();
+    SetBoxHint(*solved, false);
+    CountDeskGoal(*solved);
 }
 
 // The desk game's picture, a house under the moon: the house stands where
@@ -268,12 +300,8 @@ CGProduction* AddPutDownRule(CGLevelFrame& letter) {
     goal->m_strLOID.Assign(u"find_key");
     read->AddEvent(goal);
     goal->Release();
-    auto* boxHint = new CGLogicEvent();
-    boxHint->SetAddress(EGFrameAddr_FramePath, EGEventHandler_LOID, kSampleDeskGame);
-    boxHint->m_strFrameID.Assign(kSampleDeskFrame);
-    boxHint->m_nOn = EGLevObjFlags_HintInsideLO;
-    read->AddEvent(boxHint);
-    boxHint->Release();
+    SetBoxHint(*read, true);
+    CountDeskGoal(*read);
     return read;
 }
 
@@ -333,9 +361,21 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     back->Release();
     AddDeskGame(renderer, desk);
     AddDeskGameRule(desk);
-    SampleBorder_ShowSkipWhileActive(desk, u"Root\\Manor\\Desk");
+    SampleBorder_OfferSkipWhileUnsolved(desk, u"Root\\Manor\\Desk", {kSampleDeskGameSolved});
     FillLetter(renderer, *AddFrame(desk, u"Letter", EGFrameType_MiniZoom,
                                    EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
+}
+
+// The games table's skip, offered while one of its five puzzles is
+// unsolved. Its rules come after the puzzles' own, which go first when both
+// could fire.
+void OfferBonusSkip(CGLevel& level) {
+    CGCountedRef<CGLevelFrame> bonus;
+    bonus.Adopt(level.FindFrame(kSampleBonusFrame));
+    if (!bonus) return;
+    SampleBorder_OfferSkipWhileUnsolved(*bonus.Peek(), kSampleBonusFrame,
+                                        {kSampleBonusSolved, kSampleBonusCubesSolved, kSampleBonusBallsSolved,
+                                         kSampleBonusMazeSolved, kSampleBonusKeysSolved});
 }
 
 void AddSysCommand(CGLevel& level, const char16_t* name, CGEvent* event) {
@@ -390,6 +430,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
     SampleBonusPuzzles_Add(renderer, *manor);
+    OfferBonusSkip(*level);
     SampleHiddenObjectScene_Add(renderer, *level);
     SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();

@@ -34,8 +34,16 @@ public:
         teleports.push_back(plat::Utf16ToUtf8(target ? target : u""));
         return teleportAnswer;
     }
+    // The movie screen, with the achievements the player had earned when it
+    // ran ("<file> <earned bits>").
+    void RunMovieScreen(const char16_t* file, uint32_t) override {
+        const CUserProfile* profile = PeekProfile();
+        movies.push_back(plat::Utf16ToUtf8(file ? file : u"") + " " +
+                         std::to_string(profile ? profile->m_nAchievements : 0u));
+    }
     std::vector<std::string> boxes;
     std::vector<std::string> teleports;
+    std::vector<std::string> movies;
     int32_t answer = 1;
     int32_t teleportAnswer = 0;
     int framesInBox = 0;

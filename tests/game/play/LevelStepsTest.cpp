@@ -222,8 +222,14 @@ TEST_F(LevelPlayTest, FailedSavesAreLoggedWithTheirReasonAndToldOnce) {
     EXPECT_EQ(game->boxes.size(), 1u);
 }
 
-TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
+// A completed level shows its achievements, ends saved, and the story goes
+// on at once with the steps after it: the closing movie, once, then the
+// chapter's end and the main menu.
+TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAfterItsAchievementsAndTheStoryGoesOn) {
     ASSERT_TRUE(PlaySampleLevel());
+    Script({{u"se_num_steps", u"3"}, {u"0_step_cmd", u"level"}, {u"0_step_data", playtest::kSampleLevelStep},
+            {u"1_step_cmd", u"movie"}, {u"1_step_data", u"End.vs"}, {u"2_step_cmd", u"se_game_over"}});
+    ASSERT_TRUE(game->QueueAchievement(0x40, 4.0f));
     KV3::CGCmdEvent complete;
     complete.m_nCmdID = KV3::EGCEC_LevelComplete;
     game->HandleLevelEvent(&complete);
@@ -231,15 +237,24 @@ TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
     EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 0.75f);
     logic->Update(0.25f);
     EXPECT_FALSE(game->OnLevelComplete(0.75f)) << "a second notice during the countdown";
-    EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 0.5f);
-    ASSERT_TRUE(Frames(100, [&] { return logic->g_nState == kStateMainMenu; }));
-    EXPECT_EQ(Player().m_nMainStep, 1);
-    EXPECT_FALSE(logic->g_bStepPending);
-    EXPECT_TRUE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
-    // The next play runs the following step.
-    logic->g_bStepPending = true;
-    logic->Update(0.02f);
+    ASSERT_TRUE(Frames(1000, [&] { return logic->g_nState == kStateMainMenu; }));
+    EXPECT_EQ(game->movies, std::vector<std::string>{"End.vs 64"}) << "once, after the achievement";
+    EXPECT_EQ(Player().m_nMainStep, 2);
     EXPECT_TRUE(Player().m_bMainFinished);
+    EXPECT_FALSE(logic->g_bStepPending);
+    EXPECT_FALSE(logic->g_pLevel) << "the level was left";
+    EXPECT_TRUE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
+}
+
+// A level whose story has no step after it ends at the main menu.
+TEST_F(LevelPlayTest, ACompletedLevelWithoutAStepAfterItReturnsToTheMenu) {
+    ASSERT_TRUE(PlaySampleLevel());
+    Script({{u"se_num_steps", u"5"}, {u"0_step_cmd", u"level"}, {u"0_step_data", playtest::kSampleLevelStep}});
+    ASSERT_TRUE(game->OnLevelComplete(0.75f));
+    ASSERT_TRUE(Frames(200, [&] { return logic->g_nState == kStateMainMenu; }));
+    EXPECT_TRUE(game->movies.empty());
+    EXPECT_FALSE(logic->g_bStepPending);
+    EXPECT_FALSE(Player().m_bMainFinished);
 }
 
 // A new player reads the story book's first chapter; the study's chapter
