@@ -33,6 +33,7 @@
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBorderMessages.h"
+#include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
@@ -146,15 +147,6 @@ CGChanelDataEvent* ShowHiddenObjectList(bool show) {
     return SampleBorder_Visibility({{kBorderList, show}, {kBorderInventory, !show}});
 }
 
-// The marker of a requested hint is centred on this point of the object.
-void SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
-    CGCountedRef<CGLevelObject> object;
-    object.Adopt(frame.FindChildByName(name));
-    if (!object) return;
-    object->m_vHintPos = {x, y, 0.0f};
-    object->m_blHintPosEnable = true;
-}
-
 CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
     CGLevelFrame* frame = level.FindFrame(path);
     if (frame) frame->Release();  // the level holds it
@@ -238,7 +230,7 @@ void AddStudyPortal(CGLevelFrame& manor) {
 void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
     HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2},
                              kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
-    SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
+    SampleLevel_SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
     // Locked or open, a click on the door acts on it.
     SampleScenes_SetMouseCursor(manor, kSampleStudyDoor, u"action");
     SampleScenes_AddPicture(renderer, manor, kStudyDoorOpen, kSampleStudyDoorOpenPicture,
@@ -261,7 +253,7 @@ void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
 void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
     SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h,
                             kHiddenObjectSceneClickable);
-    SetHintPoint(study, look.name, look.w * 0.5f, look.h * 0.5f);
+    SampleLevel_SetHintPoint(study, look.name, look.w * 0.5f, look.h * 0.5f);
     const std::u16string rule = std::u16string(u"find_") + look.name;
     CGProduction* find = HiddenObjectSceneAddRule(study, rule.c_str(), {HiddenObjectSceneLetter(look.name, true)}, {},
                                  CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);

@@ -81,15 +81,6 @@ void MarkForHints(CGProduction& rule) {
     if (rule.GetLeftCount() > 0) rule.GetLeftLetter(0)->m_blHintMark = true;
 }
 
-// The hint marker is centred on the point of the object (from its position).
-void SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
-    CGCountedRef<CGLevelObject> object;
-    object.Adopt(frame.FindChildByName(name));
-    if (!object) return;
-    object->m_vHintPos = {x, y, 0.0f};
-    object->m_blHintPosEnable = true;
-}
-
 // A rule: when every left letter holds, the left part is spent, the right
 // letters become true and the events run.
 CGProduction* AddRule(CGLevelFrame& frame, const char16_t* name, std::initializer_list<const char16_t*> left,
@@ -157,7 +148,7 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     deskGoals->Release();
     // Clicking the key puts it into the inventory's place of the rules.
     MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"}));
-    SetHintPoint(manor, u"manor_key", 32, 16);
+    SampleLevel_SetHintPoint(manor, u"manor_key", 32, 16);
     // A fired rule takes its left-side objects out of play; the desk's area
     // is named on the right too, so it stays clickable and the desk opens
     // every time. While one of the desk's goals is left the rule that opens
@@ -167,7 +158,7 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     toDesk->AddLeftLetter(Letter(kSampleDeskGoals, true));
     MarkForHints(*toDesk);
     CGProduction* again = AddRule(manor, u"go_to_desk_again", {u"desk_area"}, {u"desk_seen", u"desk_area"});
-    SetHintPoint(manor, u"desk_area", kSampleLeft + 430, 520);
+    SampleLevel_SetHintPoint(manor, u"desk_area", kSampleLeft + 430, 520);
     for (CGProduction* rule : {toDesk, again}) {
         CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
         rule->AddEvent(open);
@@ -352,7 +343,7 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     // The close area over the round button the desk's picture draws.
     AddArea(desk, u"desk_close", {kSampleLeft + 1000, kSampleDeskTop, kSampleLeft + 1083, kSampleDeskTop + 76, 0});
     AddLetterRules(desk);
-    SetHintPoint(desk, u"desk_letter", 80, 60);
+    SampleLevel_SetHintPoint(desk, u"desk_letter", 80, 60);
     SampleScenes_SetMouseCursor(desk, u"desk_letter", u"lupa");
     CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {u"desk_close"});
     CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
@@ -397,6 +388,14 @@ void AddButtonCommands(CGLevel& level) {
 }
 
 }  // namespace
+
+void SampleLevel_SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
+    CGCountedRef<CGLevelObject> object;
+    object.Adopt(frame.FindChildByName(name));
+    if (!object) return;
+    object->m_vHintPos = {x, y, 0.0f};
+    object->m_blHintPosEnable = true;
+}
 
 CGLevel* SampleLevel_NewHubLevel(const char16_t* name, const char16_t* hub, CGLevelFrame** hubFrame) {
     auto* level = new CGLevel();

@@ -44,6 +44,9 @@ KV3::CGLevel* SampleLevel_Build(KV3::CGERenderer& renderer);
 // `hubFrame` (the level holds it). For the small levels of the sample's
 // screens.
 KV3::CGLevel* SampleLevel_NewHubLevel(const char16_t* name, const char16_t* hub, KV3::CGLevelFrame** hubFrame);
+// Centres the marker of a requested hint on the point (x, y) of the object
+// `name` in `frame` (from the object's position); nothing if no such object.
+void SampleLevel_SetHintPoint(KV3::CGLevelFrame& frame, const char16_t* name, float x, float y);
 // Readies a level built in memory for play: its construct frame, its logic
 // machine, and `active` made the active frame.
 void SampleLevel_Ready(KV3::CGLevel& level, KV3::CGLevelFrame& active);
