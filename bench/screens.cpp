@@ -41,7 +41,7 @@ const std::string& GameFolder() {
         std::string error;
         const std::string& path = folder.path();
         if (path.empty() || !kv3tools::GameData_WriteTables(path, error) ||
-            !kv3tools::GameData_WritePictures(path, error) ||
+            !kv3tools::GameData_WritePictures(path, kDejaVuFolder, error) ||
             !kv3tools::GameData_WriteFonts(path, kDejaVuFolder, error) ||
             !kv3tools::SampleScreens_WriteData(path, error)) {
             return false;

@@ -22,6 +22,19 @@ float EffectiveEpsilon(float epsilon) {
     return epsilon > 0.0f ? epsilon : CGBaseScalarFunction::kMinIntegralEpsilon;
 }
 
+// The refinement rounds each step of a cache of `steps` steps may take so
+// that the whole cache stays within kMaxCacheEvaluations evaluations: r
+// rounds over one step evaluate the curve 2^r + 1 times (both ends, then
+// 1, 2, 4, ... new midpoints). At least one round.
+int32_t CacheStepRefinements(int32_t steps) {
+    int32_t rounds = CGBaseScalarFunction::kMaxRefinements;
+    while (rounds > 1 &&
+           int64_t{steps} * ((int64_t{1} << rounds) + 1) > int64_t{CGBaseScalarFunction::kMaxCacheEvaluations}) {
+        --rounds;
+    }
+    return rounds;
+}
+
 // x moved from [oldMin, oldMax] onto [newMin, newMax].
 float Remap(float x, float oldMin, float oldMax, float newMin, float newMax) {
     return newMin + (x - oldMin) / (oldMax - oldMin) * (newMax - newMin);
@@ -144,7 +157,7 @@ float CGBaseScalarFunction::IntegrateNumerically(float a, float b, float epsilon
     float previous = (Evaluate(lower) + Evaluate(upper)) / 2.0f * width;
     float current = previous;
     int32_t samples = 1;
-    for (int32_t round = 1; round <= kMaxRefinements; ++round) {
+    for (int32_t round = 1; round <= m_nRefinementLimit; ++round) {
         width /= 2.0f;
         float sum = 0.0f;
         for (int32_t i = 0; i < samples; ++i) {
@@ -169,6 +182,7 @@ void CGBaseScalarFunction::BuildCache() {
     const int32_t steps = CacheSteps();
     const float step = (m_fMaxX - m_fMinX) / static_cast<float>(steps);
     const float epsilon = m_fIntegralEpsilon / static_cast<float>(steps);
+    m_nRefinementLimit = CacheStepRefinements(steps);
     float sum = 0.0f;
     for (int32_t i = 1; i <= steps; ++i) {
         const float from = m_fMinX + step * static_cast<float>(i - 1);
@@ -176,6 +190,7 @@ void CGBaseScalarFunction::BuildCache() {
         sum += IntegrateSegment(from, to, epsilon);
         if (!m_arrCache.AppendValue(sum)) break;
     }
+    m_nRefinementLimit = kMaxRefinements;
     m_blCacheValid = true;
 }
 

@@ -22,7 +22,11 @@ class TKindTable;
 // The numeric integral is the trapezoid rule refined until two rounds agree
 // within the epsilon; the refinements are bounded, and an epsilon that is not
 // positive (or not a number) counts as kMinIntegralEpsilon, so curves driven
-// by file values always finish. The integral cache holds the integral from
+// by file values always finish. Building one cache evaluates the curve at
+// most kMaxCacheEvaluations times: the more steps, the fewer refinements
+// each step may take, so a curve whose steps never settle (a huge range, a
+// value clamped far from 0) still builds its cache at once. The integral
+// cache holds the integral from
 // min x to the end of each of its steps, the last step included, so the
 // cached integral grows with x over the whole range.
 class CGBaseScalarFunction : public IGScalarFunction {
@@ -36,6 +40,8 @@ public:
     static constexpr int32_t kMaxRefinements = 12;
     // Cache sizes are used within 1..kMaxCacheSteps.
     static constexpr int32_t kMaxCacheSteps = 4096;
+    // The most evaluations of the curve that building one cache makes.
+    static constexpr int32_t kMaxCacheEvaluations = 1 << 16;
 
     // The kinds, filled by Foundation_RegisterKinds.
     static TKindTable<CGBaseScalarFunction>& Kinds();
@@ -85,7 +91,7 @@ protected:
     // The integral over the whole x range as the cache holds it (0 when empty).
     float CachedWholeIntegral() const;
     void InvalidateCache() { m_blCacheValid = false; }
-    // Numeric trapezoid integration, bounded.
+    // Numeric trapezoid integration, at most m_nRefinementLimit rounds.
     float IntegrateNumerically(float a, float b, float epsilon);
     // Value below min y becomes min y, above max y becomes max y.
     float ClampY(float value) const;
@@ -102,6 +108,9 @@ protected:
     float m_fIntegralEpsilon = 0.1f;
     int32_t m_nCashSize = 10;
     CGArray<float> m_arrCache{8};
+    // The rounds IntegrateNumerically may refine: kMaxRefinements, fewer
+    // while a cache is being built.
+    int32_t m_nRefinementLimit = kMaxRefinements;
 
 private:
     struct Rows;

@@ -40,6 +40,9 @@ public:
     bool Duplicate(const CGDiskFile& other);
     // Flushes written bytes to the disk.
     bool Sync();
+    // The system's error number of the last open, create, read, write or
+    // flush of this file that failed (0 while none has): the reason to log.
+    int GetLastError() const { return m_file.LastError(); }
 
     uint32_t GetShareMode() const { return m_nShareMode; }
 

@@ -17,6 +17,7 @@ class Window;
 }
 
 namespace KV3 {
+struct CGRect;
 class CGERCursorList;
 class CGERFadePostEffect;
 class CGERTexture;
@@ -240,6 +241,7 @@ private:
     void ReleaseLogoMovie();
     void GoToMainMenuFromMovie();
     void LogoClick();
+    void LogoMovieClick();
     void LogoEscape();
     void UpdateState(float dt);
     void UpdateLogoHold(float dt);
@@ -249,6 +251,7 @@ private:
     bool IsFadeFinished() const;
     void CleanLevelState();
     void RenderLogo();
+    void DrawLogoPicture(KV3::CGERenderer& renderer, const KV3::CGRect& rect);
     void RenderPauseOverlay();
     void DrawPauseTexts(int32_t width, int32_t height);
     bool MouseReachesGUI() const;

@@ -69,8 +69,8 @@ public:
     // Runs the pending step of the step script.
     virtual void RunPendingStep() {}
     // A completed level has ended and was saved: the story moves on to the
-    // following step.
-    virtual void AdvanceStory() {}
+    // following step. True when that step is there to run.
+    virtual bool AdvanceStory() { return false; }
 
     // ---- The played level's reports (IUserHandler) ----
     virtual void HandleLevelEvent(KV3::CGEvent* /*event*/) {}

@@ -5,6 +5,7 @@
 #include "game/CMainLogic.h"
 #include "gui/CGUIManager3.h"
 #include "movie/CGMovie.h"
+#include "platform/os/PictureFit.h"
 #include "render/CGERPostEffect.h"
 #include "render/CGERTexture.h"
 #include "render/CGERenderer.h"
@@ -59,23 +60,28 @@ void CMainLogic::Render() {
     renderer.Present(true, false);
 }
 
-// The logo picture centred at a whole-number scale of the drawn area's
-// height (a picture taller than the area gets scale 0), or the logo
-// movie over the design area.
+// The logo picture as the design screen shows it: centred at a whole-number
+// scale of the design height (a picture taller than the design gets scale
+// 0); the design screen itself fitted into the drawn area, so the picture
+// keeps its share of the screen at every display size. Or the logo movie
+// over the design area.
 void CMainLogic::RenderLogo() {
     CGERenderer& renderer = *g_pRenderer.Peek();
     const DrawnArea size = GetDrawnArea(renderer);
     if (g_pLogoTexture) {
         const int32_t pictureWidth = static_cast<int32_t>(g_pLogoTexture->GetImageWidth());
         const int32_t pictureHeight = static_cast<int32_t>(g_pLogoTexture->GetImageHeight());
-        const int32_t scale = pictureHeight > 0 ? size.height / pictureHeight : 0;
+        const int32_t scale = pictureHeight > 0 ? kDesignHeight / pictureHeight : 0;
         const int32_t w = pictureWidth * scale;
         const int32_t h = pictureHeight * scale;
-        const float left = static_cast<float>((size.width - w) / 2);
-        const float top = static_cast<float>((size.height - h) / 2);
+        const float left = static_cast<float>((kDesignWidth - w) / 2);
+        const float top = static_cast<float>((kDesignHeight - h) / 2);
+        const plat::PictureFit design(kDesignWidth, kDesignHeight, size.width, size.height);
+        const CGRect rect{design.PictureToAreaX(left), design.PictureToAreaY(top),
+                          design.PictureToAreaX(left + static_cast<float>(w)),
+                          design.PictureToAreaY(top + static_cast<float>(h)), 0.0f};
         PushPixelTransforms(renderer, size);
-        const CGRect rect{left, top, left + static_cast<float>(w), top + static_cast<float>(h), 0.0f};
-        renderer.DrawTexturedRect(g_pLogoTexture.Peek(), rect, kWhite, 0.0f, 0.0f, g_fLogoUScale, g_fLogoVScale);
+        DrawLogoPicture(renderer, rect);
         PopPixelTransforms(renderer);
     }
     if (g_pLogoMovie) {
@@ -89,6 +95,20 @@ void CMainLogic::RenderLogo() {
         g_pLogoMovie->Render(&renderer, target);
         renderer.PopWorldMatrix();
     }
+}
+
+// The picture lies at the top left of a larger texture, and is scaled, so
+// its pixels are filtered with their neighbours: the corners of the quad
+// take the centres of the picture's edge pixels, so an edge keeps its own
+// colour instead of taking on the texture's transparent rest (or, where
+// the picture fills the texture, the opposite edge).
+void CMainLogic::DrawLogoPicture(CGERenderer& renderer, const CGRect& rect) {
+    const float width = static_cast<float>(g_pLogoTexture->GetImageWidth());
+    const float height = static_cast<float>(g_pLogoTexture->GetImageHeight());
+    const float halfU = width > 0.0f ? 0.5f * g_fLogoUScale / width : 0.0f;
+    const float halfV = height > 0.0f ? 0.5f * g_fLogoVScale / height : 0.0f;
+    renderer.DrawTexturedRect(g_pLogoTexture.Peek(), rect, kWhite, halfU, halfV, g_fLogoUScale - halfU,
+                              g_fLogoVScale - halfV);
 }
 
 void CMainLogic::RenderPauseOverlay() {

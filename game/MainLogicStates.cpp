@@ -261,6 +261,10 @@ void CMainLogic::UpdateLevelPlay(float dt) {
         if (g_fQuickClickTime > 1.0f) g_nQuickClicks = 0;
     }
     if (g_pLevel && g_fAutosaveCountdown <= 0.0f && g_pLevel->IsLogicIdle()) {
+        // Restarted before the save as well: a loop the save runs (the box
+        // that tells of a failed save) updates the game and must not find
+        // the autosave still due.
+        g_fAutosaveCountdown = kAutosaveInterval;
         m_pHooks->SaveCurrentLevel();
         g_fAutosaveCountdown = kAutosaveInterval;
     }
@@ -270,7 +274,9 @@ void CMainLogic::UpdateLevelPlay(float dt) {
 // A completed level counts down before it ends; queued achievements are
 // shown first, each at once. The countdown is held only while the frame can
 // show them: a scene that never shows achievements waits a bounded time, then
-// the end earns what is left silently, so the level always ends.
+// the end earns what is left silently, so the level always ends. The story
+// then goes on with its next step (a closing movie, the next level, the
+// chapter's end); without one the main menu follows.
 void CMainLogic::UpdateLevelEnd(float dt) {
     g_fLevelEndCountdown -= dt;
     const bool queued = m_pHooks->HasQueuedAchievements();
@@ -291,9 +297,15 @@ void CMainLogic::UpdateLevelEnd(float dt) {
     m_pHooks->EarnQueuedAchievements();
     FadeScreen(false);
     m_pHooks->SaveCurrentLevel();
-    m_pHooks->AdvanceStory();
-    g_bStepPending = false;
-    SetState(kStateMainMenuFadeIn);
+    if (!m_pHooks->AdvanceStory()) {
+        g_bStepPending = false;
+        SetState(kStateMainMenuFadeIn);
+        return;
+    }
+    CleanCurGameState();
+    if (g_bExit) return;
+    g_nState = kStatePlayStarting;
+    g_bStepPending = true;
 }
 
 // ---- Logo reactions to input ----
@@ -307,9 +319,20 @@ void CMainLogic::LogoClick() {
         CleanCurGameState();
         g_nState = kStateLogoMovie;
         StartLogoMovie();
-    } else if (state == kStateLogoMovie && g_pLogoMovie && !g_pLogoMovie->IsPlaying()) {
+    } else if ((state == kStateLogoMovie || state == kStateLogoMovieEnded) && g_pLogoMovie) {
+        LogoMovieClick();
+    }
+}
+
+// The logo movie is a film the player may skip: while it plays a click does
+// what Escape does (on to its next chunk, past the last one out of the
+// state); one that waits at its end is left.
+void CMainLogic::LogoMovieClick() {
+    if (g_pLogoMovie->IsPlaying()) {
+        LogoEscape();
+    } else if (g_nState == kStateLogoMovie) {
         SetState(kStateLogoMovieEnded);
-    } else if (state == kStateLogoMovieEnded && g_pLogoMovie && !g_pLogoMovie->IsPlaying()) {
+    } else {
         GoToMainMenuFromMovie();
     }
 }

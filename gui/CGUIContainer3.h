@@ -63,6 +63,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     bool CanTakeFocus() override;
+    bool PostsKeyReturn() override;
     void SetFocus() override;
     void KillFocus() override;
     bool IsContainer() override { return true; }

@@ -40,7 +40,7 @@ int32_t CGUIContainer3::OnLButtonDown(float x, float y, uint32_t keys) {
     TakeMouseOverChild(child.Peek(), keys);
     SetFocusChild(child.Peek());
     result = child->OnLButtonDown(p.x, p.y, keys);
-    if (!(result & GUIMouse_CursorSet)) result |= OnMouseOver(p.x, p.y, keys);
+    if (!(result & GUIMouse_CursorSet)) result |= OnMouseOver(x, y, keys);
     return result;
 }
 
@@ -56,7 +56,7 @@ int32_t CGUIContainer3::OnMouseMove(float x, float y, uint32_t keys) {
     }
     TakeMouseOverChild(child.Peek(), keys);
     result = child->OnMouseMove(p.x, p.y, keys);
-    if (!(result & GUIMouse_CursorSet)) result |= OnMouseOver(p.x, p.y, keys);
+    if (!(result & GUIMouse_CursorSet)) result |= OnMouseOver(x, y, keys);
     return result;
 }
 
@@ -91,9 +91,15 @@ int32_t CGUIContainer3::OnRButtonUp(float x, float y, uint32_t keys) {
 
 void CGUIContainer3::OnMouseLeave(uint32_t keys) { DropMouseOverChild(keys); }
 
+// Like every mouse operation the point comes in the parent's space (the GUI
+// manager's hover pass gives a window the screen point); the child under
+// the pointer gets it in this container's content space, the space its own
+// moves and presses arrive in, so a child that looks at the point (an
+// inventory finding the item under it) sees the same place in both.
 int32_t CGUIContainer3::OnMouseOver(float x, float y, uint32_t keys) {
     CGCountedRef<CGUIControl3> child(m_pMouseOverChild.Peek());
-    const int32_t result = child ? child->OnMouseOver(x, y, keys) : 0;
+    const CGVector2 p = PointToContent(x, y);
+    const int32_t result = child ? child->OnMouseOver(p.x, p.y, keys) : 0;
     if ((result & GUIMouse_CursorSet) || !m_strMouseCurID.IsNotEmpty()) return result;
     CGUIManager3* manager = GetManager();
     if (!manager) return result;
@@ -123,6 +129,11 @@ bool CGUIContainer3::SetFocusChild(CGUIControl3* child) {
     m_pFocusChild.Assign(child);
     child->SetFocus();
     return true;
+}
+
+bool CGUIContainer3::PostsKeyReturn() {
+    CGCountedRef<CGUIControl3> focus(m_pFocusChild.Peek());
+    return focus && focus->PostsKeyReturn();
 }
 
 bool CGUIContainer3::CanTakeFocus() {

@@ -160,6 +160,10 @@ public:
     virtual void Activate() {}
     virtual void Deactivate() { m_blSysToolTipArmed = false; }
     virtual bool CanTakeFocus() { return false; }
+    // True when Enter reaching the control is answered by a KeyReturn the
+    // control posts itself (a text field; a container asks its focused
+    // child).
+    virtual bool PostsKeyReturn() { return false; }
     virtual void SetFocus() {}
     virtual void KillFocus() {}
     virtual bool OnChanelData(CGChanelData* /*channel*/) { return false; }

@@ -54,6 +54,7 @@ public:
     bool OnKeyDown(uint32_t key, int32_t repeat, uint32_t keyData) override;
     int32_t OnLButtonDown(float x, float y, uint32_t keys) override;
     bool CanTakeFocus() override { return true; }
+    bool PostsKeyReturn() override { return true; }
     void SetFocus() override;
     void KillFocus() override;
     // The geometry's bounds become the text area.

@@ -20,7 +20,9 @@ class CGUIStaticText3;
 // and posts message 7 on every change, the release message 8, each with
 // the position's float bits in the flags. While dragging the slider is hit
 // everywhere, above everything else, so the release always reaches it. The
-// pointer's x is taken against the track as given, untransformed.
+// pointer is brought into the slider's own space (its position and content
+// offset taken off, as the hit test does) before it is measured against the
+// track, so the knob goes where the pointer is.
 //
 // Record after the common one: int32 version 3, the track (five floats),
 // the knob, normal and over geometries and the label, each an int32
@@ -86,6 +88,8 @@ private:
     void MarkOver() { ModifyStateFlags(GUICtrlState_MouseOver, 0); }
     void MarkNormal() { ModifyStateFlags(GUICtrlState_Normal, GUICtrlState_MouseOver); }
     void PostPosition(int32_t msgID);
+    // A point of the parent's space in the slider's own (the track's) space.
+    CGVector2 PointToSliderSpace(float x, float y) const;
     void RenderKnob(CGERenderer* renderer, float alpha);
 
     float m_fPosition = 0.0f;

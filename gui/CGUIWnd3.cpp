@@ -18,6 +18,7 @@ constexpr const char16_t* kWndFlagNames[] = {u"ModalMode", u"Topmost",        u"
 constexpr int32_t kWndFlagValues[] = {0x1, 0x2, 0x4, 0x8, static_cast<int32_t>(0x80000000u), 0x10};
 constexpr SEditChoices kWndFlagChoices[] = {EditChoices(u"m_nGUIWndFlags", kWndFlagNames, kWndFlagValues)};
 constexpr const char16_t* kPaletteName = u"m_pSndPalette";
+constexpr uint32_t kEnterKey = 13;
 
 }  // namespace
 
@@ -108,6 +109,14 @@ bool CGUIWnd3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, 
         case GUIMsg_StopSound: return StopSound(name);
         default: return CGUIContainer3::OnMessage(ctrlID, msgID, sysCmd, userCmd, flags);
     }
+}
+
+bool CGUIWnd3::OnKeyDown(uint32_t key, int32_t repeat, uint32_t keyData) {
+    CGCountedRef<CGUIControl3> self(this);
+    if (key == kEnterKey && !PostsKeyReturn()) {
+        PostMessage(nullptr, GUIMsg_KeyReturn, GUISysCmd_None, nullptr, static_cast<int32_t>(keyData));
+    }
+    return CGUIContainer3::OnKeyDown(key, repeat, keyData);
 }
 
 void CGUIWnd3::Activate() {

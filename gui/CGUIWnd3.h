@@ -40,6 +40,10 @@ public:
     // Sound messages 16-18 ask the palette first, then the manager's sound
     // manager; a message for another ID goes nowhere.
     KV3_CONTROL_MESSAGE_SLOT
+    // Enter confirms a window as Escape cancels it: the window posts KeyReturn
+    // with no control ID, unless the focused control is a text field, which
+    // posts its own. Then the container's keys.
+    bool OnKeyDown(uint32_t key, int32_t repeat, uint32_t keyData) override;
     void Activate() override;
     void Deactivate() override;
 

@@ -112,9 +112,12 @@ void GUIParts_Resources(CGUIStaticText3* caption, std::initializer_list<CGExpSim
 }
 
 uint32_t GUIParts_StateColor(uint32_t state, uint32_t normal, uint32_t over, uint32_t pressed, uint32_t disabled) {
+    // Disabled first: a control disabled while the pointer is on it (its own
+    // click may disable it) keeps the mouse state it had, as a disabled
+    // control takes no mouse, and must still look disabled.
+    if (state & GUICtrlState_Disabled) return disabled;
     if (state & GUICtrlState_MousePressed) return pressed;
     if (state & GUICtrlState_MouseOver) return over;
-    if (state & GUICtrlState_Disabled) return disabled;
     return normal;
 }
 

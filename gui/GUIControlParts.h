@@ -54,7 +54,7 @@ void GUIParts_CopyChannel(CGCountedRef<CGChanelData>& channel, CGChanelData* oth
 void GUIParts_Resources(CGUIStaticText3* caption, std::initializer_list<CGExpSimpleGeometryR*> geometries,
                         CGERenderer* renderer, int32_t type, bool create);
 
-// The caption colour of a state word: pressed, else over, else disabled,
+// The caption colour of a state word: disabled, else pressed, else over,
 // else normal.
 uint32_t GUIParts_StateColor(uint32_t state, uint32_t normal, uint32_t over, uint32_t pressed, uint32_t disabled);
 

@@ -1,6 +1,7 @@
 #include "movie/CGMovie.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/CGBassSound.h"
 #include "audio/CGSndManager.h"
@@ -436,25 +437,38 @@ float ClippedShare(float from, float to) {
     return std::min(-from / (to - from), 1.0f);
 }
 
+bool MovieProjectionIsFinite(const CGMatrix& matrix) {
+    for (const auto& row : matrix.m) {
+        for (float value : row) {
+            if (!std::isfinite(value)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // Sets the device viewport over the mapped corners and the projection of
 // the half extents w, h over it. A viewport starting left of or above the
 // back buffer is cut at its edge (the device takes no negative origin) and
 // the projection narrowed to the part still shown, so that part is drawn
-// where it would have been.
-void CGMovie::SetClippedView(CGERenderer* renderer, const CGVector2& topLeft, const CGVector2& bottomRight, float w,
+// where it would have been. A view without extent (a zero or non-finite
+// half extent, or nothing left of it on the back buffer) has no finite
+// projection: false, and neither is set.
+bool CGMovie::SetClippedView(CGERenderer* renderer, const CGVector2& topLeft, const CGVector2& bottomRight, float w,
                              float h) {
     const float shareX = ClippedShare(topLeft.x, bottomRight.x);
     const float shareY = ClippedShare(topLeft.y, bottomRight.y);
     CGMatrix projection;
     projection.SetOrthoOffCenter(-w + 2.0f * w * shareX, -h + 2.0f * h * shareY, w, h, -1000.0f, 1000.0f);
+    if (!MovieProjectionIsFinite(projection)) return false;
     renderer->SetProjMatrix(projection);
     const float left = std::max(topLeft.x, 0.0f);
     const float top = std::max(topLeft.y, 0.0f);
     renderer->SetViewport(CGERViewport{Math_TruncToInt(left), Math_TruncToInt(top),
                                        Math_TruncToInt(std::max(bottomRight.x - left, 0.0f)),
                                        Math_TruncToInt(std::max(bottomRight.y - top, 0.0f)), 0.0f, 1.0f});
+    return true;
 }
 
 bool CGMovie::Render(CGERenderer* renderer, const CGRect& target) {
@@ -487,8 +501,9 @@ bool CGMovie::Render(CGERenderer* renderer, const CGRect& target) {
         to = CGVector2{static_cast<float>(client.cx > 0 ? client.cx : static_cast<int32_t>(present.backBufferWidth)),
                        static_cast<float>(client.cy > 0 ? client.cy : static_cast<int32_t>(present.backBufferHeight))};
     }
-    SetClippedView(renderer, renderer->MapToViewport(from), renderer->MapToViewport(to), w, h);
-    chunk->RenderInRect(renderer, target);
+    if (SetClippedView(renderer, renderer->MapToViewport(from), renderer->MapToViewport(to), w, h)) {
+        chunk->RenderInRect(renderer, target);
+    }
     renderer->SetViewport(saved);
     renderer->PopProjMatrix();
     renderer->PopViewMatrix();

@@ -133,7 +133,8 @@ public:
 private:
     bool LoadCommon(CGFile& file, CGERenderer* renderer, CGSndManager* soundManager, LoadProgressCallback progress,
                     int32_t context, const char16_t* stringTable);
-    static void SetClippedView(CGERenderer* renderer, const CGVector2& topLeft, const CGVector2& bottomRight, float w,
+    // False, leaving the renderer as it was, for a view without extent.
+    static bool SetClippedView(CGERenderer* renderer, const CGVector2& topLeft, const CGVector2& bottomRight, float w,
                                float h);
     bool PlayCommand();
     bool StopCommand();

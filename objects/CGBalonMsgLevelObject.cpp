@@ -470,7 +470,8 @@ bool CGBalonMsgLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, DelayUnderWay() ? kUnderWayVersion : kOwnVersion);
     return t.Version() && TransferHead(t) && TransferIconRecord(t, nullptr, nullptr, false) &&
-           t.Float(m_fDelayComplete) && TransferTail(t, false) && (!t.From(kUnderWayVersion) || TransferCountdown(t));
+           t.Float(m_fDelayComplete) && TransferTail(t, false) &&
+           (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
 }
 
 bool CGBalonMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -478,7 +479,7 @@ bool CGBalonMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     const bool read = t.Version() && TransferHead(t) && TransferIconRecord(t, renderer, sound, loadResources) &&
                       t.Float(m_fDelayComplete) && TransferTail(t, false) &&
-                      (!t.From(kUnderWayVersion) || TransferCountdown(t));
+                      (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
     if (!read) {
         DropIcon();
         return false;
@@ -496,7 +497,7 @@ bool CGBalonMsgLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t present = 0;
     if (!(t.Version() && TransferHead(t) && TransferIconWord(t, present) && t.Float(m_fDelayComplete) &&
-          TransferTail(t, true) && TransferCountdown(t))) {
+          TransferTail(t, true) && TransferCountdown(t, false))) {
         return false;
     }
     if (!SecondState_Write(second, 1)) return false;
@@ -509,7 +510,7 @@ bool CGBalonMsgLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     int32_t present = 0;
     if (!(t.Version() && TransferHead(t) && TransferIconWord(t, present) && t.Float(m_fDelayComplete) &&
-          TransferTail(t, true) && (!t.From(kStateVersion) || TransferCountdown(t)))) {
+          TransferTail(t, true) && (!t.From(kStateVersion) || TransferCountdown(t, false)))) {
         return false;
     }
     if (!SecondState_Read(second)) return false;

@@ -261,6 +261,12 @@ bool CGOdometerLevelObject::TransferOwn(CRecordTransfer& t, bool all) {
         m_nFinishNumber = finish;
         m_nTarget = Bounded(finish);
         m_fSpinTime = 0.0f;
+        // A spin saved once its number had reached or passed its target (a
+        // count going down, or the last moments of a spin) holds a target
+        // not above the current number, where an update would leave the
+        // wheels: it goes on with the spin's own finish number instead, so
+        // the first update lands it on the target.
+        if (!m_blDependentRotation && static_cast<float>(finish) < m_fCurNumber) m_nFinishNumber = SpinMarker();
     }
     return true;
 }

@@ -24,7 +24,8 @@ class CGImgFontR;
 // int32 1 in the second stream. Digit counts above 9 are clamped to 9 (with
 // a log line). A finish number read is the target of a spin the next
 // update ends, bounded as a set one is, so a record saved with the spin's
-// own large finish number lands on 0.
+// own large finish number lands on 0, and one of spinning wheels whose
+// current number had passed the target lands on that target.
 class CGOdometerLevelObject : public CGLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 

@@ -2,8 +2,6 @@
 // the completion delay.
 #include "objects/CGTextBoxLevelObject.h"
 
-#include <cmath>
-
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
@@ -264,10 +262,16 @@ bool CGTextBoxLevelObject::DelayUnderWay() const {
     return m_fDelayCountdown >= 0.0f && (m_nFlags & EGLevObjFlags_Visible) != 0;
 }
 
-bool CGTextBoxLevelObject::TransferCountdown(CRecordTransfer& t) {
+bool CGTextBoxLevelObject::TransferCountdown(CRecordTransfer& t, bool underWay) {
     float left = m_fDelayCountdown;
     if (!t.Float(left)) return false;
-    if (t.IsReading()) m_fDelayCountdown = std::isfinite(left) && left >= 0.0f ? left : -1.0f;
+    if (!t.IsReading()) return true;
+    const float limit = m_fDelayComplete > 0.0f ? m_fDelayComplete : 0.0f;
+    if (!(left >= 0.0f)) {
+        m_fDelayCountdown = underWay ? 0.0f : -1.0f;
+    } else {
+        m_fDelayCountdown = left < limit ? left : limit;
+    }
     return true;
 }
 

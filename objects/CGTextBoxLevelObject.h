@@ -139,9 +139,12 @@ protected:
     // Whether the delay runs while the box is shown: a record written then
     // keeps the time left, so the box loaded still completes.
     bool DelayUnderWay() const;
-    // The countdown (float); a reader takes a finite time of 0 or more, and
-    // anything else leaves the delay idle.
-    bool TransferCountdown(CRecordTransfer& t);
+    // The countdown (float). A reader bounds the time left to the delay (a
+    // delay below 0 counting as 0), so a loaded box completes no later than
+    // a box shown afresh. A negative time is the idle countdown in a saved
+    // state; in a record of a delay under way (`underWay`) the box is shown
+    // and counting, so it takes 0 there and completes at its next update.
+    bool TransferCountdown(CRecordTransfer& t, bool underWay);
 
     float m_fDelayCountdown = -1.0f;
 

@@ -85,7 +85,7 @@ bool CGTxtMsgLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, DelayUnderWay() ? kUnderWayVersion : kOwnVersion);
     return t.Version() && TransferHead(t) && TransferIconRecord(t, nullptr, nullptr, false) &&
-           t.Float(m_fDelayComplete) && (!t.From(kUnderWayVersion) || TransferCountdown(t));
+           t.Float(m_fDelayComplete) && (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
 }
 
 bool CGTxtMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -93,7 +93,7 @@ bool CGTxtMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     const bool read = t.Version() && TransferHead(t) && TransferIconRecord(t, renderer, sound, loadResources) &&
                       (!t.From(2) || t.Float(m_fDelayComplete)) &&
-                      (!t.From(kUnderWayVersion) || TransferCountdown(t));
+                      (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
     if (!read) {
         DropIcon();
         return false;
@@ -110,7 +110,7 @@ bool CGTxtMsgLevelObject::SaveState(CGFile* state, CGFile* second) {
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t present = 0;
     if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present) &&
-          TransferCountdown(t))) {
+          TransferCountdown(t, false))) {
         return false;
     }
     if (!SecondState_Write(second, 1)) return false;
@@ -123,7 +123,7 @@ bool CGTxtMsgLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     int32_t present = 0;
     if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present) &&
-          (!t.From(kStateVersion) || TransferCountdown(t)))) {
+          (!t.From(kStateVersion) || TransferCountdown(t, false)))) {
         return false;
     }
     if (!SecondState_Read(second)) return false;

@@ -171,6 +171,9 @@ bool CGLogicVM::ResolveLeftPart(CGLevelFrame* frame, CGProduction* production) {
         } else if (CGLevelObject* object = letter->GetBoundObject()) {
             Trace(u"\tExec left: object [%s]->SetActual( FALSE )...", NameOf(object));
             object->SetFlags(0, kActualGroup);
+            // What a rule takes up is done: a hint marker on it has nothing
+            // left to point at, even when the rule gives the object back.
+            object->DetachObject();
         }
     }
     return true;

@@ -264,7 +264,11 @@ bool CGNamespace::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound)
     Objects objects;
     Variables variables;
     Productions productions;
-    const bool ok = Record_ReadInt32(f, version) && Record_ReadString(f, id) && Record_ReadBool(f, enable) &&
+    if (!Record_ReadInt32(f, version) || version < 1 || version > kVersion) {
+        GLog_Write(nullptr, u"CGNamespace::Read: unknown namespace record version %d", version);
+        return false;
+    }
+    const bool ok = Record_ReadString(f, id) && Record_ReadBool(f, enable) &&
                     (version < 3 || Record_ReadBool(f, buildOnly)) &&
                     ReadContents(f, version, renderer, sound, objects, variables, productions);
     if (!ok) {

@@ -138,8 +138,8 @@ public:
     bool Write(CGFile* file) override;
     // Appends the record's objects (through AddChild), variables and
     // productions. False with a log line for a closed file or a damaged
-    // record (an unknown object class id or variable kind included); the
-    // namespace is then left as it was.
+    // record (a version outside 1..kVersion, an unknown object class id or
+    // variable kind included); the namespace is then left as it was.
     bool Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound);
     // The saved state. With a structure file: version 3, the name, the two
     // bytes, the object count, the variables and the productions; with a

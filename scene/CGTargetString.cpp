@@ -2,6 +2,7 @@
 
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 
 namespace KV3 {
@@ -25,9 +26,11 @@ bool CGTargetString::Read(CGFile* file) {
     float alpha = 0.0f;
     CGString id;
     int32_t counter = 0;
-    if (!(t.Version() && t.Int32(state) && t.Float(alpha) && t.String(id) && (!t.From(2) || t.Int32(counter)))) {
+    if (!t.Version() || t.GetVersion() < 1 || t.GetVersion() > kVersion) {
+        GLog_Write(nullptr, u"CGTargetString::Read: unknown target-string record version %d", t.GetVersion());
         return false;
     }
+    if (!(t.Int32(state) && t.Float(alpha) && t.String(id) && (!t.From(2) || t.Int32(counter)))) return false;
     m_nState = state;
     m_fAlpha = alpha;
     m_strID = std::move(id);

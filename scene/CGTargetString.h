@@ -28,8 +28,9 @@ public:
     // Stores the state; "shown" also sets alpha 1, "hidden" alpha 0.
     void SetState(int32_t state);
     bool Write(CGFile* file);
-    // False for a closed file or a short record, which leaves the entry as
-    // it was; a version-1 record reads with order counter 0.
+    // False for a closed file, a short record or a version outside
+    // 1..kVersion (with a log line), which leaves the entry as it was; a
+    // version-1 record reads with order counter 0.
     bool Read(CGFile* file);
 
     int32_t m_nState = 0;

@@ -64,6 +64,7 @@ int32_t CGUIWndTeleport::OnMessage(const CGUIMessage3& message) {
         if (m_nResult == 0) Answer(kEscape);
         return 1;
     }
+    if (PressOnEnter(message, u"btn_yes")) return 1;
     if (message.m_nMsgID != GUIMsg_Command || m_nResult != 0) return 0;
     if (IsControl(message, u"btn_yes")) Answer(kYes);
     if (IsControl(message, u"btn_no")) Answer(kNo);

@@ -145,7 +145,17 @@ void CGStrategyGuideXML::ReadChapters(const std::u16string& text) {
 
     Finder chapterTag(text, u"<chapter"), chapterEnd(text, u"</chapter>"), h2(text, u"<h2"), h2End(text, u"</h2>");
     Finder pageTag(text, u"<page"), pageEnd(text, u"</page>"), img(text, u"<img"), imgEnd(text, u"</img>");
-    Finder shortEnd(text, u"/>"), ul(text, u"<ul"), ulEnd(text, u"</ul>"), li(text, u"<li"), liEnd(text, u"</li>");
+    Finder shortEnd(text, u"/>"), tagClose(text, u">");
+    Finder ul(text, u"<ul"), ulEnd(text, u"</ul>"), li(text, u"<li"), liEnd(text, u"</li>");
+    // Where the image element at `image` ends: a tag closed by "/>" is the
+    // whole element; any other runs to its "</img>", or to the next "/>"
+    // when none follows. kNone when neither is in the page.
+    const auto imageEndOf = [&](Pos image, Pos pageClose) {
+        const Pos tagEnd = tagClose.Find(image + 4, pageClose);
+        if (tagEnd != kNone && text[tagEnd - 1] == u'/') return tagEnd - 1;
+        const Pos element = imgEnd.Find(image, pageClose);
+        return element != kNone ? element : shortEnd.Find(image, pageClose);
+    };
     for (Pos at = chapterTag.Find(open + 6, guideEnd); at != kNone;) {
         const Pos end = chapterEnd.Find(at, kNone);
         if (end == kNone) return;
@@ -161,8 +171,7 @@ void CGStrategyGuideXML::ReadChapters(const std::u16string& text) {
                 auto made = std::make_unique<CGSGChapterPage>();
                 ParseAttributes(text, page + 5, close, made->m_attributes);
                 for (Pos image = img.Find(page + 5, close); image != kNone;) {
-                    Pos imageEnd = imgEnd.Find(image, close);
-                    if (imageEnd == kNone) imageEnd = shortEnd.Find(image, close);
+                    const Pos imageEnd = imageEndOf(image, close);
                     if (imageEnd == kNone) break;
                     auto picture = std::make_unique<CGSGChapterPageImage>();
                     ParseAttributes(text, image + 4, imageEnd, picture->m_attributes);

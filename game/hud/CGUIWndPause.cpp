@@ -31,10 +31,6 @@ void CGUIWndPause::Finish(int32_t result) {
     ScaleOut(true);
 }
 
-void CGUIWndPause::ShowWindow(bool show) {
-    if (CGUIControl3* window = PeekControl()) window->SetVisibleFlag(show);
-}
-
 int32_t CGUIWndPause::OnMessage(const CGUIMessage3& message) {
     if (message.m_nMsgID == GUIMsg_KeyEsc) {
         if (m_nResult != 0 || IsWindowInTransition()) return 1;
@@ -98,9 +94,11 @@ void CGUIWndPause::NamePet() {
 }
 
 void CGUIWndPause::AskLeave() {
-    if (m_hud.GetState() == kLevelState &&
-        MessageBox(u"msgQuitLevel", u"MsgBoxCap_Exit", kYes | kNo, kCentredSystemDialog) != kYes) {
-        return;
+    if (m_hud.GetState() == kLevelState) {
+        // The question stands alone; the menu comes back only when the
+        // player stays.
+        if (MessageBox(u"msgQuitLevel", u"MsgBoxCap_Exit", kYes | kNo, kCentredSystemDialog) != kYes) return;
+        ShowWindow(false);
     }
     Finish(kLeave);
 }

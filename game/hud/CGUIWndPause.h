@@ -29,5 +29,4 @@ private:
     void ShowOptions();
     void NamePet();
     void AskLeave();
-    void ShowWindow(bool show);
 };

@@ -70,7 +70,8 @@ void CGUIWndStoryBook::TurnPage(bool forward) {
 }
 
 int32_t CGUIWndStoryBook::OnMessage(const CGUIMessage3& message) {
-    const bool escape = message.m_nMsgID == GUIMsg_KeyEsc;
+    // Enter closes the book as its OK buttons do, Escape as well.
+    const bool escape = message.m_nMsgID == GUIMsg_KeyEsc || message.m_nMsgID == GUIMsg_KeyReturn;
     const bool command = message.m_nMsgID == GUIMsg_Command;
     if (escape || (command && (IsControl(message, u"btn_right_ok") || IsControl(message, u"btn_btm_ok") ||
                                IsControl(message, u"btn_left_ok")))) {

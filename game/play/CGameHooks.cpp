@@ -24,14 +24,17 @@ void CGameHooks::OnHintInsideObject(CGLevelObject* object, int32_t automatic) {
 }
 
 // The border window remembers whether the hint just given was a teleport
-// hint (kinds 4 and 5). A hint given while a hidden-object search runs
-// marks the search as hinted (it no longer counts as solved without one).
+// hint (kinds 4 and 5). A hint given in the scene of a hidden-object search
+// under way marks the search as hinted (it no longer counts as solved
+// without one).
 void CGameHooks::OnLevelHint(int32_t kind) {
     Border().m_bHintGiven = kind == 4 || kind == 5;
     CUserProfile* profile = PeekProfile();
-    if (!profile || !profile->m_bSearchRunning || profile->m_bSearchHintUsed) return;
+    if (!profile || !IsSearchRunning() || profile->m_bSearchHintUsed) return;
     profile->m_bSearchHintUsed = true;
     WriteProfile();
 }
+
+bool CGameHooks::IsSearchRunning() { return m_bInSearchScene && CHudHooks::IsSearchRunning(); }
 
 void CGameHooks::OnActiveFrameChanged(CGLevelFrame* frame) { Border().UpdateForFrame(frame); }

@@ -27,10 +27,12 @@ public:
     // ---- IMainLogicHooks ----
     void RunPendingStep() override { ExecuteStep(); }
     void SaveCurrentLevel() override { SaveGame(); }
-    void AdvanceStory() override { Steps().NextStep(); }
+    bool AdvanceStory() override;
     void HandleLevelEvent(KV3::CGEvent* event) override;
     void OnHintInsideObject(KV3::CGLevelObject* object, int32_t automatic) override;
     void OnLevelHint(int32_t kind) override;
+    // Misses and hints count for a search only while its scene is entered.
+    bool IsSearchRunning() override;
     void OnActiveFrameChanged(KV3::CGLevelFrame* frame) override;
 
     // ---- The step script ----
@@ -49,9 +51,12 @@ public:
     bool GotoFrame(const char16_t* path);
 
     // ---- Saved games ----
+    // The message box's text key of a save that failed.
+    static constexpr const char16_t* kSaveFailedText = u"msgSaveFailed";
     // Saves the played level (with its evidence and border state) and the
     // house level; the result of the level save (the house's when no level
-    // is played).
+    // is played). A save that failed is told to the player once per run
+    // (not while the game closes), the log holding each failure's reason.
     bool SaveGame();
     CLevelSaver& Saver() { return m_saver; }
 
@@ -80,10 +85,12 @@ private:
     void ReleaseLevels();
 
     void SwitchInputs(bool on);
+    void TellSaveFailed();
 
     void HandleCommandString(KV3::CGCmdStringEvent& event);
     bool HandleSceneMessage(const std::u16string& message, KV3::CGCmdStringEvent& event);
     bool HandleProfileMessage(const std::u16string& message, KV3::CGCmdStringEvent& event, CUserProfile& profile);
+    void OnSearchEntered(CUserProfile& profile);
     void OnSearchComplete(CUserProfile& profile);
     void OnGameComplete(CUserProfile& profile);
     void OnMessageBox(KV3::CGCmdStringEvent& event);
@@ -92,4 +99,9 @@ private:
 
     CMainLogic& m_logic;
     CLevelSaver m_saver;
+    bool m_bSaveFailureTold = false;
+    // The scene of the player's search under way ("ispy_enable") is the
+    // one entered; the profile's running mark says the search is under way,
+    // left or not.
+    bool m_bInSearchScene = false;
 };

@@ -122,13 +122,10 @@ bool CGameHooks::HandleSceneMessage(const std::u16string& message, CGCmdStringEv
 bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdStringEvent& event, CUserProfile& profile) {
     const int32_t number = StepScript_ParseDecimal(event.m_strSecondCmdID.GetText());
     if (message == u"ispy_enable") {
-        profile.m_bSearchHintUsed = false;
-        profile.m_nMisses = 0;
-        profile.m_fTaskTime = 0.0f;
-        profile.m_bSearchRunning = true;
-        WriteProfile();
+        OnSearchEntered(profile);
     } else if (message == u"ispy_disable") {
-        profile.m_bSearchRunning = false;
+        // The scene is left: its search waits, marks and all, for the return.
+        m_bInSearchScene = false;
         WriteProfile();
         m_logic.StopClickPenalty();
     } else if (message == u"ispy_complete") {
@@ -158,9 +155,24 @@ bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdString
     return true;
 }
 
+// A search starts once: its hint and miss marks and its time are reset when
+// it starts, not each time its scene is entered again while it is under
+// way (left before it was solved).
+void CGameHooks::OnSearchEntered(CUserProfile& profile) {
+    if (!profile.m_bSearchRunning) {
+        profile.m_bSearchHintUsed = false;
+        profile.m_nMisses = 0;
+        profile.m_fTaskTime = 0.0f;
+        profile.m_bSearchRunning = true;
+    }
+    m_bInSearchScene = true;
+    WriteProfile();
+}
+
 void CGameHooks::OnSearchComplete(CUserProfile& profile) {
     ++(profile.m_bBonusChapter ? profile.m_nSearchesBonus : profile.m_nSearchesMain);
     profile.m_bSearchRunning = false;
+    m_bInSearchScene = false;
     WriteProfile();
     m_logic.StopClickPenalty();
     if (profile.m_fTaskTime <= kQuickSearchSeconds) QueueAchievement(kHOQuick, kAchievementDelay);

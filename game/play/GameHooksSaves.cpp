@@ -12,6 +12,14 @@
 
 using namespace KV3;
 
+namespace {
+
+// Centred, modal, topmost, shading the rest, and above the screens that are
+// themselves system-topmost (options, pause, map).
+constexpr uint32_t kOverEveryScreen = 0x80000017u;
+
+}  // namespace
+
 void CGameHooks::SwitchInputs(bool on) {
     CGUIManager3* gui = m_logic.g_pGUIManager.Peek();
     if (!gui) return;
@@ -44,5 +52,15 @@ bool CGameHooks::SaveGame() {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     GLog_Write(nullptr, u"\n\n UserSaveCurLevel() time = %f\n\n", took.count());
     if (!runs) return false;
+    if ((level && !saved.level) || (house && !saved.house)) TellSaveFailed();
     return level ? saved.level : saved.house;
+}
+
+// Every autosave of a full disk fails alike, so the player hears it once,
+// over any screen; the log names each file and the system's reason. While
+// the game closes nobody could answer a box.
+void CGameHooks::TellSaveFailed() {
+    if (m_bSaveFailureTold || m_logic.g_bClosing || m_logic.g_bExit) return;
+    m_bSaveFailureTold = true;
+    m_logic.ShowMessageBox(kSaveFailedText, u"MsgBoxCap_warning", 1, kOverEveryScreen);
 }

@@ -139,6 +139,11 @@ int32_t CGameHooks::StartLevel(CUserProfile& profile, const CGString& name) {
     const int32_t evidence = OpenSavedOrData(evidenceFile, entry.m_strEvidenceFile, kEvidenceFile);
     int32_t failed = kLoadedAll;
     if (LoadLevel(levelFile, evidenceFile, name.GetText(), &failed)) {
+        // A level started afresh has no search under way.
+        if (level == kOpenedData && profile.m_bSearchRunning) {
+            profile.m_bSearchRunning = false;
+            WriteProfile();
+        }
         if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
         if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
         return kStepStarted;
@@ -166,6 +171,12 @@ void CGameHooks::ReturnToMenuAfterFailure() {
     PlayMusicList(kMenuMusic);
     m_logic.g_pRenderer->SetCursor(u"default");
     RunMainMenu(false, false);
+}
+
+bool CGameHooks::AdvanceStory() {
+    CStepScript steps = Steps();
+    steps.NextStep();
+    return steps.GetStepCommand() >= 0;
 }
 
 void CGameHooks::RunMovieStep() {
@@ -255,6 +266,7 @@ bool CGameHooks::LoadLevel(CGDiskFile& levelFile, CGDiskFile& evidenceFile, cons
     m_logic.g_fQuickClickTime = 0.0f;
     m_logic.g_nQuickClicks = 0;
     m_logic.g_bInputBlocked = false;
+    m_bInSearchScene = false;
     CGUIManager3* gui = m_logic.g_pGUIManager.Peek();
     if (!m_logic.g_pRenderer || !gui || !levelFile.IsOpen() || !evidenceFile.IsOpen()) return false;
     m_logic.CleanCurGameState();

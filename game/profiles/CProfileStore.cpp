@@ -1,5 +1,8 @@
 #include "game/profiles/CProfileStore.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "foundation/CGByteBuffer.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
@@ -62,6 +65,17 @@ bool IsCutWrite(const std::u16string& name) {
     return SavedGameFile_IsDeletable(stem.c_str()) || IsProfileName(stem);
 }
 
+// The system's reason of a failed file operation, for the log.
+std::u16string ReasonOf(int error) { return plat::Utf8ToUtf16(plat::ErrorText(error)); }
+
+// From which stamp on saved games may belong to a profile kept aside: its
+// saves were all made after it, so no earlier than the stamp of its own
+// name; a name without a stamp may own any save.
+int64_t AsideOwnsFrom(std::u16string_view profileName) {
+    int64_t seconds = 0;
+    return SavedGameFile_StampSeconds(profileName, seconds) ? seconds : INT64_MIN;
+}
+
 }  // namespace
 
 std::u16string CProfileStore::PathOf(const char16_t* name) const { return m_strFolder + u"/" + name; }
@@ -77,7 +91,11 @@ bool CProfileStore::BuildPayload(CUserProfile& profile, std::vector<uint8_t>& ou
     return true;
 }
 
-bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync) const {
+bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync,
+                              int* error) const {
+    int unused = 0;
+    int& reason = error ? *error : unused;
+    reason = EINVAL;
     if (m_strFolder.empty() || !name || !plat::IsConfinedRelativePath(name)) return false;
     const std::u16string finalName = PathOf(name);
     const std::u16string tempName = finalName + kTempSuffix;
@@ -91,10 +109,14 @@ bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& 
             written = file.Tell() == FileScramble_GetHeaderSize() && file.Write(payload.data(), size) == size &&
                       (!sync || file.Sync());
         }
+        reason = file.GetLastError();
     }
-    if (written && plat::RenameFile(tempPath, plat::ResolvePath(m_strFolder, name))) {
-        ++m_nFilesWritten;
-        return true;
+    if (written) {
+        if (plat::RenameFile(tempPath, plat::ResolvePath(m_strFolder, name))) {
+            ++m_nFilesWritten;
+            return true;
+        }
+        reason = errno;
     }
     plat::RemoveFile(tempPath);
     return false;
@@ -103,8 +125,9 @@ bool CProfileStore::WriteFile(const char16_t* name, const std::vector<uint8_t>& 
 bool CProfileStore::WriteProfile(const char16_t* fileName, CUserProfile& profile) const {
     const char16_t* name = fileName ? fileName : profile.m_strFileName.GetText();
     std::vector<uint8_t> payload;
-    if (BuildPayload(profile, payload) && WriteFile(name, payload)) return true;
-    GLog_Write(nullptr, u"WriteProfile: cannot write \"%s\"\n", name);
+    int error = 0;
+    if (BuildPayload(profile, payload) && WriteFile(name, payload, true, &error)) return true;
+    GLog_Write(nullptr, u"WriteProfile: cannot write \"%s\": %s\n", name, ReasonOf(error).c_str());
     return false;
 }
 
@@ -175,18 +198,23 @@ bool CProfileStore::IsPlayerNameFree(const char16_t* name) {
     return true;
 }
 
-bool CProfileStore::ReserveFileName(CGString& name) const {
-    for (int32_t attempt = 0; attempt < kMaxStampTries; ++attempt) {
+bool CProfileStore::ReserveFileName(CGString& name, int& error) const {
+    error = m_strFolder.empty() ? ENOENT : 0;
+    for (int32_t attempt = 0; attempt < kMaxStampTries && !m_strFolder.empty(); ++attempt) {
         const bool hooked = attempt == 0 && m_nStampRandomForTests >= 0;
         const int32_t random = hooked ? m_nStampRandomForTests : plat::Random::Next();
         const int64_t seconds =
             attempt == 0 && m_nStampSecondsForTests >= 0 ? m_nStampSecondsForTests : plat::SecondsSince1970();
         CGString candidate(u"Profile");
-        if (!candidate.AppendTimeStampAt(random, seconds) || !candidate.Append(kExtension)) return false;
+        if (!candidate.AppendTimeStampAt(random, seconds) || !candidate.Append(kExtension)) {
+            error = ENOMEM;
+            return false;
+        }
         if (plat::CreateNewFile(plat::ResolvePath(m_strFolder, candidate.GetText()))) {
             name = std::move(candidate);
             return true;
         }
+        error = errno;
     }
     return false;
 }
@@ -194,8 +222,9 @@ bool CProfileStore::ReserveFileName(CGString& name) const {
 std::unique_ptr<CUserProfile> CProfileStore::CreatePlayer(const char16_t* name) {
     if (!name || !*name || FindPlayer(name)) return nullptr;
     auto profile = std::make_unique<CUserProfile>();
-    if (m_strFolder.empty() || !ReserveFileName(profile->m_strFileName)) {
-        GLog_Write(nullptr, u"CreatePlayer: no new profile file for \"%s\"\n", name);
+    int error = 0;
+    if (!ReserveFileName(profile->m_strFileName, error)) {
+        GLog_Write(nullptr, u"CreatePlayer: no new profile file for \"%s\": %s\n", name, ReasonOf(error).c_str());
         return nullptr;
     }
     profile->m_strName.Assign(name);
@@ -238,18 +267,34 @@ bool CProfileStore::ResetBonusChapter(CUserProfile& profile) const {
     return WriteProfile(nullptr, profile);
 }
 
-bool CProfileStore::CollectNamedSaves(const std::vector<std::u16string>& files, std::set<std::u16string>& named) const {
+bool CProfileStore::CollectOwners(const std::vector<std::u16string>& files, SaveOwners& owners) const {
     bool known = true;
     for (const std::u16string& name : files) {
+        if (SavedGameFile_IsAside(name)) {
+            const std::u16string former(SavedGameFile_NameBeforeAside(name));
+            if (EndsWithProfileExtension(former)) {
+                owners.asideFrom = std::min(owners.asideFrom, AsideOwnsFrom(former));
+            }
+            continue;
+        }
         if (!IsProfileFile(name) || IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()))) continue;
         CUserProfile profile;
         if (ReadProfile(name.c_str(), profile)) {
-            named.merge(SavedGameFile_NamesOf(profile, true));
-        } else if (!SavedGameFile_SetAsideAny(m_strFolder, name.c_str(), u"Profile")) {
+            owners.named.merge(SavedGameFile_NamesOf(profile, true));
+        } else if (SavedGameFile_SetAsideAny(m_strFolder, name.c_str(), u"Profile")) {
+            owners.asideFrom = std::min(owners.asideFrom, AsideOwnsFrom(name));
+        } else {
             known = false;
         }
     }
     return known;
+}
+
+bool CProfileStore::SaveOwners::MayOwn(const std::u16string& name) const {
+    if (named.contains(SavedGameFile_FoldedName(name))) return true;
+    if (asideFrom == kNoneAside) return false;
+    int64_t seconds = 0;
+    return !SavedGameFile_StampSeconds(name, seconds) || seconds >= asideFrom;
 }
 
 int32_t CProfileStore::RemoveUnnamedSaves() const {
@@ -258,17 +303,16 @@ int32_t CProfileStore::RemoveUnnamedSaves() const {
     for (const std::string& file : plat::ListRegularFiles(plat::ResolvePath(m_strFolder, u"."))) {
         files.push_back(plat::Utf8ToUtf16(file));
     }
-    std::set<std::u16string> named;
-    const bool namesKnown = CollectNamedSaves(files, named);
-    if (!namesKnown) GLog_Write(nullptr, u"RemoveUnnamedSaves: a profile does not read; no saved game is removed\n");
+    SaveOwners owners;
+    const bool ownersKnown = CollectOwners(files, owners);
+    if (!ownersKnown) GLog_Write(nullptr, u"RemoveUnnamedSaves: a profile does not read; no saved game is removed\n");
     int32_t removed = 0;
     for (const std::u16string& name : files) {
-        const bool unnamed =
-            namesKnown && SavedGameFile_IsDeletable(name.c_str()) && !named.contains(SavedGameFile_FoldedName(name));
+        const bool stray = ownersKnown && SavedGameFile_IsDeletable(name.c_str()) && !owners.MayOwn(name);
         // A creation reserves its profile name as an empty file and fills
         // it by replacing it whole; an empty one is a creation cut short.
         const bool reserved = IsProfileName(name) && IsEmptyFile(plat::ResolvePath(m_strFolder, name.c_str()));
-        if ((unnamed || reserved || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str())))
+        if ((stray || reserved || IsCutWrite(name)) && plat::RemoveFile(plat::ResolvePath(m_strFolder, name.c_str())))
             ++removed;
     }
     if (removed > 0) GLog_Write(nullptr, u"RemoveUnnamedSaves: %d files no profile names were removed\n", removed);

@@ -35,7 +35,9 @@ public:
     static bool BuildPayload(CUserProfile& profile, std::vector<uint8_t>& out);
     // Writes the payload to `name` in the folder (temporary file, flush,
     // rename); `sync` false skips the flush (benchmarks measure it apart).
-    bool WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync = true) const;
+    // On failure `error`, when given, takes the system's error number.
+    bool WriteFile(const char16_t* name, const std::vector<uint8_t>& payload, bool sync = true,
+                   int* error = nullptr) const;
 
     // Null name: the profile's own file name. With a name, the name becomes
     // the profile's file name first (reading). False (logged) on failure.
@@ -70,14 +72,17 @@ public:
     void ReleaseList() { m_arrPlayers.clear(); }
     // At start-up: removes what kills left behind, the files of the save
     // families (plain names, see SavedGameFiles.h) that no profile of the
-    // folder names, pending names included, and the temporary files of
-    // writes cut short (a save family's or a profile's name + ".tmp"), and
-    // the empty profile files of creations cut short. An empty profile file
-    // names nothing; any other profile file that does not read is kept
-    // aside as "damaged_" + its name (logged), and the saves are cleaned up
-    // for the others. Only when such a file cannot be moved are the saves
-    // left alone, as its names are unknown; the temporary and empty files
-    // still go. The count of files removed.
+    // folder can own, and the temporary files of writes cut short (a save
+    // family's or a profile's name + ".tmp"), and the empty profile files
+    // of creations cut short. A profile that reads owns the names it holds,
+    // pending names included. An empty profile file names nothing; any
+    // other profile file that does not read is kept aside as "damaged_" +
+    // its name (logged), and its names are unknown: a profile kept aside,
+    // now or at an earlier start, may own every save stamped no earlier
+    // than its own name's stamp (every save when its name has none), and
+    // those stay for the player. Only when such a file cannot be moved are
+    // all saves left alone; the temporary and empty files still go. The
+    // count of files removed.
     int32_t RemoveUnnamedSaves() const;
 
     // Test hooks for the first stamp a creation tries: its random part and
@@ -91,12 +96,21 @@ private:
     // Reads and checks a profile file: the payload after the header whose
     // CRC matches, else false.
     bool ReadPayload(const char16_t* name, std::vector<uint8_t>& payload) const;
-    // Creates a new empty profile file with a fresh stamp; its name.
-    bool ReserveFileName(KV3::CGString& name) const;
-    // The folded saved-game names the profile files among `files` hold; a
-    // profile file that is not empty and does not read is kept aside. False
-    // when one such file cannot be moved.
-    bool CollectNamedSaves(const std::vector<std::u16string>& files, std::set<std::u16string>& named) const;
+    // Creates a new empty profile file with a fresh stamp; its name, else
+    // false with the system's error number of the last try.
+    bool ReserveFileName(KV3::CGString& name, int& error) const;
+    // Who can own the saved games of the folder: the folded names the
+    // readable profiles hold, and the earliest stamp a save of a profile
+    // kept aside can carry (kNoneAside without such a profile).
+    struct SaveOwners {
+        static constexpr int64_t kNoneAside = INT64_MAX;
+        std::set<std::u16string> named;
+        int64_t asideFrom = kNoneAside;
+        bool MayOwn(const std::u16string& name) const;
+    };
+    // The owners among `files`; a profile file that is not empty and does
+    // not read is kept aside. False when one such file cannot be moved.
+    bool CollectOwners(const std::vector<std::u16string>& files, SaveOwners& owners) const;
 
     std::u16string m_strFolder;
     std::vector<CPlayerListEntry> m_arrPlayers;

@@ -29,8 +29,9 @@ struct CAchievementQueueEntry {
 class CUserProfile {
 public:
     static constexpr int32_t kVersion = 1;
-    // A new profile may read the story book's chapters 0 to 30.
-    static constexpr int32_t kNewProfileChapters = 31;
+    // A new profile reads the story book's first chapter; the others unlock
+    // as the story reaches them (the scene message "book").
+    static constexpr int32_t kNewProfileChapters = 1;
     static constexpr int32_t kFirstBonusStep = 100;
 
     CUserProfile();

@@ -15,6 +15,13 @@ constexpr std::u16string_view kGamePrefix = u"profile_game";
 constexpr std::u16string_view kIndexPrefix = u"profile_game_index";
 constexpr std::u16string_view kHousePrefix = u"profile_game_spec_house";
 constexpr std::u16string_view kAsidePrefix = u"damaged_";
+// Longest first, so a family's own prefix wins over "profile_game".
+constexpr std::u16string_view kStampedPrefixes[] = {kHousePrefix, kIndexPrefix, u"profile_game_evid", kGamePrefix,
+                                                    u"Profile"};
+// The stamp's fields: the random part, the local time, the seconds.
+constexpr size_t kStampFields = 3;
+// More digits than any field of a stamp has.
+constexpr size_t kMaxFieldDigits = 18;
 
 bool IsPlainName(std::u16string_view name) {
     if (name.find(u'/') != std::u16string_view::npos || name.find(u'\\') != std::u16string_view::npos) return false;
@@ -26,6 +33,26 @@ bool HasFamilyShape(std::u16string_view name) {
     if (name.starts_with(kIndexPrefix)) return name.ends_with(u".gid");
     if (name.starts_with(kHousePrefix)) return name.ends_with(u".dat");
     return name.starts_with(kGamePrefix);
+}
+
+// The "_"-led number at `at` (digits, the last field may be negative) that
+// ends at "_", "." or the name's end; the index after it, or npos.
+size_t ReadStampField(std::u16string_view name, size_t at, int64_t& value) {
+    if (at >= name.size() || name[at] != u'_') return std::u16string_view::npos;
+    size_t end = at + 1;
+    const bool negative = end < name.size() && name[end] == u'-';
+    if (negative) ++end;
+    const size_t digits = end;
+    value = 0;
+    while (end < name.size() && name[end] >= u'0' && name[end] <= u'9' && end - digits < kMaxFieldDigits) {
+        value = value * 10 + (name[end] - u'0');
+        ++end;
+    }
+    if (end == digits || (end < name.size() && name[end] != u'_' && name[end] != u'.')) {
+        return std::u16string_view::npos;
+    }
+    if (negative) value = -value;
+    return end;
 }
 
 }  // namespace
@@ -103,3 +130,30 @@ bool SavedGameFile_SetAsideAny(const std::u16string& userFolder, const char16_t*
 }
 
 bool SavedGameFile_IsAside(std::u16string_view name) { return name.starts_with(kAsidePrefix); }
+
+std::u16string_view SavedGameFile_NameBeforeAside(std::u16string_view name) {
+    return SavedGameFile_IsAside(name) ? name.substr(kAsidePrefix.size()) : std::u16string_view();
+}
+
+bool SavedGameFile_StampSeconds(std::u16string_view name, int64_t& seconds) {
+    size_t at = std::u16string_view::npos;
+    for (const std::u16string_view prefix : kStampedPrefixes) {
+        if (!name.starts_with(prefix)) continue;
+        at = prefix.size();
+        break;
+    }
+    int64_t fields[kStampFields] = {};
+    size_t count = 0;
+    while (at != std::u16string_view::npos && count < kStampFields) {
+        at = ReadStampField(name, at, fields[count]);
+        if (at != std::u16string_view::npos) ++count;
+    }
+    // A stamp without its local time (the clock could not be read) is not
+    // taken: the name then tells nothing sure about when it was made.
+    if (count < kStampFields) return false;
+    const int64_t written = fields[kStampFields - 1];
+    if (written < INT32_MIN || written > INT32_MAX || fields[0] < 0 || fields[1] < 0) return false;
+    // The stamp writes the seconds' 32 bits as a signed number.
+    seconds = static_cast<uint32_t>(static_cast<int32_t>(written));
+    return true;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,3 +40,10 @@ bool SavedGameFile_SetAside(const std::u16string& userFolder, const char16_t* na
 bool SavedGameFile_SetAsideAny(const std::u16string& userFolder, const char16_t* name, const char16_t* what);
 // Whether a name is one a file was kept aside under.
 bool SavedGameFile_IsAside(std::u16string_view name);
+// The name a file kept aside had before (empty for any other name).
+std::u16string_view SavedGameFile_NameBeforeAside(std::u16string_view name);
+// The seconds since 1970 of the file time stamp in a saved-game name or a
+// profile name: the family's prefix (or "Profile"), then "_" random "_"
+// local time "_" seconds, then "_", "." or the end. False when the name
+// carries no such stamp (or one without its local time).
+bool SavedGameFile_StampSeconds(std::u16string_view name, int64_t& seconds);

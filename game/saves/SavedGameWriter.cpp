@@ -33,6 +33,9 @@ int32_t PumpWhileWriting(float /*progress*/, int32_t /*user*/) {
     return 0;
 }
 
+// The system's reason of a failed file operation, for the log.
+std::u16string ReasonOf(int error) { return plat::Utf8ToUtf16(plat::ErrorText(error)); }
+
 }  // namespace
 
 bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std::function<Fill(CGFile&)>& write) const {
@@ -41,6 +44,7 @@ bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std:
     const std::string tempPath = plat::ResolvePath(folder, temp.c_str());
     bool written = false;
     Fill fill = Fill::FileFailed;
+    int error = 0;
     {
         CGDiskFile file;
         file.SetScrambled(scrambled);
@@ -55,10 +59,16 @@ bool SavedGameWriter::WriteWith(const char16_t* name, bool scrambled, const std:
                 if (syncSeconds) *syncSeconds += took.count();
             }
         }
+        error = file.GetLastError();
     }
-    if (written && plat::RenameFile(tempPath, plat::ResolvePath(folder, name))) return true;
+    if (written) {
+        if (plat::RenameFile(tempPath, plat::ResolvePath(folder, name))) return true;
+        error = errno;
+    }
     plat::RemoveFile(tempPath);
-    if (fill != Fill::ContentFailed) GLog_Write(nullptr, u"Saved game: cannot write \"%s\"\n", name);
+    if (fill != Fill::ContentFailed) {
+        GLog_Write(nullptr, u"Saved game: cannot write \"%s\": %s\n", name, ReasonOf(error).c_str());
+    }
     return false;
 }
 
@@ -104,13 +114,15 @@ std::u16string SavedGameWriter::ReserveName(const char16_t* prefix, const char16
                                             const char16_t* suffix) const {
     const int32_t first = plat::Random::Next();
     const int64_t seconds = plat::SecondsSince1970();
+    int error = 0;
     for (int32_t step = 0; step <= plat::Random::kMax && !folder.empty(); ++step) {
         const int32_t random = (first + step) & plat::Random::kMax;
         std::u16string name = SavedGame_NameAt(prefix, random, seconds, level, suffix);
         if (plat::CreateNewFile(plat::ResolvePath(folder, name.c_str()))) return name;
+        error = errno;
         // Only a name already taken is worth another try.
-        if (errno != EEXIST) break;
+        if (error != EEXIST) break;
     }
-    GLog_Write(nullptr, u"Saved game: no new \"%s\" file can be made\n", prefix);
+    GLog_Write(nullptr, u"Saved game: no new \"%s\" file can be made: %s\n", prefix, ReasonOf(error).c_str());
     return u"";
 }

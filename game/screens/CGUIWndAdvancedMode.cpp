@@ -41,6 +41,7 @@ int32_t CGUIWndAdvancedMode::OnMessage(const CGUIMessage3& message) {
         }
         return 1;
     }
+    if (PressOnEnter(message, u"btn_ok")) return 1;
     if (message.m_nMsgID != GUIMsg_Command || m_nResult != -1) return 0;
     if (IsControl(message, u"btn_ok")) {
         if (IsChecked(u"chkbox_casual")) m_nMode = 0;

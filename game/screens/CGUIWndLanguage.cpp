@@ -59,6 +59,7 @@ int32_t CGUIWndLanguage::OnMessage(const CGUIMessage3& message) {
         m_bClosing = true;
         return 1;
     }
+    if (PressOnEnter(message, u"btn_ok")) return 1;
     if (message.m_nMsgID != GUIMsg_Command || m_bClosing || !IsControl(message, u"btn_ok")) return 0;
     PlaySound(u"button_click");
     m_strFolder.Clear();

@@ -1,7 +1,10 @@
 #include "game/screens/CGUIWndMain.h"
 
+#include <string>
+
 #include "audio/CGSndManager.h"
 #include "foundation/CGString.h"
+#include "foundation/StrFunctions.h"
 #include "game/profiles/CProfileStore.h"
 #include "game/profiles/CUserProfile.h"
 #include "game/screens/CGUIWndAdvancedMode.h"
@@ -16,6 +19,22 @@
 #include "scene/CGUIMessageArray.h"
 
 using namespace KV3;
+
+namespace {
+
+// A player's greeting: the language's "WELCOME_PLAYER" with the name in
+// place of its "%s"; the bare name where the language has no such text.
+std::u16string MainMenuGreeting(CGUIManager3* gui, const char16_t* name) {
+    const std::u16string player(name ? name : u"");
+    const char16_t* format = gui ? gui->Localize(CGUIWndMain::kGreetingKey) : nullptr;
+    if (!format || Str_Compare(format, CGUIWndMain::kGreetingKey) == 0) return player;
+    std::u16string greeting(format);
+    const auto at = greeting.find(u"%s");
+    if (at != std::u16string::npos) greeting.replace(at, 2, player);
+    return greeting;
+}
+
+}  // namespace
 
 CGUIWndMain::CGUIWndMain(IScreenHost& host)
     : CGameScreen(host), CLevelScreenHandler(static_cast<CGameScreen&>(*this)) {}
@@ -64,7 +83,11 @@ void CGUIWndMain::UpdateTexts() {
     auto* text = dynamic_cast<CGUIStaticText3*>(welcome.Peek());
     if (!text) return;
     const CUserProfile* profile = m_host.PeekProfile();
-    text->SetLocalizedText(profile ? profile->m_strName.GetText() : u"WELCOME_GUEST");
+    if (!profile) {
+        text->SetLocalizedText(u"WELCOME_GUEST");
+        return;
+    }
+    text->SetLocalizedText(MainMenuGreeting(m_pGUI, profile->m_strName.GetText()).c_str());
 }
 
 bool CGUIWndMain::HasPlayer() {
@@ -74,8 +97,11 @@ bool CGUIWndMain::HasPlayer() {
 }
 
 void CGUIWndMain::Play() {
-    if (!HasPlayer()) return;
+    // Without a player Play asks for one (the player list, which asks for a
+    // name when there is nobody yet) and goes on with the player chosen.
+    if (!m_host.PeekProfile()) m_host.ChoosePlayer(true);
     CUserProfile* profile = m_host.PeekProfile();
+    if (!profile) return;
     if (profile->m_bMainFinished) {
         if (MessageBox(u"msgReplayQuestionDemo", u"MsgBoxCap_Play", kYes | kNo) != kYes) return;
         m_host.GetProfiles().ResetMainStory(*profile);

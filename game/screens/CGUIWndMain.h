@@ -17,6 +17,8 @@ public:
     static constexpr const char16_t* kVersion = u"v.1.35";
     static constexpr const char16_t* kWelcomePath = u"wnd_mainmenu\\container_buttons\\stext_welcome";
     static constexpr const char16_t* kMenuMusic = u"Music\\music_block_menu.xml";
+    // The text key of a player's greeting; its "%s" stands for the name.
+    static constexpr const char16_t* kGreetingKey = u"WELCOME_PLAYER";
 
     explicit CGUIWndMain(IScreenHost& host);
 

@@ -27,6 +27,7 @@ int32_t CGUIWndMessageBox::Run(int32_t buttons, CGUIManager3* gui, const char16_
         body->SetLocalizedText(gui->Localize(text));
     }
     CGUIControl3* window = PeekControl();
+    m_nButtons = buttons;
     window->ShowChild(u"btn_ok", (buttons & kOk) != 0);
     window->ShowChild(u"btn_yes", (buttons & kYes) != 0);
     window->ShowChild(u"btn_no", (buttons & kNo) != 0);
@@ -54,6 +55,9 @@ int32_t CGUIWndMessageBox::OnMessage(const CGUIMessage3& message) {
         if (m_nResult == 0) Answer(kEscape);
         return 1;
     }
+    // Enter presses the box's positive button: OK, else Yes.
+    const char16_t* positive = (m_nButtons & kOk) ? u"btn_ok" : (m_nButtons & kYes) ? u"btn_yes" : nullptr;
+    if (positive && PressOnEnter(message, positive)) return 1;
     if (message.m_nMsgID != GUIMsg_Command || m_nResult != 0) return 0;
     static constexpr struct {
         const char16_t* id;

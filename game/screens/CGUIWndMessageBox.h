@@ -30,4 +30,7 @@ public:
 
 private:
     void Answer(int32_t result);
+
+    // The button mask the box shows.
+    int32_t m_nButtons = 0;
 };

@@ -72,6 +72,7 @@ int32_t CGUIWndOptions::OnMessage(const CGUIMessage3& message) {
             m_nOpenCount = 0;
             m_nClosing = 1;
             return 1;
+        case GUIMsg_KeyReturn: return PressOnEnter(message, u"btn_ok") ? 1 : 0;
         case GUIMsg_RangeCtrlChangePos:
         case GUIMsg_RangeCtrlChangePosMouseUp: return OnSlider(message) ? 1 : 0;
         case GUIMsg_Command: return !m_nClosing && OnCommand(message) ? 1 : 0;

@@ -70,9 +70,13 @@ void CGUIWndPlayers::FillList() {
 }
 
 int32_t CGUIWndPlayers::NewPlayer() {
+    // One dialog at a time: the list steps aside for the name dialog and its
+    // notices, and stays hidden when it is about to close.
+    const bool hidden = HideDialog();
     CGUIWndEnterName dialog(m_host);
     const bool opened = dialog.Run(m_pGUI);
     CProfileStore& profiles = m_host.GetProfiles();
+    bool closing = false;
     if (dialog.m_nResult == kYes) {
         const char16_t* name = dialog.m_strName.GetText();
         if (!*name) {
@@ -83,6 +87,7 @@ int32_t CGUIWndPlayers::NewPlayer() {
         } else if (std::unique_ptr<CUserProfile> profile = profiles.CreatePlayer(name)) {
             m_host.SetCurrentPlayer(std::move(profile));
             Post(u"cmd_exit");
+            closing = true;
         } else {
             MessageBox(u"UserNotCreated", u"MsgBoxCap_warning");
         }
@@ -90,7 +95,9 @@ int32_t CGUIWndPlayers::NewPlayer() {
     if (profiles.ListPlayers() == 0) {
         m_host.SetCurrentPlayer(nullptr);
         Post(u"cmd_exit");
+        closing = true;
     }
+    if (hidden && !closing) ShowWindow(true);
     return opened ? dialog.m_nResult : 0;
 }
 
@@ -152,6 +159,7 @@ int32_t CGUIWndPlayers::OnMessage(const CGUIMessage3& message) {
         m_bClosing = true;
         return 1;
     }
+    if (PressOnEnter(message, u"btn_ok")) return 1;
     if (message.m_nMsgID != GUIMsg_Command || m_bClosing) return 0;
     if (IsControl(message, u"cmd_exit")) {
         m_nOpenCount = 0;

@@ -53,8 +53,29 @@ bool CGameScreen::IsWindowInTransition() {
            (window->m_nFadeState != CGUIControl3::kFadeNone || window->m_nScaleState != CGUIControl3::kFadeNone);
 }
 
+bool CGameScreen::HideDialog() {
+    auto* window = dynamic_cast<CGUIWnd3*>(PeekControl());
+    if (!window || !(window->m_nGUIWndFlags & GUIWnd_ScreenCentered)) return false;
+    if (!(window->GetGUIFlags() & GUICtrl_Visible)) return false;
+    window->SetVisibleFlag(false);
+    return true;
+}
+
+void CGameScreen::ShowWindow(bool show) {
+    if (CGUIControl3* window = PeekControl()) window->SetVisibleFlag(show);
+}
+
 int32_t CGameScreen::MessageBox(const char16_t* text, const char16_t* caption, int32_t buttons, uint32_t flags) {
-    return m_host.ShowMessageBox(text, caption, buttons, flags);
+    const bool hidden = HideDialog();
+    const int32_t answer = m_host.ShowMessageBox(text, caption, buttons, flags);
+    if (hidden) ShowWindow(true);
+    return answer;
+}
+
+bool CGameScreen::PressOnEnter(const CGUIMessage3& message, const char16_t* button) {
+    if (message.m_nMsgID != GUIMsg_KeyReturn) return false;
+    PostToControl(button, GUIMsg_Command, GUISysCmd_None, nullptr, 0);
+    return true;
 }
 
 void CLevelScreenHandler::HandleEvent(CGEvent* event) {

@@ -46,8 +46,17 @@ protected:
     KV3::CGUIControl3* Child(const char16_t* id);
     // A fade or scale of the window is under way.
     bool IsWindowInTransition();
+    // One dialog at a time: a dialog's own window (one the screen centres)
+    // is hidden while its message box is up and shown again after it.
     int32_t MessageBox(const char16_t* text, const char16_t* caption, int32_t buttons = kOk,
                        uint32_t flags = kCentredDialog);
+    // A dialog's window, shown: hides it and answers true (a window that was
+    // shown before); false for a hidden window or a screen that is no dialog.
+    bool HideDialog();
+    void ShowWindow(bool show);
+    // Enter (KeyReturn) presses the button of that ID: the window gets its
+    // Command, which takes the button's own path. False for other messages.
+    bool PressOnEnter(const KV3::CGUIMessage3& message, const char16_t* button);
 
     IScreenHost& m_host;
     KV3::CGUIManager3* m_pGUI = nullptr;

@@ -143,6 +143,7 @@ void CGBook::ApplyProgress(const CGBookProgress& progress) {
     m_progress = progress;
     if (m_progress.m_bListMode) {
         m_progress.ClampChapters(GetChapterCount());
+        m_progress.DropRepeats();
     } else if (m_progress.m_nChapter > m_progress.m_nLimit) {
         m_progress.m_nChapter = m_progress.m_nLimit;
     }

@@ -1,5 +1,6 @@
 #include "game/story/CGBookProgress.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/RecordIO.h"
@@ -48,6 +49,17 @@ void CGBookProgress::ClampChapters(int32_t chapterCount) {
         if (chapter >= chapterCount) chapter = chapterCount - 1;
         if (chapter < 0) chapter = 0;
     }
+}
+
+void CGBookProgress::DropRepeats() {
+    const int32_t current = CurrentChapter();
+    std::vector<int32_t> kept;
+    for (const int32_t chapter : m_arrUnlocked) {
+        if (std::find(kept.begin(), kept.end(), chapter) == kept.end()) kept.push_back(chapter);
+    }
+    m_arrUnlocked = std::move(kept);
+    const auto at = std::find(m_arrUnlocked.begin(), m_arrUnlocked.end(), current);
+    if (at != m_arrUnlocked.end()) m_nChapter = static_cast<int32_t>(at - m_arrUnlocked.begin());
 }
 
 void CGBookProgress::ResetUnlocked(int32_t count) {

@@ -26,6 +26,10 @@ public:
     int32_t CurrentChapter() const;
     // Listed numbers at or above the count become count - 1, negative ones 0.
     void ClampChapters(int32_t chapterCount);
+    // Keeps the first listing of every chapter number (clamping can list a
+    // chapter twice, and a repeat would turn to a spread already shown);
+    // the current index moves with its chapter.
+    void DropRepeats();
     // List mode with the chapters 0 .. count - 1 unlocked, at the first page
     // of the first of them; the limit is the count.
     void ResetUnlocked(int32_t count);

@@ -649,16 +649,20 @@ bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 // stepped, a slide going on, a solved board solved. A selection waits for a
 // new click.
 void CGGameMultiOrboxLevelObject::GoOnFrom(int32_t phase, int32_t selected, const std::vector<SBoxStep>& steps) {
+    const int32_t lastColumn = std::max(m_Board.cols - 1, 0);
+    const int32_t lastRow = std::max(m_Board.rows - 1, 0);
     for (int32_t i = 0; i < m_arrElements.GetCount(); ++i) {
         Box& b = *m_arrElements.GetItems()[i];
         const Step& s = steps[static_cast<size_t>(i)];
-        b.m_nFromX = s.fromX;
-        b.m_nFromY = s.fromY;
-        b.m_nToX = s.toX;
-        b.m_nToY = s.toY;
-        b.m_fX = s.x;
-        b.m_fY = s.y;
-        b.m_fTimeLeft = s.timeLeft;
+        b.m_nFromX = std::clamp(s.fromX, 0, lastColumn);
+        b.m_nFromY = std::clamp(s.fromY, 0, lastRow);
+        b.m_nToX = std::clamp(s.toX, 0, lastColumn);
+        b.m_nToY = std::clamp(s.toY, 0, lastRow);
+        b.m_fX = std::clamp(s.x, 0.0f, static_cast<float>(lastColumn));
+        b.m_fY = std::clamp(s.y, 0.0f, static_cast<float>(lastRow));
+        // A step counts its time down from its duration; at 0 or less it
+        // has arrived.
+        b.m_fTimeLeft = std::min(s.timeLeft, std::max(b.m_fDuration, 0.0f));
     }
     m_Cells.MarkStale();
     if (phase == kCompleted) {

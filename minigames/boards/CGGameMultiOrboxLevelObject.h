@@ -36,7 +36,9 @@ struct CGMatrix;
 // loads where it stood, a slide going on; so does the level record of a
 // game under way (version 3: the version-2 record followed by the phase,
 // the selected box and every box's step). A game at its start writes
-// version 2.
+// version 2. A step read is brought onto the board: its cells and place
+// within the rows and columns, its time left no more than the box's step
+// time.
 class CGGameMultiOrboxLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -139,6 +141,7 @@ public:
     // stays in view beside it.
     using CGPuzzleGameLevelObject::SetState;
     void SetState(int32_t state);
+    // Takes up a saved play: each box's step, bounded to the board.
     void GoOnFrom(int32_t phase, int32_t selected, const std::vector<SBoxStep>& steps);
     // Not idle, or a box off its initial cell.
     bool PlayUnderWay() const;

@@ -1,6 +1,7 @@
 // The two-figure maze.
 #include "minigames/boards/CGGameTwoMazedLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/CGBassSound.h"
@@ -217,6 +218,10 @@ void CGGameTwoMazedLevelObject::ArrowClick(int32_t arrow) {
 int32_t CGGameTwoMazedLevelObject::EffectiveSpeed() const {
     int32_t s = m_fSpeed >= 1.0f ? Math_TruncToInt(m_fSpeed) : 1;
     const int32_t w = Math_TruncToInt(m_vTileSize.x);
+    // No step beyond the tile's width divides it, so the search starts
+    // there: a speed read as a billion takes as few turns as a small one.
+    const int64_t width = w < 0 ? -int64_t{w} : int64_t{w};
+    if (width > 0 && s > width) s = static_cast<int32_t>(width);
     while (s > 1 && w % s != 0) --s;
     return s;
 }
@@ -457,7 +462,21 @@ bool CGGameTwoMazedLevelObject::TransferFigure(CRecordTransfer& t, SFigure& figu
     return t.Bool(padding[1]);
 }
 
+void CGGameTwoMazedLevelObject::BoundFigures() {
+    const int32_t lastRow = std::max(m_nRows - 1, 0);
+    const int32_t lastColumn = std::max(m_nCols - 1, 0);
+    const CGVector2 first = CellCentre(0, 0);
+    const CGVector2 last = CellCentre(lastRow, lastColumn);
+    for (SFigure& figure : m_Figures) {
+        figure.row = std::clamp(figure.row, 0, lastRow);
+        figure.column = std::clamp(figure.column, 0, lastColumn);
+        figure.x = std::clamp(figure.x, std::min(first.x, last.x), std::max(first.x, last.x));
+        figure.y = std::clamp(figure.y, std::min(first.y, last.y), std::max(first.y, last.y));
+    }
+}
+
 void CGGameTwoMazedLevelObject::AfterRead() {
+    BoundFigures();
     PlaceArrows(m_Figures[0]);
     ReloadSound();
     if (m_arrCells.empty()) BuildDefaultGrid();

@@ -27,7 +27,8 @@ class CGExpSimpleGeometryR;
 // position, game rect, rows, columns, tile half size, solved byte, speed,
 // six figure geometries and four buttons (present word, record), the cells
 // (count, then type and working type each), and from version 2 the two
-// 32-byte figures. Rows and columns above 256 are refused.
+// 32-byte figures. Rows and columns above 256 are refused; a figure read
+// off the grid is brought onto its nearest cell.
 class CGGameTwoMazedLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -123,7 +124,12 @@ private:
     bool TransferGeometries(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, 6>& geometry,
                             CGERenderer* renderer, bool loadResources);
     void ForEachButton(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);
+    // After a read: the figures bounded, the arrows on the selected one,
+    // the sound, a default grid for a level without cells.
     void AfterRead();
+    // Brings each figure read onto the grid: its cell within the rows and
+    // columns, its drawn point within the cell centres it moves between.
+    void BoundFigures();
 
     CGERenderer* m_pGeometryRenderer = nullptr;
 };

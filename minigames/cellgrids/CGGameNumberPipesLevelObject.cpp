@@ -66,11 +66,15 @@ PipeCell* PipeCell::Copy() const {
     return copy;
 }
 
+// The stored edge count is read and then counted again from the sides, so
+// that every flip play makes keeps it in 0 .. 4 and in step with them.
 bool PipeCell::Transfer(CRecordTransfer& t) {
     t.Int32(m_nCellMetric);
-    t.Int32In(m_nEdgeCount, 0, kSides);
+    t.Int32(m_nEdgeCount);
     for (int32_t side : kFileSides) t.Bool32(m_blSide[side]);
-    return t.Vector3(m_vPos);
+    if (!t.Vector3(m_vPos) || !t.IsReading()) return t.Ok();
+    m_nEdgeCount = static_cast<int32_t>(std::count(std::begin(m_blSide), std::end(m_blSide), true));
+    return true;
 }
 
 const CPropertyRowTable& PipeCell::GetPropertyRows() {

@@ -30,8 +30,9 @@ public:
     int32_t GetClassID() override { return 0; }
     // A new cell with the same number, segments, count and position.
     CGGameNumberPipesElement* Copy() const;
-    // The 36-byte cell record: number, segment count (0 .. 4, a reader
-    // refuses any other), up, left, down, right (int32 each), position.
+    // The 36-byte cell record: number, segment count, up, left, down,
+    // right (int32 each), position. A reader counts the segments again
+    // from the four sides, whatever the stored count says.
     bool Transfer(CRecordTransfer& t);
 
     int32_t m_nCellMetric = -1;

@@ -709,11 +709,26 @@ void CGGameCashMachineLevelObject::RestorePlay() {
         }
         piece->SetDisplayState(held ? Element::kInReceiver : Element::kNormal);
     }
-    for (Receiver* receiver : m_arrReceiverElements) {
-        receiver->UpdateLabel();
-        SendCounter(*receiver, CGCounterEvent::kOpSet, receiver->m_nCurrentValue);
+    for (int32_t r = 0; r < receivers; ++r) {
+        Receiver& receiver = *m_arrReceiverElements.GetItems()[r];
+        CountSlots(receiver, r);
+        receiver.UpdateLabel();
+        SendCounter(receiver, CGCounterEvent::kOpSet, receiver.m_nCurrentValue);
     }
     Layout(false, false);
+}
+
+// Each note dropped into a receiver takes the next of three slots in a row,
+// a new row beginning with the first: after k notes the row is (k - 1) / 3
+// and the slot 0, 1 or -1 (the row full), both -1 before the first.
+void CGGameCashMachineLevelObject::CountSlots(Receiver& receiver, int32_t index) const {
+    int32_t notes = 0;
+    for (const Element* piece : m_arrDealt) {
+        if (piece->m_nReceiverIndex == index && !piece->IsCoin()) ++notes;
+    }
+    receiver.m_nRow = notes == 0 ? -1 : (notes - 1) / 3;
+    const int32_t place = (notes - 1) % 3;
+    receiver.m_nSlotInRow = notes == 0 || place == 2 ? -1 : place;
 }
 
 bool CGGameCashMachineLevelObject::ReadState(CRecordTransfer& t, CRecordTransfer* second, SRead& in,

@@ -33,7 +33,8 @@ namespace KV3 {
 // count each). A game under way (a receiver holding an amount, a piece in
 // a receiver) is written as version 4, which ends with the game as played
 // (receivers' amounts and slots, the pieces' receivers) and loads as it
-// was; an older record keeps the deal and empties the receivers. State:
+// was, each receiver's slot and row counted again from the notes it holds;
+// an older record keeps the deal and empties the receivers. State:
 // the same head with the list counts in the first stream, int32 3 in the
 // second, then each palette entry's, receiver's and dealt piece's state on
 // both streams; from state version 4 the first stream ends with the game
@@ -147,6 +148,9 @@ private:
     void TakeOver(SRead& in);
     static bool TransferPlay(CRecordTransfer& t, CGRefArray<Receiver>& receivers, CGRefArray<Element>& dealt);
     void RestorePlay();
+    // A receiver's slot and row as the notes dealt into it (its index) put
+    // them.
+    void CountSlots(Receiver& receiver, int32_t index) const;
 
     CGCountedRef<CGERenderer> m_pHeldRenderer;
     CGRefArray<Element> m_arrDealt;

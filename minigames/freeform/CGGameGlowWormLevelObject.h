@@ -109,8 +109,12 @@ public:
         bool TransferFields(CRecordTransfer& t);
         bool TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources);
         // The creature as played: state, flight, position and timers; a
-        // reader refuses a state outside 0 .. 5.
+        // reader refuses a state outside 0 .. 5 and bounds the rest.
         bool TransferPlay(CRecordTransfer& t);
+        // Brings the play read within what play reaches: a flight's ends
+        // and a resting place from the creature's place and home, the
+        // flight's timer within its fly time, the clocks within range.
+        void BoundPlay();
         // Pass 0 makes vertex buffers, 1 recreates resources, 2 frees them.
         void ForEach(CGERenderer* renderer, int32_t type, int32_t pass);
 
@@ -236,8 +240,11 @@ private:
     bool TransferCreatures(CRecordTransfer& t, CGRefArray<Creature>& creatures, bool records, CGERenderer* renderer,
                            CGSndManager* sound, bool loadResources);
     // The sequence as played (the state's tail from version 4); a reader
-    // refuses a play state outside -1 .. 10.
+    // refuses a play state outside -1 .. 10 and bounds the rest.
     bool TransferPlay(CRecordTransfer& t, CGRefArray<Creature>& creatures);
+    // Brings the play read within what play carries on, for `count`
+    // creatures: the indexes within the array, a timer within its state's.
+    void BoundPlay(int32_t count);
     // Whether the sequence has started (neither idle nor editing).
     bool IsUnderWay() const;
     // Takes the sequence as played from a puzzle read with it.

@@ -1,4 +1,5 @@
 // The glow-worm feeding sequence: its records, saved states and properties.
+#include <algorithm>
 #include <optional>
 
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -53,7 +54,27 @@ bool Creature::TransferPlay(CRecordTransfer& t) {
     t.Float(m_fLife);
     t.Float(m_fTimer);
     t.Float(m_fPhase);
-    return t.Check(m_nState >= kFlyingOut && m_nState <= kEaten);
+    if (!t.Check(m_nState >= kFlyingOut && m_nState <= kEaten)) return false;
+    if (t.IsReading()) BoundPlay();
+    return true;
+}
+
+// A flight runs from home to the place or back, its timer counting down
+// from the fly time (no more); a creature at rest stands at its place or
+// home. The wobble clock stays below the size no float step moves, the
+// phase within the 0 .. 1 it is drawn from.
+void Creature::BoundPlay() {
+    constexpr float kMaxLife = 16777216.0f;
+    if (m_nState == kFlyingOut || m_nState == kFlyingHome) {
+        const bool out = m_nState == kFlyingOut;
+        m_vFlyFrom = out ? m_v2InitialPos : m_v2PlacePos;
+        m_vFlyTo = out ? m_v2PlacePos : m_v2InitialPos;
+        m_fTimer = std::min(m_fTimer, std::max(m_fFlyDelay, 0.0f));
+    } else if (m_nState == kAtPlace || m_nState == kAtHome) {
+        m_vPosition = m_nState == kAtPlace ? m_v2PlacePos : m_v2InitialPos;
+    }
+    m_fLife = std::clamp(m_fLife, 0.0f, kMaxLife);
+    m_fPhase = std::clamp(m_fPhase, 0.0f, 1.0f);
 }
 
 bool Creature::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
@@ -288,10 +309,35 @@ bool GlowWorm::TransferPlay(CRecordTransfer& t, CGRefArray<Creature>& creatures)
     t.Int32(m_nStep);
     t.Int32(m_nExpected);
     if (!t.Check(m_nState >= kIdle && m_nState <= kRecall)) return false;
+    if (t.IsReading()) BoundPlay(creatures.GetCount());
     for (Creature* creature : creatures) {
         if (!creature->TransferPlay(t)) return false;
     }
     return t.Ok();
+}
+
+// The play read, brought within what play carries on: an index off the
+// array names no creature, the step example counts at most every creature,
+// and the expected index, which judging raises, stays from -1 to the count
+// (any value beyond behaves as the nearest end: no eat matches it). A timed
+// state's timer is no more than the time the state starts with.
+void GlowWorm::BoundPlay(int32_t count) {
+    const auto none = [count](int32_t& index) {
+        if (index < -1 || index >= count) index = -1;
+    };
+    none(m_nEaten);
+    none(m_nStepFirst);
+    m_nStepCount = std::clamp(m_nStepCount, 0, count);
+    m_nExpected = std::clamp(m_nExpected, -1, count);
+    float full = -1.0f;
+    switch (m_nState) {
+        case kExample: full = m_fExampleDelay; break;
+        case kStepExample: full = static_cast<float>(m_nStepCount + 1) * m_fExampleDelay; break;
+        case kEating: full = m_fEatingTime + m_fDelayBeforeEating; break;
+        case kShuffle: full = m_fShuffleDelay; break;
+        default: break;
+    }
+    if (full >= 0.0f) m_fTimer = std::min(m_fTimer, full);
 }
 
 // ---- Properties ----

@@ -542,7 +542,8 @@ bool CGGamePointPaintLevelObject::TransferStroke(CRecordTransfer& t, SStroke& st
 // Goes on with a saved stroke: its canvas replaces one of the same size, or
 // is made when there is none; the paint region's points become the
 // canvas's, as after a failed stroke, so a painted pixel counts once more
-// only where the stroke had stamped without painting it.
+// only where the stroke had stamped without painting it. The counts are
+// kept within the canvas's pixels.
 void CGGamePointPaintLevelObject::RestoreStroke(const SStroke& stroke) {
     if (stroke.canvas.GetCount() == 0) return;
     if (!m_pCanvas) {
@@ -555,8 +556,10 @@ void CGGamePointPaintLevelObject::RestoreStroke(const SStroke& stroke) {
     if (!m_pCanvas->GetPixels()) return;
     std::copy(stroke.canvas.begin(), stroke.canvas.end(), m_pCanvas->GetPixels());
     m_blPainting = stroke.painting;
-    m_nGoodCount = stroke.good;
-    m_nWrongCount = stroke.wrong;
+    // A pixel counts once, good or wrong: neither count exceeds the canvas.
+    const int32_t pixels = stroke.canvas.GetCount();
+    m_nGoodCount = std::clamp(stroke.good, 0, pixels);
+    m_nWrongCount = std::clamp(stroke.wrong, 0, pixels);
     m_fSndTimer = stroke.soundTimer;
     if (CGAlphaMaskBornRegion* region = PaintRegion()) region->SetMask(m_pCanvas.Peek());
 }

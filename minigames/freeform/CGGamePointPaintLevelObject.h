@@ -38,8 +38,9 @@ class CParticleSystem;
 // int32 2, name, position, rect, solved, draw-mask, both fractions, the
 // four names and the delay, then (from 2) the stroke under way: painting
 // byte, good and wrong counts, sound timer and the canvas (width, height,
-// pixel count and pixels); the second stream: int32 2 and the four systems. A loaded state goes on with
-// its stroke; a version 1 state starts with a clean canvas.
+// pixel count and pixels); the second stream: int32 2 and the four
+// systems. A loaded state goes on with its stroke (the counts kept within
+// the canvas's pixels); a version 1 state starts with a clean canvas.
 class CGGamePointPaintLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 

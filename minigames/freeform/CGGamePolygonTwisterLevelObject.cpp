@@ -1,6 +1,7 @@
 // The polygon-twister puzzle.
 #include "minigames/freeform/CGGamePolygonTwisterLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -649,7 +650,10 @@ void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObjec
     m_arrPieces = read.m_arrPieces;
     m_nGameState = read.m_nGameState;
     m_nPressed = read.m_nPressed;
-    m_fTimer = read.m_fTimer;
+    // A turn counts its time down from the moving time (and ends at 0 or
+    // less): a timer beyond it would turn the pieces by more than a place
+    // and, near the float range's end, to angles that are no number.
+    m_fTimer = std::min(read.m_fTimer, std::max(0.0f, m_fMovingTime));
     m_mtrxTurnBase = read.m_mtrxTurnBase;
 }
 

@@ -503,6 +503,7 @@ bool CGGameGraphLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     if (!ReadIntactOrCleanUp(t.Version() && TransferScalars(t) && TransferNodes(t))) return false;
+    m_nOpenCount = CountOpen();
     SetResourceContext(renderer, sound);
     if (loadResources) LoadTexture();
     ReloadSounds();
@@ -524,6 +525,7 @@ bool CGGameGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     bool read = TransferScalars(t) && TransferNodes(t);
     if (read && IsOpen(second)) read = ReadSecondStreamWord(*second);
     if (!ReadIntactOrCleanUp(read)) return false;
+    m_nOpenCount = CountOpen();
     SetResourceContext(renderer, sound);
     ReloadSounds();
     if (IsOpen(second) && loadResources) LoadTexture();

@@ -30,7 +30,8 @@ class CRecordTransfer;
 // count, from 2 the start angle (radians), then the node count and per node
 // int32 version 1, current tile, true tile, the rect (5 floats), the
 // neighbour count and the neighbours (int32 each). Neighbour indexes
-// outside the nodes are kept and skipped by play.
+// outside the nodes are kept and skipped by play. A reader counts the open
+// nodes again from the tiles, whatever the stored count says.
 class CGGameGraphLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 

@@ -307,6 +307,7 @@ bool CGGameTripletsExtLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     const bool read = t.Version() && TransferScalars(t) && t.Count(count, kTripletsExtTileBytes) &&
                       t.Check(Placement_ListCountFits(count)) && TransferTiles(t, nullptr, count, true, loadResources);
     if (!ReadIntactOrCleanUp(read)) return false;
+    m_nOpenCount = CountOpen();
     ReloadSounds();
     EndWinningSlideAfterRead();
     return true;
@@ -341,6 +342,7 @@ bool CGGameTripletsExtLevelObject::LoadState(CGFile* state, CGFile* second, CGER
         read = TransferTiles(t, nullptr, count, false, loadResources);
     }
     if (!ReadIntactOrCleanUp(read)) return false;
+    m_nOpenCount = CountOpen();
     ReloadSounds();
     EndWinningSlideAfterRead();
     return true;
@@ -353,6 +355,14 @@ bool CGGameTripletsExtLevelObject::LoadState(CGFile* state, CGFile* second, CGER
 void CGGameTripletsExtLevelObject::EndWinningSlideAfterRead() {
     const bool completed = (m_nFlags & m_nAvailableFlags & kLevObjCompletionFlags) != 0;
     if (m_nOpenCount == 0 && !completed && MovedFromStart()) m_blSliding = true;
+}
+
+int32_t CGGameTripletsExtLevelObject::CountOpen() const {
+    int32_t open = 0;
+    for (const CGTripletsElement* tile : m_arrTiles) {
+        if (tile->m_nPlace != tile->m_nTrueIndex) ++open;
+    }
+    return open;
 }
 
 bool CGGameTripletsExtLevelObject::MovedFromStart() const {

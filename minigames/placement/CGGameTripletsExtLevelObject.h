@@ -23,12 +23,13 @@ class CRecordTransfer;
 // top-left corner; tiles are drawn and hit there.
 //
 // Own record after the common one: int32 version 1 (any value read); name,
-// position, game rect, margin, the empty place, the open count, the effect
-// and wrong-action sound names, the tile count and per tile the normal and
-// the over geometry (present word and record each), then the current,
-// start and true places. A record or state read inside the winning slide
-// (nothing open, not completed, moved from the start) ends that slide at
-// the next frame.
+// position, game rect, margin, the empty place, the open count, the effect and
+// wrong-action sound names, the tile count and per tile the normal and the
+// over geometry (present word and record each), then the current, start and
+// true places. A reader counts the open tiles again from the places, whatever
+// the stored count says. A record or state read inside the winning slide
+// (nothing open, not completed, moved from the start) ends that slide at the
+// next frame.
 class CGGameTripletsExtLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -88,6 +89,8 @@ public:
     void MoveTile(int32_t index);
     // Whether some tile stands off its start place.
     bool MovedFromStart() const;
+    // The tiles whose place is not their true place.
+    int32_t CountOpen() const;
     // After a read: a row read inside its winning slide ends it at the next
     // frame, completing the game.
     void EndWinningSlideAfterRead();

@@ -154,6 +154,14 @@ void CGLogicPuzzleLevelObject::Init() {
     m_nOpenCount = static_cast<int32_t>(m_arrPlaces.size());
 }
 
+int32_t CGLogicPuzzleLevelObject::CountOpen() const {
+    int32_t open = 0;
+    for (const CGLogicPuzzleElement* piece : m_arrPuzzle) {
+        if (piece->m_blDrag && piece->m_pGeometry && !piece->m_blOnOwnPlace) ++open;
+    }
+    return open;
+}
+
 void CGLogicPuzzleLevelObject::ZeroDefaultPositions() { TCarriedPieces<CGLogicPuzzleElement>::ZeroStarts(m_arrPuzzle); }
 
 void CGLogicPuzzleLevelObject::LetGo() {
@@ -429,6 +437,7 @@ bool CGLogicPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMa
                       TransferPlaces(t) && t.Int32(m_nOpenCount) &&
                       (!t.From(kCarryRecordVersion) || TransferCarry(t));
     if (!ReadIntactOrCleanUp(read)) return false;
+    m_nOpenCount = CountOpen();
     ReloadSound();
     return true;
 }
@@ -506,6 +515,7 @@ bool CGLogicPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
     }
     if (read && t.From(kStateVersion)) read = TransferCarry(t);
     if (!ReadIntactOrCleanUp(read)) return false;
+    m_nOpenCount = CountOpen();
     ReloadSound();
     return true;
 }

@@ -59,15 +59,16 @@ public:
 //
 // Own record after the common one: int32 version (any value read); name,
 // position, game rect, the colour of a placed and of a wrong piece, the
-// epsilon, the anchor type, the effect template (present word and record),
-// the sound file name, the piece count with per piece a present word and,
-// when set, the geometry, start offset and drag word; then per stored piece
-// its progress (offset, placed word, slot index); the slot count and the
-// 16-byte slots; the open count. A piece stored without a drawable is not
-// created and its progress entry is dropped. A game with a piece carried
-// writes version 2, which ends with the carry (the carried piece's index
-// and the mouse point it follows); any other game writes version 1 as
-// before. Saved states end with the carry from state version 2.
+// epsilon, the anchor type, the effect template (present word and record), the
+// sound file name, the piece count with per piece a present word and, when
+// set, the geometry, start offset and drag word; then per stored piece its
+// progress (offset, placed word, slot index); the slot count and the 16-byte
+// slots; the open count (a reader counts it again from the pieces, so it
+// always says how many movable pieces are off their own place). A piece stored
+// without a drawable is not created and its progress entry is dropped. A game
+// with a piece carried writes version 2, which ends with the carry (the
+// carried piece's index and the mouse point it follows); any other game writes
+// version 1 as before. Saved states end with the carry from state version 2.
 class CGLogicPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -114,6 +115,9 @@ public:
     void Init();
     // Every piece's start offset and offset to (0, 0, 0).
     void ZeroDefaultPositions();
+    // The movable pieces with a picture (those that have a slot) that are
+    // not on their own place.
+    int32_t CountOpen() const;
     void ReloadSound() { LoadSound(m_pEffectSound, m_strSndFilename); }
     // The anchor offset of a piece (vertical for every type), and its anchor
     // point (offset plus the centre of its bounds plus the anchor offset).

@@ -1,6 +1,7 @@
 // One fly of the fly fighters game.
 #include "minigames/tilegrids/CGFlyFightersFly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -391,7 +392,11 @@ bool CGFlyFightersFly::TransferFields(CRecordTransfer& t) {
     t.Float(m_fAlphaSpeedOut);
     t.Float(m_fAlpha);
     t.Bool(m_blVisible);
-    return t.Float(m_fAttackCountdown);
+    if (!t.Float(m_fAttackCountdown) || !t.IsReading()) return t.Ok();
+    m_fPhase = std::clamp(m_fPhase, -kMaxPhase, kMaxPhase);
+    m_fAlpha = std::clamp(m_fAlpha, 0.0f, 1.0f);
+    if (m_nFade < kFadingOut || m_nFade > kFadingIn) m_nFade = kSteady;
+    return true;
 }
 
 bool CGFlyFightersFly::TransferLooks(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound,

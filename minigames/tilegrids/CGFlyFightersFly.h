@@ -42,6 +42,12 @@ public:
     static constexpr int32_t kStateVersion = 1;
     // The smallest fly record: its fixed fields and four present words.
     static constexpr uint32_t kRecordBytes = 144;
+    // The largest hover phase a record brings in. Play adds its steps to
+    // the phase, which no float step moves once it is this large, and the
+    // hover multiplies it by the sine factors: a phase near the float
+    // range's end would make the hover point, and the fly's place, no
+    // number.
+    static constexpr float kMaxPhase = 16777216.0f;
     // The outline colours of the click area.
     static constexpr uint32_t kOutlineInner = 0xFF000000u;
     static constexpr uint32_t kOutlineOuter = 0xFFFFFFFFu;
@@ -131,6 +137,9 @@ public:
     void SetStartAttackEvents(CGEventArray* events);
     // Fields 2 to 21 of the record (the state's first stream, too): the
     // fly's place, flight, fade and countdown, as a saved game keeps them.
+    // A reader brings the play it reads within what play reaches: the
+    // hover phase within kMaxPhase either way, the alpha within 0 .. 1, an
+    // unknown fade steady.
     bool TransferFields(CRecordTransfer& t);
 
     CGVector3 m_vInitPos;

@@ -26,19 +26,18 @@ class CRecordTransfer;
 // turning default angles.
 //
 // Own record after the common one: int32 version 3 (1 to 3 read); name,
-// position, game rect, module, the game rect again (this copy is kept),
-// axis rect, axis texture name, snap distance, meshing tolerance, sound
-// name; the wheel count (uint32) and per wheel a present word (0: no wheel
-// and nothing more), a present word and the geometry, teeth, axis point,
-// default position, default angle and the carry switch (4 bytes, the first
-// holding it); from 2 per wheel read its angle, chain switch (4 bytes),
-// axis and position; from 3 the axes (uint32 count, 20 bytes each); from 2
-// the solved switch (int32); from 4 (written only while a wheel is carried,
-// else version 3) the carried wheel and the last mouse point, so a level
-// saved with a wheel in hand loads with it there. The saved state writes
-// each wheel as a record
-// of its own in both streams and, from version 2, the carried wheel and the
-// last mouse point at the end of the first.
+// position, game rect, module, the game rect again (this copy is kept), axis
+// rect, axis texture name, snap distance, meshing tolerance, sound name; the
+// wheel count (uint32) and per wheel a present word (0: no wheel and nothing
+// more), a present word and the geometry, teeth, axis point, default position,
+// default angle and the carry switch (4 bytes, the first holding it); from 2
+// per wheel read its angle (bounded to 2^24 radians either way), chain switch
+// (4 bytes), axis and position; from 3 the axes (uint32 count, 20 bytes each);
+// from 2 the solved switch (int32); from 4 (written only while a wheel is
+// carried, else version 3) the carried wheel and the last mouse point, so a
+// level saved with a wheel in hand loads with it there. The saved state writes
+// each wheel as a record of its own in both streams and, from version 2, the
+// carried wheel and the last mouse point at the end of the first.
 class CGGameGearWheelLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 

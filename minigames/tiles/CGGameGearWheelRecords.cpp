@@ -1,4 +1,6 @@
 // The gear train's level record and saved state.
+#include <algorithm>
+
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -32,11 +34,20 @@ bool TransferLayout(CRecordTransfer& t, CGGearWheel& wheel) {
     return Switch4(t, wheel.m_blDrag);
 }
 
+// The largest angle (radians, either way) a wheel's record brings in. The
+// driver's angle grows by the seconds played and no float step moves it
+// once it is this large; each meshed wheel turns by it times a ratio of
+// tooth counts, so an angle near the float range's end would turn them by
+// angles that are no number.
+constexpr float kMaxAngle = 16777216.0f;
+
 bool TransferRun(CRecordTransfer& t, CGGearWheel& wheel) {
     t.Float(wheel.m_fCurAngle);
     Switch4(t, wheel.m_blMeshed);
     t.Int32(wheel.m_nAxis);
-    return t.Vector3(wheel.m_vCurPos);
+    t.Vector3(wheel.m_vCurPos);
+    if (t.IsReading()) wheel.m_fCurAngle = std::clamp(wheel.m_fCurAngle, -kMaxAngle, kMaxAngle);
+    return t.Ok();
 }
 
 }  // namespace

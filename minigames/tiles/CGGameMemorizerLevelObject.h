@@ -70,7 +70,8 @@ public:
 // names, from 2 the select sound name; the tile count and each face; the
 // three particle templates and the three animations (present word each);
 // from 3 the run state: per tile both backs, state, flags and fade, the
-// partner list, the selection, timer, pairs left and game state. The saved
+// partner list, the selection, timer, pairs left and game state (a reader
+// counts the pairs left again from the partners and the tiles). The saved
 // state (version 2) keeps the fields, each tile's state and, last, the
 // play in the first stream and the backs, templates, animations and each
 // tile's geometries in the second; a state of version 1, without the play,
@@ -177,6 +178,9 @@ private:
     bool TransferPlay(CRecordTransfer& t);
     void RecoverPlay();
     bool RunStateFits() const;
+    // The pairs still to find: none once solved, else the partner pairs not
+    // yet matched, less the pair of a judged turn that waits for its delay.
+    int32_t CountPairsLeft() const;
     template <class Work>
     void ForEachGeometry(Work&& work);
     void PassResources(CGERenderer* renderer, int32_t type, bool create);

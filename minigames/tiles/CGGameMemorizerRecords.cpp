@@ -155,6 +155,26 @@ bool CGGameMemorizerLevelObject::RunStateFits() const {
            m_nGameState <= kSolved;
 }
 
+int32_t CGGameMemorizerLevelObject::CountPairsLeft() const {
+    if (m_nGameState == kSolved) return 0;
+    const int32_t n = m_arrPartners.GetCount();
+    auto matched = [&](int32_t tile) {
+        return tile >= 0 && tile < m_arrTiles.GetCount() &&
+               m_arrTiles.GetItems()[tile]->m_nTileState == CGMemorizerTile::kMatched;
+    };
+    int32_t left = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t partner = m_arrPartners.GetItems()[i];
+        const bool pair = partner > i && partner < n && m_arrPartners.GetItems()[partner] == i;
+        if (pair && !(matched(i) && matched(partner))) ++left;
+    }
+    // A second tile that made a pair counted it off at once; the turn is
+    // judged, and the pair marked, only after the delay.
+    const bool waiting = m_nGameState == kTwoOpen && IsPair(m_nSecondTile) &&
+                         !(matched(m_nFirstTile) && matched(m_nSecondTile));
+    return waiting && left > 0 ? left - 1 : left;
+}
+
 bool CGGameMemorizerLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, kRecordVersion);
@@ -191,6 +211,7 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
             LogRefused(u"a stored tile, partner or game state lies outside the tiles");
             return false;
         }
+        m_nPairsLeft = CountPairsLeft();
     }
     return ReadIntact(t.Ok());
 }
@@ -243,9 +264,12 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     }
     m_arrPartners.Reset();
     if (!ReadIntact(TransferPlay(t))) return false;
-    if (RunStateFits()) return true;
-    LogRefused(u"a stored partner or game state lies outside the tiles");
-    return false;
+    if (!RunStateFits()) {
+        LogRefused(u"a stored partner or game state lies outside the tiles");
+        return false;
+    }
+    m_nPairsLeft = CountPairsLeft();
+    return true;
 }
 
 }  // namespace KV3

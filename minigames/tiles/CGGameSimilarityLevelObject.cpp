@@ -208,6 +208,24 @@ void CGGameSimilarityLevelObject::CompleteGroup() {
     m_nSelectedCount = 0;
 }
 
+void CGGameSimilarityLevelObject::CountRunState() {
+    m_nCurGroup = -1;
+    m_nSelectedCount = 0;
+    for (const CGSimilarityTile* tile : m_arrTiles) {
+        if (tile->m_nTileState != CGSimilarityTile::kSelected) continue;
+        ++m_nSelectedCount;
+        m_nCurGroup = tile->m_nGroupId;
+    }
+    m_nOpenGroups = 0;
+    for (int32_t group = 0; group < m_arrGroupSizes.GetCount(); ++group) {
+        if (m_arrGroupSizes.GetItems()[group] <= 1) continue;
+        const bool left = std::any_of(m_arrTiles.begin(), m_arrTiles.end(), [group](const CGSimilarityTile* tile) {
+            return tile->m_nGroupId == group && tile->m_nTileState != CGSimilarityTile::kRemoved;
+        });
+        if (left) ++m_nOpenGroups;
+    }
+}
+
 void CGGameSimilarityLevelObject::Skip() {
     Complete();
     m_nOpenGroups = 0;
@@ -494,6 +512,7 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
                     tile->m_nTileState <= CGSimilarityTile::kRemoved);
         }
         TransferGroups(t);
+        if (t.Ok()) CountRunState();
     }
     if (t.From(6)) TransferVars(t);
     if (!t.Ok()) LogRefused(u"cut, unreadable or a tile state outside 0..2");
@@ -532,7 +551,11 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     const auto tileLooks = [&](CRecordTransfer& s, CGSimilarityTile& tile) {
         TransferTileGeometries(s, tile, renderer, loadResources);
     };
-    return ReadIntact(FaceTiles_ReadState(t, *state, second, count, m_arrTiles, resources, tileState, tileLooks));
+    if (!ReadIntact(FaceTiles_ReadState(t, *state, second, count, m_arrTiles, resources, tileState, tileLooks))) {
+        return false;
+    }
+    CountRunState();
+    return true;
 }
 
 // ---- Properties ----

@@ -60,7 +60,8 @@ public:
 // the completed switch, the current group, the selected count and the open
 // groups); from 6 the group variable names. The saved state keeps fields
 // and run state in the first stream and templates and geometries in the
-// second.
+// second. A reader counts the selection and the open groups again from the
+// tiles, whatever the stored counts say.
 class CGGameSimilarityLevelObject : public CGFaceTileGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -114,6 +115,10 @@ private:
     bool JoinCurrentGroup(int32_t index);
     void CancelSelection();
     void CompleteGroup();
+    // The current group, the selected count and the open groups as the
+    // tiles stand: the group of the selected tiles (-1 with none), how many
+    // are selected, and the groups of two or more with a tile not removed.
+    void CountRunState();
     bool IsTilesArray(const char16_t* name) const;
     bool IsVarsArray(const char16_t* name) const;
     bool TransferTiles(CRecordTransfer& t, bool createNow);

@@ -229,6 +229,14 @@ void CGPuzzleLevelObject::Reset() {
     m_nOpenCount = m_arrPuzzle.GetCount();
 }
 
+int32_t CGPuzzleLevelObject::CountOpen() const {
+    int32_t open = 0;
+    for (const CGPuzzleElement* piece : m_arrPuzzle) {
+        if (!piece->m_blHome) ++open;
+    }
+    return open;
+}
+
 void CGPuzzleLevelObject::Skip() {
     for (CGPuzzleElement* piece : m_arrPuzzle) {
         piece->m_vOffset = {};
@@ -541,7 +549,7 @@ bool CGPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
     TransferOptions(t);
     if (t.From(8)) TransferTemplate(t);
     if (t.Ok()) LoadSounds();
-    if (t.From(7)) TransferLayout(t);
+    if (t.From(7) && TransferLayout(t)) m_nOpenCount = CountOpen();
     return ReadIntact(t.Ok());
 }
 
@@ -582,6 +590,7 @@ bool CGPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     m_pDragged.Release();
     m_pHover.Release();
     m_arrPuzzle = std::move(read);
+    m_nOpenCount = CountOpen();
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);
     int32_t word = 0;

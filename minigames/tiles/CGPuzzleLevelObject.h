@@ -34,8 +34,9 @@ class CRecordTransfer;
 // snap distance; from 4 the sound name; from 5 the rotate switch and from 6
 // the random switch (int32 each); from 8 a present word and the particle
 // template; from 7 per piece the offset, turns and home flag (int32) and the
-// open count. The saved state keeps the fields and the piece layout in the
-// first stream and the template and the geometries in the second.
+// open count (a reader counts it again: the pieces not home). The saved
+// state keeps the fields and the piece layout in the first stream and the
+// template and the geometries in the second.
 class CGPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -139,6 +140,8 @@ protected:
     float HitDepth() override { return m_vPos.z; }
 
 private:
+    // The pieces not home.
+    int32_t CountOpen() const;
     IElementArray* FindElementArray(const char16_t* name);
 
     TElementArray<CGPuzzleElement> m_PieceArray{u"m_arrPuzzle", m_arrPuzzle};

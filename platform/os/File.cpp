@@ -22,7 +22,9 @@ int OpenRegular(const std::string& path, int flags) {
     if (fd < 0) return -1;
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         close(fd);
+        errno = error;
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -31,12 +33,18 @@ int OpenRegular(const std::string& path, int flags) {
 
 }  // namespace
 
+bool File::Failed() {
+    m_nError = errno != 0 ? errno : EIO;
+    return false;
+}
+
 bool File::Open(const std::string& path, unsigned access) {
     Close();
     access &= kRead | kWrite;
     if (!access) return false;
+    m_nError = 0;
     m_fd = OpenRegular(path, OpenFlags(access));
-    if (m_fd < 0) return false;
+    if (m_fd < 0) return Failed();
     m_access = access;
     return true;
 }
@@ -47,8 +55,9 @@ bool File::Create(const std::string& path, unsigned access) {
     if (!access) return false;
     // Truncation needs a writable descriptor even when only reading is asked
     // for; Write still refuses on such a handle.
+    m_nError = 0;
     m_fd = OpenRegular(path, O_RDWR | O_CREAT | O_TRUNC);
-    if (m_fd < 0) return false;
+    if (m_fd < 0) return Failed();
     m_access = access;
     PathCache::Instance().ForgetFolderOf(path);
     return true;
@@ -77,6 +86,7 @@ uint32_t File::Read(void* buffer, uint32_t count) {
     while (done < count) {
         const ssize_t got = read(m_fd, bytes + done, count - done);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) Failed();
         if (got <= 0) break;
         done += static_cast<uint32_t>(got);
     }
@@ -88,9 +98,14 @@ uint32_t File::Write(const void* data, uint32_t count) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     uint32_t done = 0;
     while (done < count) {
+        errno = 0;
         const ssize_t put = write(m_fd, bytes + done, count - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;
+        if (put <= 0) {
+            // Nothing written without an error number is an I/O fault.
+            Failed();
+            break;
+        }
         done += static_cast<uint32_t>(put);
     }
     return done;
@@ -117,9 +132,13 @@ int64_t File::Size() const {
 bool File::Truncate() {
     if (!IsOpen() || !(m_access & kWrite)) return false;
     const int64_t position = Tell();
-    return position >= 0 && ftruncate(m_fd, static_cast<off_t>(position)) == 0;
+    if (position < 0 || ftruncate(m_fd, static_cast<off_t>(position)) != 0) return Failed();
+    return true;
 }
 
-bool File::Sync() { return IsOpen() && fsync(m_fd) == 0; }
+bool File::Sync() {
+    if (!IsOpen()) return false;
+    return fsync(m_fd) == 0 || Failed();
+}
 
 }  // namespace plat

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 #include "platform/os/PathCache.h"
@@ -157,6 +158,10 @@ bool RenameFile(const std::string& from, const std::string& to) {
     PathCache::Instance().ForgetFolderOf(from);
     PathCache::Instance().ForgetFolderOf(to);
     return true;
+}
+
+std::string ErrorText(int error) {
+    return error != 0 ? std::error_code(error, std::generic_category()).message() : "no reason given";
 }
 
 std::string WorkingFolder() {

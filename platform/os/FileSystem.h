@@ -29,8 +29,14 @@ bool CreateFolders(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Replaces `to` by `from` in one step (both in the same folder), then syncs
 // the folder so the new name survives a power loss. Written with File::Sync
-// first, this is the atomic, durable save of a file.
+// first, this is the atomic, durable save of a file. False with errno
+// telling why.
 bool RenameFile(const std::string& from, const std::string& to);
+
+// The system's text for an error number ("No space left on device"), what
+// a log line gives as the reason of a failure; 0 (no error number kept)
+// gives "no reason given".
+std::string ErrorText(int error);
 
 // The process's working folder, absolute; "/" when it cannot be read.
 std::string WorkingFolder();
@@ -73,10 +79,18 @@ public:
     bool Truncate();
     // Flushes the written bytes to the disk.
     bool Sync();
+    // The system's error number of this handle's last operation that
+    // failed (0 while none has): the reason a caller logs. Opening or
+    // creating clears it; closing keeps it.
+    int LastError() const { return m_nError; }
 
 private:
+    // Keeps errno as the failure's reason; false, for the caller to return.
+    bool Failed();
+
     int m_fd = -1;
     unsigned m_access = 0;
+    int m_nError = 0;
 };
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Text.h"
+#include "platform/os/WindowBackground.h"
 
 #include <SDL.h>
 
@@ -48,6 +49,7 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
         window->m_sdl = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                          desc.clientWidth, desc.clientHeight, SdlFlags(desc.style));
         if (window->m_sdl == nullptr) return nullptr;
+        SetBlackWindowBackground(window->m_sdl);
     } else {
         const ScreenRect area = GetVirtualDisplay().workArea;
         const int32_t left = area.left + (area.Width() - desc.clientWidth) / 2;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGLinearScalarFinction.h"
@@ -410,6 +412,50 @@ TEST(CGSplineScalarFinction, IntegralFinishesForAnyEpsilonAndCacheSize) {
     f->Integral(1.0f);
     f->Evaluate(kNaN);
     f->Integral(kNaN);
+}
+
+// A spline that counts its evaluations.
+class CCountingSpline : public CGSplineScalarFinction {
+public:
+    float Evaluate(float x) override {
+        ++evaluations;
+        return CGSplineScalarFinction::Evaluate(x);
+    }
+    int64_t evaluations = 0;
+};
+
+// Building the largest cache evaluates the curve a bounded number of times,
+// also when no step ever settles (the integral of 1e30 over a range of
+// FLT_MAX is not finite), and a curve that settles still integrates closely.
+TEST(CGSplineScalarFinction, BuildingOneCacheEvaluatesTheCurveABoundedNumberOfTimes) {
+    struct SCase {
+        const char* what;
+        float minX, maxX, minY, maxY;
+        std::vector<SScalarKey> keys;
+        float whole;
+    };
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const SCase cases[] = {
+        {"no key, x from -FLT_MAX to 1e-5, y clamped to 1e30", -kMax, 1e-5f, 1e30f, 1e30f, {}, kNaN},
+        {"an arch over [0, 1]", 0.0f, 1.0f, 0.0f, 1.0f, {Key(0, 0), Key(0.5f, 1), Key(1, 0)}, 1.0f / 3.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Counted<CCountingSpline> f(new CCountingSpline());
+        f->SetSplineType(nSplineType_BezierQuadratic);
+        for (const SScalarKey& key : c.keys) f->AppendKey(key);
+        f->SetRangeX(c.minX, c.maxX);
+        f->SetRangeY(c.minY, c.maxY);
+        CEditParamValue value;
+        value.SetInt(CGBaseScalarFunction::kMaxCacheSteps);
+        ASSERT_TRUE(f->SetProperty(u"m_nCashSize", value));
+        f->BuildCache();
+        EXPECT_LE(f->evaluations, CGBaseScalarFunction::kMaxCacheEvaluations);
+        EXPECT_EQ(f->GetCacheCount(), CGBaseScalarFunction::kMaxCacheSteps);
+        if (!std::isnan(c.whole)) {
+            EXPECT_NEAR(f->Integral(c.maxX), c.whole, 1e-3f);
+        }
+    }
 }
 
 TEST(CGSplineScalarFinction, SplineTypeIsAnEnumeration) {

@@ -1,7 +1,9 @@
 // Inputs that fuzz campaigns found faults with, kept as they were found in
 // tests/fuzz/findings (each the input of the target named at its start):
 // fed again through the target under the sanitisers, each must answer as
-// the fixed loader does, at once, and leave nothing behind.
+// the fixed loader does, at once, and leave nothing behind. An input that a
+// reader now refuses before the line it was found at has a unit test that
+// reaches that line instead (tests/fuzz/findings/README.md names them).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,6 +63,8 @@ const SFinding kFindings[] = {
     {"text_objects-fishlayer-float-cast", "text_objects", false, "a fish layer's phase not finite"},
     {"freeobjects-flies-prerun-slow", "freeobjects", true, "flies whose trail runs a long pre-run"},
     {"number_objects-levers-slow-save", "number_objects", false, "polygon levers saved again"},
+    {"curves-spline-integral-slow", "curves", true,
+     "a spline over -FLT_MAX .. 1e-5 clamped to 1e30 with the largest cache, whose steps never settle"},
 };
 
 std::filesystem::path FindingsFolder() {

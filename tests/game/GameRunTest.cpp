@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/DataFiles.h"
 #include "game/GameMain.h"
+#include "game/profiles/CProfileStore.h"
+#include "game/profiles/CUserProfile.h"
+#include "game/saves/CLevelSaver.h"
 #include "game/input/InputScriptRunner.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
@@ -25,7 +29,10 @@
 #include "scene/CGTargetString.h"
 #include "scene/LevelObjectFlags.h"
 #include "scene/IUserHandler.h"
+#include "gui/CGUIWnd3.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/Counted.h"
+#include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
@@ -126,6 +133,63 @@ TEST_F(RunTest, TheSurveyAddressIsOpenedAtExitOnlyWhenItIsAWebAddress) {
         std::remove(user.Sub("Harrowmere.log").c_str());
     }
     plat::ClearHeadlessWebPages();
+}
+
+// Start-up over real players with real saved games (a level, its evidence
+// level and the border's state each): a profile damaged by one bit is kept
+// aside, and the saved games it may own stay for its player, whether one
+// profile or both are damaged; a save older than every profile that no
+// player names is a stray and goes.
+TEST_F(RunTest, TheStartKeepsTheSavedGamesOfADamagedProfile) {
+    // The run clears the scramble keys at its end; the store needs them.
+    const auto keys = [] {
+        KV3::FileScramble_SetVersion();
+        return KV3::FileScramble_InitKey() && KV3::FileScramble_InitSignature();
+    };
+    kv3test::Counted<KV3::CGUIWnd3> border(kv3tools::SampleHud_Border());
+    ASSERT_NE(border.get(), nullptr);
+    kv3test::Counted<KV3::CGLevel> level(new KV3::CGLevel());
+    kv3test::Counted<KV3::CGLevelFrame> root(new KV3::CGLevelFrame());
+    root->SetName(u"Root");
+    level->SetRootFrame(root.get());
+    level->SetLevelName(u"manor");
+    level->CreateLogicVM(nullptr);
+    for (const int damaged : {1, 2}) {
+        SCOPED_TRACE(std::to_string(damaged) + " damaged");
+        for (const auto& entry : std::filesystem::directory_iterator(user.Path())) std::filesystem::remove_all(entry);
+        ASSERT_TRUE(keys());
+        CProfileStore store;
+        store.SetFolder(user.Path16());
+        std::vector<std::string> profiles;
+        std::vector<std::string> saves;
+        for (const char16_t* name : {u"Bob", u"Ann"}) {
+            std::unique_ptr<CUserProfile> player = store.CreatePlayer(name);
+            ASSERT_NE(player, nullptr);
+            CLevelSaver saver(user.Path16(), [&] { return store.WriteProfile(nullptr, *player); });
+            ASSERT_TRUE(saver.SaveLevel(*player, *level, level.get(), border.get(), nullptr));
+            const CSavedLevelEntry& saved = player->m_arrSavesMain.at(0);
+            for (const KV3::CGString* file : {&saved.m_strStateFile, &saved.m_strEvidenceFile, &saved.m_strBorderFile}) {
+                saves.push_back(plat::Utf16ToUtf8(file->GetText()));
+            }
+            profiles.push_back(plat::Utf16ToUtf8(player->m_strFileName.GetText()));
+        }
+        const std::string stray =
+            plat::Utf16ToUtf8(SavedGame_NameAt(u"profile_game", 1, plat::SecondsSince1970() - 1000, u"manor", u""));
+        user.WriteBytes(stray, user.ReadBytes(saves[0]));
+        for (int i = 0; i < damaged; ++i) {
+            std::vector<uint8_t> bytes = user.ReadBytes(profiles[i]);
+            bytes.back() ^= 0x01;
+            user.WriteBytes(profiles[i], bytes);
+        }
+        ASSERT_EQ(Run("wait frames 1\n"), 0);
+        for (const std::string& save : saves) EXPECT_TRUE(user.Exists(save)) << save;
+        for (int i = 0; i < damaged; ++i) EXPECT_TRUE(user.Exists("damaged_" + profiles[i])) << profiles[i];
+        EXPECT_FALSE(user.Exists(stray));
+        ASSERT_TRUE(keys());
+        EXPECT_EQ(store.ListPlayers(), 2 - damaged);
+    }
+    border->Clear();
+    level->CleanUp(nullptr);
 }
 
 TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
@@ -349,8 +413,10 @@ TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageShowsForAMomentAndGoes) {
     }
 }
 
-// Plays the closing movie as the game does: the level goes on being updated
-// while the movie runs, inside the rule that asked for it.
+// The level's messages as the game takes them, counted: the level
+// completions, the closing rule's firings, and the movies asked for, each
+// played as the game does (the level goes on being updated while it runs,
+// inside the rule that asked for it).
 class MovieLoopHandler : public KV3::IUserHandler {
 public:
     explicit MovieLoopHandler(KV3::CGLevel& level) : m_level(level) {}
@@ -382,9 +448,10 @@ private:
     KV3::CGLevel& m_level;
 };
 
-// With the three goals done the hub's closing rule plays the movie and
-// completes the level once, though the rules run on while the movie plays.
-TEST_F(ScriptOnLevelTest, TheClosingRuleFiresOnceThoughTheMovieRunsInsideIt) {
+// With the three goals done the hub's closing rule completes the level once,
+// though the rules run on; it plays no movie: the closing movie is the
+// story's next step, after the level's achievements.
+TEST_F(ScriptOnLevelTest, TheClosingRuleCompletesTheLevelOnceAndLeavesTheMovieToTheStory) {
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
     KV3::CGCountedRef<KV3::CGLevelFrame> manor = Manor();
     ASSERT_TRUE(manor);
@@ -400,7 +467,8 @@ TEST_F(ScriptOnLevelTest, TheClosingRuleFiresOnceThoughTheMovieRunsInsideIt) {
     counter->m_nCounter = 3;
     for (int32_t frame = 0; frame < 5; ++frame) level.OnTimeUpdate(0.1f);
     EXPECT_EQ(handler.ends, 1);
-    EXPECT_EQ(handler.movies, 1);
+    EXPECT_EQ(handler.completes, 1);
+    EXPECT_EQ(handler.movies, 0);
     level.SetUserHandler(nullptr);
 }
 
@@ -465,8 +533,7 @@ protected:
 };
 
 // The letter as the last goal: opening it ends nothing, so the player reads
-// it; the first put-down reads it, which plays the closing movie and
-// completes the level.
+// it; the first put-down reads it, which completes the level.
 TEST_F(LetterTest, AsTheLastGoalItEndsTheLevelWhenPutDownNotWhenOpened) {
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
     KV3::CGCountedRef<KV3::CGBasicLogicVariable> goals;
@@ -478,12 +545,10 @@ TEST_F(LetterTest, AsTheLastGoalItEndsTheLevelWhenPutDownNotWhenOpened) {
     level.SetUserHandler(&handler);
     OpenLetter();
     EXPECT_TRUE(Active(letter)) << "the letter is open";
-    EXPECT_EQ(handler.movies, 0) << "no closing movie over the open letter";
     EXPECT_EQ(handler.completes, 0);
     PutLetterDown();
     EXPECT_EQ(counter->m_nCounter, 3);
-    EXPECT_EQ(handler.movies, 1) << "the closing movie follows the put-down";
-    EXPECT_EQ(handler.completes, 1) << "and the level completes";
+    EXPECT_EQ(handler.completes, 1) << "the put-down completes the level";
     level.SetUserHandler(nullptr);
 }
 

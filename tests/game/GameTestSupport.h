@@ -28,6 +28,9 @@ namespace gametest {
 
 inline const bool kGameHeadless = (setenv("KV3_HEADLESS", "1", 1), true);
 
+// The DejaVu TrueType files the sample's fonts and pictures are rendered from.
+inline constexpr char kDejaVuFolder[] = "/usr/share/fonts/truetype/dejavu";
+
 // Hooks that record what the application asked for and answer with the
 // profile the test sets up.
 struct RecordingHooks : IMainLogicHooks {
@@ -56,6 +59,9 @@ struct RecordingHooks : IMainLogicHooks {
     void SaveCurrentLevel() override { ++saves; }
     void AdvanceProfileClocks(float, int32_t state) override { calls.push_back("clocks " + std::to_string(state)); }
     void RunPendingStep() override { calls.push_back("step"); }
+    // Whether the story has a step after a completed level.
+    bool storyGoesOn = false;
+    bool AdvanceStory() override { return storyGoesOn; }
     // The calls without the per-frame clock calls.
     std::vector<std::string> Screens() const {
         std::vector<std::string> screens;
@@ -105,7 +111,7 @@ protected:
         ASSERT_TRUE(exe.Valid() && user.Valid());
         std::string error;
         ASSERT_TRUE(kv3tools::GameData_WriteTables(exe.Path(), error)) << error;
-        ASSERT_TRUE(kv3tools::GameData_WritePictures(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::GameData_WritePictures(exe.Path(), kDejaVuFolder, error)) << error;
         window = plat::Window::Create({u"test", 1366, 768, plat::kStyleCaption | plat::kStyleSysMenu, nullptr});
         KV3::GLog_SetDirectory(user.Path16().c_str());
         KV3::GLog_Open(u"Harrowmere.log", true);

@@ -1,4 +1,5 @@
-// The logo movie of states 7 and 8: its warm-up, Escape and clicks.
+// The logo movie of states 7 and 8: its warm-up, Escape and clicks, which
+// skip it alike.
 #include <gtest/gtest.h>
 
 #include "foundation/CGDiskFile.h"
@@ -85,12 +86,18 @@ TEST_F(LogoMovieTest, WithoutInputTheMovieEndsIntoTheMenu) {
     EXPECT_FALSE(logic->g_pLogoMovie);
 }
 
-TEST_F(LogoMovieTest, AClickDuringThePlayingMovieChangesNothing) {
-    WriteLogoMovie({5.0f});
+TEST_F(LogoMovieTest, AClickSkipsThePlayingMovieAsEscapeDoes) {
+    WriteLogoMovie({5.0f, 5.0f});
     StartInMovie();
+    KV3::CGMovie* movie = logic->g_pLogoMovie.Peek();
     logic->OnMouseLBtnDown(10, 10, 1);
+    EXPECT_EQ(movie->GetCurrentChunkIndex(), 1) << "on to the next chunk";
     EXPECT_EQ(logic->g_nState, kStateLogoMovie);
-    EXPECT_TRUE(logic->g_pLogoMovie);
+    logic->OnMouseLBtnDown(10, 10, 1);
+    EXPECT_EQ(logic->g_nState, kStateLogoMovieEnded) << "past the last chunk";
+    logic->Update(0.05f);
+    EXPECT_EQ(logic->g_nState, kStateMainMenu);
+    EXPECT_EQ(hooks.Screens(), (std::vector<std::string>{"menu intro"}));
 }
 
 TEST_F(LogoMovieTest, AClickOnTheSecondLogoStartsTheMovie) {

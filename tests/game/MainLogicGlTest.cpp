@@ -1,12 +1,17 @@
-// The frame on OpenGL: the logo picture where it belongs, and the pause shade over it.
+// The frame on OpenGL: the logo picture where it belongs at every display
+// size, the pause shade over it, the pause texts.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gfx/Device.h"
+#include "platform/gfx/ImageEncoder.h"
 #include "platform/os/Display.h"
+#include "platform/os/PictureFit.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/RendererTest.h"
 
@@ -29,50 +34,97 @@ void ExpectColour(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b, uint32_t t
     EXPECT_NEAR(pixel & 0xFF, b, tolerance) << std::hex << pixel;
 }
 
-TEST_F(GameTest, TheFirstLogoFillsTheScreenCentreAndThePauseShadesIt) {
+// A 683 x 384 first logo whose edges tell where the picture lies: bands 4
+// pixels wide, red along the top, green along the bottom, blue down the
+// left, yellow down the right, grey within (a band is wide enough that
+// filtering its edge pixel meets only its own colour).
+void WriteEdgedLogo(kv3test::TempFolder& exe) {
+    plat::gfx::Image picture;
+    picture.width = 683;
+    picture.height = 384;
+    for (uint32_t y = 0; y < picture.height; ++y) {
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            uint32_t colour = 0xFF646E78u;
+            if (x < 4) colour = 0xFF0000FFu;
+            if (x >= picture.width - 4) colour = 0xFFFFFF00u;
+            if (y < 4) colour = 0xFFFF0000u;
+            if (y >= picture.height - 4) colour = 0xFF00FF00u;
+            picture.pixels.push_back(colour);
+        }
+    }
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(plat::gfx::EncodePng(picture, png, error)) << error;
+    exe.WriteBytes("logo_1.png", png);
+}
+
+void UseLogoDisplay(int32_t width, int32_t height) {
+    plat::VirtualDisplay display;
+    display.desktop = {width, height, 60, 32};
+    display.workArea = {0, 0, width, height - 40};
+    display.modes = {display.desktop};
+    plat::SetVirtualDisplay(display);
+}
+
+class LogoTest : public GameTest {
+protected:
+    void TearDown() override {
+        GameTest::TearDown();
+        plat::SetVirtualDisplay(plat::VirtualDisplay{});
+    }
+    // Started on a display of that size with the edged logo, its first
+    // frame shown.
+    void ShowFirstLogo(int32_t width, int32_t height) {
+        UseLogoDisplay(width, height);
+        WriteEdgedLogo(exe);
+        useGl = true;
+        ASSERT_TRUE(Start());
+        while (logic->g_nState == kStateLogo1FadeIn) logic->Update(0.05f);
+        ASSERT_EQ(logic->g_nState, kStateLogo1Show);
+        logic->Render();
+    }
+};
+
+TEST_F(LogoTest, ThePauseShadesTheLogo) {
     if (const auto& reason = kv3test::GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
-    useGl = true;
-    ASSERT_TRUE(Start());
-    while (logic->g_nState == kStateLogo1FadeIn) logic->Update(0.05f);
-    ASSERT_EQ(logic->g_nState, kStateLogo1Show);
+    ASSERT_NO_FATAL_FAILURE(ShowFirstLogo(1920, 1080));
     KV3::CGERenderer& renderer = *logic->g_pRenderer.Peek();
-    // The 683 x 384 picture at twice its size on the 1920 x 1080 back
-    // buffer: the screen's centre shows the sky at the picture's (341, 192),
-    // its corner stays black.
-    logic->Render();
-    ExpectColour(PixelAt(renderer, 960, 540), 88, 68, 52, 3);
-    ExpectColour(PixelAt(renderer, 100, 100), 0, 0, 0, 0);
+    ExpectColour(PixelAt(renderer, 960, 540), 0x64, 0x6E, 0x78, 3);
     logic->OnActivate(false);
     const uint32_t shaded = PixelAt(renderer, 960, 540);
     // Black at alpha 0xB0 over it keeps 0x4F / 0xFF of each channel.
-    ExpectColour(shaded, 88 * 0x4F / 0xFF, 68 * 0x4F / 0xFF, 52 * 0x4F / 0xFF, 3);
+    ExpectColour(shaded, 0x64 * 0x4F / 0xFF, 0x6E * 0x4F / 0xFF, 0x78 * 0x4F / 0xFF, 3);
 }
 
-// On a 4:3 display the design is letterboxed into 1024 x 576 at the middle
-// of the 1024 x 768 back buffer; the logo picture keeps its shape inside
-// that area: 683 x 384 at scale 1 (576 / 384), centred, its ring round.
-TEST_F(GameTest, OnA4By3DisplayTheLogoKeepsItsShapeInsideTheLetterbox) {
+// At every display size the logo (half the design screen, shown at twice
+// its size) fills the part of the screen the design takes, its edge pixels
+// each in their own colour (none mixed with the opposite edge), and the
+// bars beside it stay black.
+TEST_F(LogoTest, TheLogoFillsTheDesignAreaAtEverySizeWithItsEdgesUnmixed) {
     if (const auto& reason = kv3test::GlUnavailableReason()) GTEST_SKIP() << "no OpenGL 3.3 context: " << *reason;
-    plat::VirtualDisplay display;
-    display.desktop = {1024, 768, 60, 32};
-    display.workArea = {0, 0, 1024, 728};
-    plat::SetVirtualDisplay(display);
-    useGl = true;
-    ASSERT_TRUE(Start());
-    while (logic->g_nState == kStateLogo1FadeIn) logic->Update(0.05f);
-    ASSERT_EQ(logic->g_nState, kStateLogo1Show);
-    KV3::CGERenderer& renderer = *logic->g_pRenderer.Peek();
-    logic->Render();
-    // The picture spans (170, 192) to (853, 576): the sky at its middle,
-    // the ring (radius 75 about the picture's (341, 150)) as round on the
-    // screen, black beside the picture and in the bars.
-    ExpectColour(PixelAt(renderer, 512, 384), 88, 68, 52, 3);
-    for (const auto& [x, y] : {std::pair{511, 267}, std::pair{511, 417}, std::pair{436, 342}, std::pair{586, 342}}) {
-        ExpectColour(PixelAt(renderer, x, y), 240, 230, 200, 8);
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{1024, 768}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        ASSERT_NO_FATAL_FAILURE(ShowFirstLogo(width, height));
+        KV3::CGERenderer& renderer = *logic->g_pRenderer.Peek();
+        const KV3::CGERViewport& viewport = renderer.GetViewport();
+        const plat::PictureFit fit(1366, 768, viewport.Width, viewport.Height);
+        const int32_t left = viewport.X + fit.Shown().left, right = viewport.X + fit.Shown().right - 1;
+        const int32_t top = viewport.Y + fit.Shown().top, bottom = viewport.Y + fit.Shown().bottom - 1;
+        const int32_t middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+        ExpectColour(PixelAt(renderer, middleX, top), 255, 0, 0, 6);
+        ExpectColour(PixelAt(renderer, middleX, bottom), 0, 255, 0, 6);
+        ExpectColour(PixelAt(renderer, left, middleY), 0, 0, 255, 6);
+        ExpectColour(PixelAt(renderer, right, middleY), 255, 255, 0, 6);
+        ExpectColour(PixelAt(renderer, middleX, middleY), 0x64, 0x6E, 0x78, 3);
+        if (top > 0) {
+            ExpectColour(PixelAt(renderer, middleX, top - 1), 0, 0, 0, 0);
+        }
+        if (left > 0) {
+            ExpectColour(PixelAt(renderer, left - 1, middleY), 0, 0, 0, 0);
+        }
+        logic->Quit();
+        logic.reset();
     }
-    ExpectColour(PixelAt(renderer, 100, 384), 0, 0, 0, 0);
-    ExpectColour(PixelAt(renderer, 512, 150), 0, 0, 0, 0);
-    plat::SetVirtualDisplay(plat::VirtualDisplay{});
 }
 
 // Whether a pixel of the box [x0, x1) x [y0, y1) is nearly white.

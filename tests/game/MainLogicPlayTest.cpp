@@ -1,6 +1,8 @@
 // Per-frame work during level play: the click penalty and the autosave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "effects/CGEffect.h"
 #include "effects/logic/CGEffectEvent.h"
 #include "platform/os/Text.h"
@@ -196,6 +198,24 @@ TEST_F(PlayTest, ACompletedLevelEndsAfterItsAchievementsAndReturnsToTheMenu) {
     const std::vector<std::string> ending(screens.end() - 2, screens.end());
     EXPECT_EQ(ending, (std::vector<std::string>{"earn", "menu fade"}));
     EXPECT_FALSE(logic->g_pLevel) << "leaving play lets the level go";
+}
+
+// With a step after it in the story, a completed level goes on with that
+// step once its achievements are earned, without the main menu between.
+TEST_F(PlayTest, ACompletedLevelGoesOnWithTheStorysNextStep) {
+    gametest::RecordingHooks& story = hooks;
+    StartPlay();
+    story.storyGoesOn = true;
+    story.queued = 1;
+    logic->g_fLevelEndCountdown = 0.5f;
+    for (int i = 0; i < 100 && logic->g_nState == kStateLevel; ++i) logic->Update(0.25f);
+    EXPECT_EQ(logic->g_nState, kStatePlayStarting);
+    EXPECT_FALSE(logic->g_pLevel) << "the level was left";
+    EXPECT_EQ(story.saves, 1);
+    const std::vector<std::string> screens = story.Screens();
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(screens.end() - 2, screens.end()), (std::vector<std::string>{"earn", "step"}));
+    EXPECT_EQ(std::count(screens.begin(), screens.end(), "menu fade"), 0);
 }
 
 TEST_F(PlayTest, ALevelEndWaitsForTheFrameToShowItsAchievements) {

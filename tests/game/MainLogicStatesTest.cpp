@@ -74,7 +74,7 @@ TEST_F(StatesTest, MissingPicturesSkipTheirStates) {
         logic->Quit();
         logic.reset();
         std::string error;
-        ASSERT_TRUE(kv3tools::GameData_WritePictures(exe.Path(), error)) << error;
+        ASSERT_TRUE(kv3tools::GameData_WritePictures(exe.Path(), gametest::kDejaVuFolder, error)) << error;
     }
 }
 

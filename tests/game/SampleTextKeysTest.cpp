@@ -14,6 +14,7 @@
 #include "foundation/CStrLocTable.h"
 #include "foundation/SearchFolders.h"
 #include "game/achievements/CAchievements.h"
+#include "game/play/CGameHooks.h"
 #include "game/story/CGBook.h"
 #include "gui/CGUIButtonBase3.h"
 #include "gui/CGUICheckBox3.h"
@@ -198,6 +199,8 @@ TEST_F(SampleTextKeys, EveryKeyTheSampleShowsHasItsText) {
         const std::u16string name = CAchievements::GetNameAt(i);
         for (const char16_t* part : {u"_h", u"_f"}) AddKey(keys, (u"ach_" + name + part).c_str(), "achievement");
     }
+    // The notices the game's code shows in the message box.
+    AddKey(keys, CGameHooks::kSaveFailedText, "failed save");
     // The walk reaches the windows, the level and the movie at all.
     for (const char16_t* shown : {u"btn_caption_guide", u"guioptions_music", u"find_study_objects", u"letter_text",
                                   u"bonus_keys_goal", u"end_title", u"logo_text", u"intro_text", u"story_1_1"}) {

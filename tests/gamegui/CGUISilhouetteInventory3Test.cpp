@@ -15,6 +15,7 @@ using gameguitest::CItem;
 using gameguitest::Held;
 using gameguitest::Posting;
 using gameguitest::SLevel;
+using kv3test::CountedTree;
 
 // Items of 40 with a gap of 4 and a margin of 10 (height 40, margin 0).
 class SilhouetteInventory : public ::testing::Test {
@@ -106,6 +107,37 @@ TEST_F(SilhouetteInventory, PagesNeverPullTheFirstShownIndexBack) {
     ASSERT_EQ(control->GetLayoutMode(), 2);
     EXPECT_EQ(control->GetFirstShown(), 5) << "the last page stays empty until the player scrolls left";
     for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(items[i]->m_vPos, (CGVector3{-10000.0f, -10000.0f, 0.0f})) << i;
+}
+
+// An area its record holds is finite, but its width or height can be more
+// than a float measures: the row (wide enough) and the pages (too narrow
+// for the row) then place their items at the int32 end on that axis.
+TEST_F(SilhouetteInventory, AnAreaBeyondTheInt32RangePlacesItemsAtItsEnd) {
+    constexpr float kHuge = 3.0e38f;
+    constexpr float kEnd = 2147483648.0f;
+    struct Case {
+        CGRect area;
+        int32_t mode;
+        CGVector3 first;
+    } cases[] = {
+        {{-kHuge, 0.0f, kHuge, 60.0f, 0.0f}, CGUISilhouetteInventory3::kLayoutRow, {kEnd, 30.0f, 0.0f}},
+        {{0.0f, -kHuge, 100.0f, kHuge, 0.0f}, CGUISilhouetteInventory3::kLayoutPages, {50.0f, kEnd, 0.0f}},
+    };
+    CItem* a = scene.Add(u"a", 3, 0);
+    scene.Add(u"b", 3, 1);
+    scene.Add(u"c", 3, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        control->m_rcArea = c.area;
+        CountedTree<CGUIControl3> read(guitest::ReadRecord(guitest::RecordOf(control.get())));
+        auto* back = dynamic_cast<CGUISilhouetteInventory3*>(read.get());
+        ASSERT_NE(back, nullptr);
+        back->AttachLevel(scene.root.get());
+        back->Rebuild();
+        EXPECT_EQ(back->GetLayoutMode(), c.mode);
+        EXPECT_EQ(a->m_vPos, c.first);
+        back->AttachLevel(nullptr);
+    }
 }
 
 TEST_F(SilhouetteInventory, OnlyDraggableItemsShowTheDragCursor) {

@@ -232,6 +232,27 @@ TEST_F(GuiButton, HitsFollowTheStateAndTheDisabledCaptionColour) {
     EXPECT_EQ(r, (CGRect{100, 0, 310, 210, 0}));
 }
 
+// A button that its own click disables (a book's Next on the last page)
+// keeps the mouse state of that click, since a disabled button takes no
+// mouse: its caption must show the disabled colour all the same, under the
+// pointer and after the pointer has left.
+TEST_F(GuiButton, AButtonDisabledUnderThePointerLooksDisabled) {
+    Counted<CGUIStaticText3> caption(button->GetOrCreateStaticText());
+    button->m_dwTextColorMO = 0xFFFFFFFFu;
+    button->m_dwTextColorDis = 0xFF808080u;
+    button->OnLButtonDown(10, 10, 1);
+    button->OnLButtonUp(10, 10, 0);
+    ASSERT_EQ(SeenFrom(GUIMsg_Command, u"btn_"), 1);
+    button->ModifyStateFlags(GUICtrlState_Disabled, 0);
+    for (const float at : {10.0f, 300.0f}) {
+        SCOPED_TRACE(at);
+        button->OnMouseMove(at, at, 0);
+        EXPECT_EQ(caption->m_dwFontColor, button->m_dwTextColorDis);
+    }
+    button->OnMouseLeave(0);
+    EXPECT_EQ(caption->m_dwFontColor, button->m_dwTextColorDis);
+}
+
 // ---- Records ----
 
 enum class EDamage { kNone, kChannelKind, kGeometryKind, kMessageCount, kCollisionsNegative, kCollisionsHuge };

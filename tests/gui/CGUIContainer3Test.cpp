@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "foundation/CGVector2.h"
 #include "gui/CGUIContainerDataBlock.h"
+#include "gui/CGUIEditString3.h"
 #include "gui/CGUIManager3.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -204,6 +208,41 @@ TEST_F(GuiContainerInput, TheContainersCursorFollowsAChildWithoutOne) {
     manager->CloseWindow(window.get());
 }
 
+// A panel that notes the points its moves and its hover calls get.
+class CPointPanel : public CTestPanel {
+public:
+    int32_t OnMouseMove(float x, float y, uint32_t keys) override {
+        moves.push_back({x, y});
+        return CTestPanel::OnMouseMove(x, y, keys);
+    }
+    int32_t OnMouseOver(float x, float y, uint32_t keys) override {
+        hovers.push_back({x, y});
+        return CTestPanel::OnMouseOver(x, y, keys);
+    }
+    std::vector<CGVector2> moves;
+    std::vector<CGVector2> hovers;
+};
+
+// Every hover call a child gets, from its containers' own moves and from
+// the manager's hover pass over a window placed away from the origin, names
+// the point its move got: the place under the pointer in its parent's
+// space.
+TEST_F(GuiContainerInput, HoverCallsGiveTheChildThePointItsMoveGot) {
+    Counted<CGUIManager3> manager(new CGUIManager3());
+    manager->Init(nullptr, nullptr);
+    manager->AddWindow(window.get());
+    window->m_vPos = {30, 20, 0};
+    auto* panel = new CPointPanel();
+    panel->m_vPos = {40, 0, 0};
+    Adopt(box, panel);
+    manager->OnMouseMove(30 + 100 + 40 + 5, 20 + 7, 0);
+    ASSERT_EQ(panel->moves.size(), 1u);
+    EXPECT_EQ(panel->moves[0], (CGVector2{45, 7})) << "the box's content space";
+    ASSERT_GE(panel->hovers.size(), 2u) << "the containers' moves and the manager's hover pass";
+    for (const CGVector2& hover : panel->hovers) EXPECT_EQ(hover, panel->moves[0]);
+    manager->CloseWindow(window.get());
+}
+
 TEST_F(GuiContainerInput, NeedMouseClickPostsTheClickWithTheChildOrNone) {
     struct Case {
         const char* what;
@@ -241,9 +280,39 @@ TEST_F(GuiContainerInput, EscapePostsKeyEscWithoutAFocusedChild) {
     ASSERT_EQ(onWindow.seen.size(), 1u);
     EXPECT_EQ(onWindow.seen[0].msgID, GUIMsg_KeyEsc);
     EXPECT_EQ(onWindow.seen[0].ctrlID, u"");
-    EXPECT_FALSE(window->OnKeyDown(13, 1, 0));
-    EXPECT_EQ(onWindow.seen.size(), 1u);
+    EXPECT_FALSE(window->OnKeyDown(0x41, 1, 0));
+    EXPECT_EQ(onWindow.seen.size(), 1u) << "another key posts nothing";
     EXPECT_FALSE(window->OnChar(u'x', 1, 0)) << "no focused child";
+}
+
+// Enter reaches the window's handler as one KeyReturn wherever the focus
+// is: from the window (no control ID) unless a text field has the focus,
+// which posts its own; the box between them adds none.
+TEST_F(GuiContainerInput, EnterPostsOneKeyReturnWhereverTheFocusIs) {
+    auto* edit = Adopt(box, new CGUIEditString3());
+    edit->SetID(u"edit");
+    const struct {
+        const char* what;
+        CGUIControl3* focus;
+        std::u16string ctrlID;
+    } cases[] = {
+        {"no focus", nullptr, u""},
+        {"a focusable control that takes no text", b, u""},
+        {"a text field", edit, u"edit"},
+    };
+    b->m_blFocusable = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.focus) {
+            ASSERT_TRUE(window->SetFocusChild(box));
+            ASSERT_TRUE(box->SetFocusChild(c.focus));
+        }
+        onWindow.seen.clear();
+        window->OnKeyDown(13, 1, 0x1C0001);
+        ASSERT_EQ(onWindow.seen.size(), 1u);
+        EXPECT_EQ(onWindow.seen[0].msgID, GUIMsg_KeyReturn);
+        EXPECT_EQ(onWindow.seen[0].ctrlID, c.ctrlID);
+    }
 }
 
 TEST_F(GuiContainerInput, FocusActivationAndDeactivation) {

@@ -80,6 +80,32 @@ TEST_F(GuiSlider, PressesSetThePositionAndShowTheValue) {
     EXPECT_FLOAT_EQ(slider->GetPosition(), 0.0f);
 }
 
+// A slider placed away from its parent's origin: presses and drags arrive
+// in the parent's space, and the knob goes where the pointer is on the
+// track, both ends included.
+TEST_F(GuiSlider, TheKnobFollowsThePointerWhereverTheSliderIsPlaced) {
+    slider->m_vPos = {80.0f, 40.0f, 0.0f};
+    struct Case {
+        float x;
+        bool drag;
+        float position;
+    };
+    const Case cases[] = {{80, false, 0}, {105, false, 0.25f}, {180, false, 1}, {130, true, 0.5f}, {80, true, 0},
+                          {60, true, 0}, {155, true, 0.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + (c.drag ? " dragged" : " pressed"));
+        if (c.drag) {
+            slider->OnMouseMove(c.x, 50, 1);
+        } else {
+            slider->OnLButtonUp(0, 0, 0);
+            EXPECT_EQ(slider->OnLButtonDown(c.x, 50, 1) & GUIMouse_Took, GUIMouse_Took);
+        }
+        EXPECT_NEAR(slider->GetPosition(), c.position, 1e-6f);
+    }
+    slider->OnLButtonUp(0, 0, 0);
+    EXPECT_EQ(slider->OnLButtonDown(75, 50, 1) & GUIMouse_Took, 0) << "left of the track is off the slider";
+}
+
 TEST_F(GuiSlider, DraggingClampsAndTheReleaseIsCaughtAnywhere) {
     slider->OnLButtonDown(50, 10, 1);
     ASSERT_TRUE(slider->IsDragging());

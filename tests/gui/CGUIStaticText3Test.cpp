@@ -386,5 +386,31 @@ TEST_F(GuiText, MarginsBeyondTheBoundFailTheRecord) {
     }
 }
 
+// A bar places its text by its viewport's top or bottom, the margin on that
+// side and the back margin added up: margins a record holds at the bound
+// either way are added where they stand; one beyond the bound fails the
+// record before any layout.
+TEST_F(GuiText, TheBarAddsUpTheMarginsItsRecordHolds) {
+    for (const int32_t value : {kMaxGuiSpan, -kMaxGuiSpan, kMaxGuiSpan + 1, INT32_MAX, INT32_MIN}) {
+        for (const int32_t anchor : {CGUIBlackBar3::kAnchorTop, CGUIBlackBar3::kAnchorBottom}) {
+            SCOPED_TRACE(testing::Message() << "margins of " << value << ", anchor " << anchor);
+            CGUIBlackBar3* bar = Add(new CGUIBlackBar3());
+            bar->m_nAnchor = anchor;
+            bar->m_nMarginTop = bar->m_nMarginBottom = bar->m_nBackMarginV = value;
+            CountedTree<CGUIControl3> read(guitest::ReadRecord(guitest::RecordOf(bar), window.get()));
+            EXPECT_EQ(read.get() != nullptr, value >= -kMaxGuiSpan && value <= kMaxGuiSpan);
+            auto* back = dynamic_cast<CGUIBlackBar3*>(read.get());
+            if (!back) continue;
+            back->RecalcRect();
+            const float margins = 2.0f * static_cast<float>(value);
+            if (anchor == CGUIBlackBar3::kAnchorTop) {
+                EXPECT_FLOAT_EQ(back->m_rcTextArea.top, margins);
+            } else {
+                EXPECT_FLOAT_EQ(back->m_rcTextArea.bottom, 768.0f - margins);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace KV3

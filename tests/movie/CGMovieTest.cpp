@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGMovieViewport.h"
+#include "movie/CGMovieViewportController.h"
 #include "movie/CGSndMovieLayer.h"
 #include "movie/MovieSound.h"
 #include "render/CVertexCT1.h"
@@ -413,6 +415,68 @@ TEST_F(MoviePlayback, RenderPutsTheCameraAndTheTargetViewportInPlaceAndRestoresT
     ASSERT_TRUE(movie->Render(renderer.get(), target));
     EXPECT_EQ(probe->viewport, before) << "full screen covers the whole game area";
     EXPECT_FALSE(movie->Render(nullptr, target));
+}
+
+// A view without extent has no finite projection: the chunk is not drawn,
+// the movie still answers true and the renderer is left as it was. Camera
+// keys of widths 800 and -800 meet at width 0 half-way; an aspect ratio of
+// 0 (or a width that is not a number) leaves no finite height; a target
+// wholly left of the back buffer leaves nothing of the view on it. A
+// negative width draws, mirrored.
+TEST_F(MoviePlayback, AViewWithoutExtentIsNotDrawn) {
+    MovieHolder movie;
+    movie->SetRenderer(renderer.get());
+    CGMovieChunk* chunk = NewChunk(1.0f);
+    Counted<CCameraProbe> probe(new CCameraProbe());
+    chunk->AddChild(probe.get());
+    movie->AddChunk(chunk);
+    chunk->Release();
+    ASSERT_TRUE(movie->SelectChunk(0));
+    CGMovieViewport* camera = chunk->PeekViewport();
+    const CGERViewport before = renderer->GetViewport();
+    const CGMatrix projBefore = renderer->GetProjMatrix();
+    const CGRect target{100.0f, 60.0f, 500.0f, 260.0f, 0.0f};
+    auto drawn = [&](const CGRect& where) {
+        probe->draws = 0;
+        EXPECT_TRUE(movie->Render(renderer.get(), where));
+        EXPECT_EQ(renderer->GetViewport(), before);
+        ExpectMatrixNear(renderer->GetProjMatrix(), projBefore);
+        return probe->draws == 1;
+    };
+
+    Counted<CGMovieViewportController> keys(new CGMovieViewportController());
+    for (float width : {800.0f, -800.0f}) {
+        Counted<CGMovieViewport> key(new CGMovieViewport());
+        key->m_fWidth = width;
+        keys->AddKey(width > 0.0f ? 2.0f : 5.0f, *key.get());
+    }
+    ASSERT_TRUE(keys->Link(chunk, u"m_pMovieViewport"));
+    keys->SetState(1, 0.0f);
+    EXPECT_EQ(camera->m_fWidth, 800.0f);
+    EXPECT_TRUE(drawn(target));
+    keys->SetState(2, 1.0f);
+    ASSERT_EQ(camera->m_fWidth, 0.0f) << "half-way between the keys";
+    EXPECT_FALSE(drawn(target));
+    keys->Reset();
+
+    struct SCase {
+        const char* what;
+        float width, aspect;
+        CGRect where;
+        bool drawn;
+    };
+    const SCase cases[] = {
+        {"width -800", -800.0f, 1.0f, target, true},
+        {"aspect ratio 0", 800.0f, 0.0f, target, false},
+        {"width not a number", std::numeric_limits<float>::quiet_NaN(), 1.0f, target, false},
+        {"target left of the back buffer", 800.0f, 1.0f, CGRect{-300.0f, 60.0f, -100.0f, 260.0f, 0.0f}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->m_fWidth = c.width;
+        camera->m_fAspectRatio = c.aspect;
+        EXPECT_EQ(drawn(c.where), c.drawn);
+    }
 }
 
 // On a 4:3 display the 1366 x 768 game is drawn between bars into a back

@@ -228,6 +228,35 @@ TEST(CGFishLayerLevelObjectTest, TheTopUpFollowsTheSineOfThePhase) {
     }
 }
 
+// A record's counts at the int32 end give that target, and at a phase of
+// pi / 2 the top-up wants 1.9 times it: more fish than an int32 holds,
+// which launches every idle fish.
+TEST(CGFishLayerLevelObjectTest, ATopUpBeyondTheInt32RangeFromARecordLaunchesEveryIdleFish) {
+    Objects_RegisterKinds();
+    Held<CGFishLayerLevelObject> layer(new CGFishLayerLevelObject());
+    CleanUpOnExit cleanup{layer.get()};
+    layer->m_rcGame = {0.0f, 0.0f, 400.0f, 200.0f, 0.0f};
+    layer->m_nMinFishCount = layer->m_nMaxFishCount = INT32_MAX;
+    layer->m_fFishMinSpeed = 1000.0f;
+    layer->m_fTimeFactor = 0.25f * kPi;
+    layer->m_fUpdatePriod = 1.5f;
+    for (const char16_t* name : {u"carp", u"pike", u"perch"}) {
+        Held<CGActiveRectLevelObject> fish(new CGActiveRectLevelObject());
+        fish->SetName(name);
+        fish->m_rcActiveRect = {-4.0f, -2.0f, 4.0f, 2.0f, 0.0f};
+        layer->AddChild(fish.get());
+    }
+    Held<CGLevelObject> read(objtest::ObjectFromBytes(SaveBytes(*layer)));
+    auto* back = dynamic_cast<CGFishLayerLevelObject*>(read.get());
+    ASSERT_NE(back, nullptr);
+    CleanUpOnExit readCleanup{back};
+    ASSERT_EQ(back->GetTargetCount(), INT32_MAX);
+    back->Update(1, 1.0f);
+    ASSERT_EQ(back->GetSwimming().size(), 0u) << "all swam out before the first top-up";
+    back->Update(2, 1.0f);
+    EXPECT_EQ(back->GetSwimming().size(), 3u);
+}
+
 TEST(CGFishLayerLevelObjectTest, APhaseTurnDrawsANewTargetCount) {
     Pond pond(6, 1, 6);
     pond.layer->m_fTimeFactor = 1.0f;

@@ -3,7 +3,9 @@
 // records, saved state and properties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -354,6 +356,56 @@ TEST(CGOdometerLevelObjectTest, ASpinSavedHalfWayLoadsResting) {
         for (int32_t frame = 1; frame <= 3; ++frame) after->Update(frame, 0.1f);
         EXPECT_EQ(after->m_fCurNumber, 42.0f);
         EXPECT_EQ(after->m_nFinishNumber, 42);
+    }
+}
+
+// The odometer saved in its level record or in a saved state, read into a
+// new object.
+Held<CGLevelObject> OdometerReloaded(CGOdometerLevelObject& odometer, bool fromState) {
+    const std::vector<uint8_t> bytes =
+        fromState ? testing_support::RecordBytes([&](CGFile& f) { return odometer.SaveState(&f, nullptr); })
+                  : objtest::SaveBytes(odometer);
+    CGMemFile file(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(file, bytes, bytes.size());
+    return Held<CGLevelObject>(fromState ? CGLevelObject::CreateFromStateFile(&file, nullptr, nullptr, nullptr, false)
+                                         : CGLevelObject::CreateFromFile(&file, nullptr, nullptr, false));
+}
+
+// A spin from 42 cut after any of its updates, also where its number has
+// reached or passed the target (a count going down, the end of a short
+// spin), loads into an odometer that lands on the target within the
+// updates the spin had left, and rests there.
+TEST(CGOdometerLevelObjectTest, ASpinCutAtAnyUpdateLandsOnItsTargetAfterLoading) {
+    Objects_RegisterKinds();
+    for (int32_t delta : {1, -1, -37, 3}) {
+        for (float dt : {0.25f, 1.0f / 60.0f}) {
+            const int32_t target = 42 + delta;
+            Held<CGOdometerLevelObject> unsaved = NewOdometer(false);
+            unsaved->SetNumbers(42, 42);
+            unsaved->AddToFinish(delta);
+            int32_t updates = 0;
+            while (unsaved->m_nFinishNumber != target && updates < 1000) unsaved->Update(++updates, dt);
+            ASSERT_EQ(unsaved->m_fCurNumber, static_cast<float>(target)) << "the spin lands unsaved";
+            for (int32_t cut = 0; cut <= updates; ++cut) {
+                Held<CGOdometerLevelObject> spinning = NewOdometer(false);
+                spinning->SetNumbers(42, 42);
+                spinning->AddToFinish(delta);
+                for (int32_t i = 1; i <= cut; ++i) spinning->Update(i, dt);
+                for (bool fromState : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "add " << delta << ", dt " << dt << ", cut after " << cut
+                                                    << " updates, " << (fromState ? "state" : "record"));
+                    Held<CGLevelObject> loaded = OdometerReloaded(*spinning, fromState);
+                    auto* after = dynamic_cast<CGOdometerLevelObject*>(loaded.get());
+                    ASSERT_NE(after, nullptr);
+                    const int32_t left = std::max(updates - cut, 1);
+                    for (int32_t i = 1; i <= left; ++i) after->Update(cut + i, dt);
+                    EXPECT_EQ(after->m_fCurNumber, static_cast<float>(target));
+                    EXPECT_EQ(after->m_nFinishNumber, target);
+                    after->Update(cut + left + 1, dt);
+                    EXPECT_EQ(after->m_fCurNumber, static_cast<float>(target)) << "and rests there";
+                }
+            }
+        }
     }
 }
 

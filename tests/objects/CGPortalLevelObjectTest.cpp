@@ -107,7 +107,10 @@ TEST(CGPortalLevelObjectTest, TheTooltipShowsAfterTheDelayFromTheFirstMoveWhatev
 TEST(CGPortalLevelObjectTest, AClickMakesTheTargetActiveAndSoDoesTheDuplicates) {
     PortalRig r;
     r.portal->Reset();
-    ASSERT_TRUE(r.portal->CapturesMouse());
+    // The logic machine asks through the base: a click a portal takes is
+    // handled, no missed click.
+    CGLevelObject* object = r.portal.get();
+    ASSERT_TRUE(object->CapturesMouse());
     // The rig's level has no machine of its own: the level's active frame
     // shows where the command led.
     EXPECT_TRUE(r.portal->OnMouseLBtnDown(0.0f, 0.0f, 1));

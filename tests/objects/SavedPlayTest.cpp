@@ -3,11 +3,16 @@
 // it as the unsaved object does (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/CGOdometerLevelObject.h"
 #include "objects/CGTextBoxLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
+#include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -43,6 +48,22 @@ SavedPlay OdometerSpinAtItsEnd() {
     play.won = [](MiniGameDriver& odometer) {
         const CGOdometerLevelObject& o = *odometer.As<CGOdometerLevelObject>();
         return o.m_nFinishNumber == 42 && o.m_fCurNumber == 42.0f;
+    };
+    return play;
+}
+
+// A count of things left shown at 42, one found and three more added: the
+// wheels pass the target inside each spin (below it at once on the way
+// down); it must rest on 44.
+SavedPlay OdometerCountsDownAndUp() {
+    SavedPlay play = OdometerSpins();
+    play.name = "odometer counts down and up";
+    auto odometer = [](MiniGameDriver& driver) { return driver.As<CGOdometerLevelObject>(); };
+    play.moves = {[odometer](MiniGameDriver& d) { odometer(d)->SetNumbers(42, 42); },
+                  [odometer](MiniGameDriver& d) { odometer(d)->AddToFinish(-1); },
+                  [odometer](MiniGameDriver& d) { odometer(d)->AddToFinish(3); }};
+    play.won = [odometer](MiniGameDriver& d) {
+        return odometer(d)->m_nFinishNumber == 44 && odometer(d)->m_fCurNumber == 44.0f;
     };
     return play;
 }
@@ -89,12 +110,70 @@ SavedPlay DialogPlays() {
     return play;
 }
 
-TEST(ObjectsSavedPlay, EveryRunningActionSavedAnywhereFinishes) {
-    for (const SavedPlay& play : {OdometerSpins(), OdometerSpinAtItsEnd(), DialogPlays(),
-                                  ShownBox(EGLevObjCLSID_TextMessage, "text message shown"),
-                                  ShownBox(EGLevObjCLSID_BalonTextMessage, "balloon shown")}) {
-        kv3test::ExpectSavedPlayWins(play);
+// The time left of a shown box's delay of 2 s, saved 0.5 s in, as a damaged
+// file may hold it (the last float of its record of a delay under way, and
+// of its state's first stream, the box having no icon): the box loaded
+// completes after its time left bounded to the delay, and a record's
+// negative time, which a box still counting cannot have, at its next update.
+TEST(ObjectsSavedPlay, AShownBoxLoadsWithItsTimeLeftBoundedToItsDelay) {
+    namespace kit = testing_support;
+    struct SCase {
+        float left;
+        bool fromState;
+        float completesAfter;  // seconds of updates of 0.25 s
+    };
+    const SCase cases[] = {
+        {1.5f, false, 1.5f},  {-5.0f, false, 0.25f}, {1e38f, false, 2.0f},
+        {3.0f, false, 2.0f},  {1e38f, true, 2.0f},   {3.0f, true, 2.0f},
+    };
+    auto patchLast = [](std::vector<uint8_t>& bytes, float value) {
+        ASSERT_GE(bytes.size(), 4u);
+        std::memcpy(bytes.data() + bytes.size() - 4, &value, 4);
+    };
+    for (int32_t kind : {EGLevObjCLSID_TextMessage, EGLevObjCLSID_BalonTextMessage}) {
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", time left " << c.left << " in its "
+                                            << (c.fromState ? "state" : "record"));
+            MiniGameDriver box = ShownBox(kind, "").make();
+            box->SetFlags(EGLevObjFlags_Visible, 0);
+            box.Step(0.5f);
+            MiniGameDriver loaded(static_cast<CGLevelObject*>(nullptr));
+            if (c.fromState) {
+                kit::StateBytes state = kit::StateRecordBytes(
+                    [&](CGFile& first, CGFile& second) { return box->SaveState(&first, &second); });
+                patchLast(state.first, c.left);
+                loaded = kv3test::GameFromState(state, kind, nullptr);
+            } else {
+                std::vector<uint8_t> record = box.Record();
+                patchLast(record, c.left);
+                loaded = MiniGameDriver::FromRecord(record);
+            }
+            ASSERT_TRUE(loaded);
+            float elapsed = 0.0f;
+            while (!loaded.Completed() && elapsed < 10.0f) {
+                loaded.Step(0.25f);
+                elapsed += 0.25f;
+            }
+            EXPECT_EQ(elapsed, c.completesAfter);
+        }
     }
+}
+
+// Every scene object with a running action.
+std::vector<SavedPlay> EveryRunningAction() {
+    return {OdometerSpins(), OdometerSpinAtItsEnd(), OdometerCountsDownAndUp(), DialogPlays(),
+            ShownBox(EGLevObjCLSID_TextMessage, "text message shown"),
+            ShownBox(EGLevObjCLSID_BalonTextMessage, "balloon shown")};
+}
+
+TEST(ObjectsSavedPlay, EveryRunningActionSavedAnywhereFinishes) {
+    for (const SavedPlay& play : EveryRunningAction()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// The record of an action under way, damaged by an extreme word anywhere in its play
+// part, is refused or plays on and saves what loads again.
+TEST(ObjectsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    for (const SavedPlay& play : EveryRunningAction()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
 }  // namespace

@@ -420,10 +420,18 @@ TEST(CGNamespaceTest, BadContentsFailAndChangeNothing) {
     hugeObjects.Int(3).Str(u"x").Byte(true).Byte(false).Int(0x7FFFFFFF);
     RecordBuilder hugeProductions;
     hugeProductions.Int(3).Str(u"x").Byte(true).Byte(false).Int(0).Int(0).Int(0x10000000);
+    // Whole records of versions no writer made: no object, variable or
+    // production.
+    RecordBuilder newer;
+    newer.Int(4).Str(u"x").Byte(true).Byte(false).Int(0).Int(0).Int(0);
+    RecordBuilder zero;
+    zero.Int(0).Str(u"x").Byte(true).Int(0);
     Case cases[] = {{"unknown class id", unknownClass.Bytes()},
                     {"unknown variable kind", unknownVariable.Bytes()},
                     {"huge object count", hugeObjects.Bytes()},
-                    {"huge production count", hugeProductions.Bytes()}};
+                    {"huge production count", hugeProductions.Bytes()},
+                    {"version 4", newer.Bytes()},
+                    {"version 0", zero.Bytes()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CGNamespace ns;

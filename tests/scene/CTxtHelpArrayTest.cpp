@@ -79,6 +79,16 @@ TEST(CGTargetStringTest, StatesAndRecords) {
     EXPECT_EQ(read.m_nOrderCounter, 0);
     EXPECT_EQ(Narrow(read.m_strID.GetText()), "old");
     EXPECT_EQ(read.m_strText.GetLength(), 0) << "the translation is not stored";
+
+    for (int32_t version : {0, 3}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        RecordBuilder other;
+        other.Int(version).Int(1).Float(1.0f).Str(u"new").Int(5);
+        eventtest::Rewind(other.File());
+        EXPECT_FALSE(read.Read(&other.File()));
+        EXPECT_EQ(Narrow(read.m_strID.GetText()), "old") << "the entry is left as it was";
+        EXPECT_EQ(read.m_nOrderCounter, 0);
+    }
 }
 
 TEST(CTxtHelpArrayTest, TheSmallestIdIsOnTopAndTiesGoToTheLastKey) {

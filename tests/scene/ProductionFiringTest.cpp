@@ -72,6 +72,26 @@ TEST(ProductionFiringTest, TheLeftPartTurnsFalseAndTheRightPartTrue) {
     for (int32_t i = 0; i < rule->GetRightCount(); ++i) EXPECT_FALSE(rule->GetRightLetter(i)->IsBound());
 }
 
+// A puzzle solved under a hint marker: the automatic rule that takes it up
+// (and gives it back, so it stays shown) removes the marker; a marker on an
+// object the rule does not name stays.
+TEST(ProductionFiringTest, AnObjectARuleTakesUpLosesItsHintMarker) {
+    Rig rig;
+    JournalObject* game = rig.AddObject(*rig.zoom, u"game");
+    JournalObject* lamp = rig.AddObject(*rig.zoom, u"lamp");
+    for (JournalObject* object : {game, lamp}) {
+        object->m_nFlags = kRuleObject;
+        Held<objtest::NamedObject> marker(new objtest::NamedObject(u"marker"));
+        object->AttachObject(marker.get());
+    }
+    AddProduction(*rig.zoom, u"solved", {u"game"}, {u"game"}, CGProduction::kEnable | CGProduction::kOneTime);
+    rig.Activate(rig.zoom.get());
+    ASSERT_TRUE(rig.vm->OnTimeUpdate(1, 0.1f));
+    EXPECT_EQ(game->PeekAttached(), nullptr);
+    EXPECT_NE(game->m_nFlags & EGLevObjFlags_Visible, 0u) << "given back, still shown";
+    EXPECT_NE(lamp->PeekAttached(), nullptr);
+}
+
 TEST(ProductionFiringTest, AnUnknownSimpleRightLetterBecomesATrueVariable) {
     Rig rig;
     AddProduction(*rig.zoom, u"make", {}, {u"made"}, CGProduction::kEnable | CGProduction::kOneTime);

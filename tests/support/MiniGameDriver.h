@@ -15,7 +15,8 @@
 //   EXPECT_EQ(play.CompletionBits(), 0x1u);
 //
 // A game also comes from level-record bytes (FromRecord) or from its own
-// record read back (Reloaded). Points are scene points (the parent's space)
+// record read back (Reloaded). The inputs handed to a game can be kept
+// (KeepInputs) and handed to another game again (Replay). Points are scene points (the parent's space)
 // as the logic machine hands them to the object. A press reports what the
 // logic machine sees: whether the object took it and whether it then
 // captures the mouse. Random draws come from the engine generator that
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/CEditParamValue.h"
@@ -93,6 +95,20 @@ public:
         bool captured = false;  // CapturesMouse afterwards
     };
 
+    // One input the driver handed the game: a mouse operation at a scene
+    // point with its key flags, or a command event.
+    struct Input {
+        enum Kind { kPress, kMove, kRelease, kLeave, kCommand, kCommandText };
+        Kind kind = kPress;
+        float x = 0.0f;
+        float y = 0.0f;
+        uint32_t keys = 0;
+        int32_t id = 0;
+        bool hasText = false;
+        std::u16string text;
+        std::u16string second;
+    };
+
     // A new game of the factory kind (fails the test when none is made).
     explicit MiniGameDriver(int32_t kind) : m_game(KV3::CGLevelObject::CreateByClassID(kind)) {
         EXPECT_TRUE(m_game) << "no game of kind " << kind;
@@ -158,14 +174,24 @@ public:
 
     // ---- Mouse, at scene points ----
     Press PressAt(float x, float y, uint32_t keys = 1) {
+        Keep(MouseInput(Input::kPress, x, y, keys));
         Press press;
         press.taken = m_game->OnMouseLBtnDown(x, y, keys);
         press.captured = m_game->CapturesMouse();
         return press;
     }
-    bool MoveTo(float x, float y, uint32_t keys = 0) { return m_game->OnMouseMove(x, y, keys); }
-    bool ReleaseAt(float x, float y, uint32_t keys = 0) { return m_game->OnMouseLBtnUp(x, y, keys); }
-    bool Leave(float x, float y, uint32_t keys = 0) { return m_game->OnMouseLeave(x, y, keys); }
+    bool MoveTo(float x, float y, uint32_t keys = 0) {
+        Keep(MouseInput(Input::kMove, x, y, keys));
+        return m_game->OnMouseMove(x, y, keys);
+    }
+    bool ReleaseAt(float x, float y, uint32_t keys = 0) {
+        Keep(MouseInput(Input::kRelease, x, y, keys));
+        return m_game->OnMouseLBtnUp(x, y, keys);
+    }
+    bool Leave(float x, float y, uint32_t keys = 0) {
+        Keep(MouseInput(Input::kLeave, x, y, keys));
+        return m_game->OnMouseLeave(x, y, keys);
+    }
     // Press and release at one point; the press's report.
     Press Click(float x, float y) {
         const Press press = PressAt(x, y);
@@ -186,6 +212,10 @@ public:
     // ---- Commands ----
     // A command event of the id; whether it came back processed.
     bool Command(int32_t id) {
+        Input input;
+        input.kind = Input::kCommand;
+        input.id = id;
+        Keep(input);
         Counted<KV3::CGCmdEvent> event(new KV3::CGCmdEvent());
         event->m_nCmdID = id;
         m_game->ExecuteEvent(event.get());
@@ -193,11 +223,37 @@ public:
     }
     // A command-string event; a null text leaves it without characters.
     bool CommandText(const char16_t* text, const char16_t* second = nullptr) {
+        Input input;
+        input.kind = Input::kCommandText;
+        input.hasText = text != nullptr;
+        if (text) input.text = text;
+        if (second) input.second = second;
+        Keep(input);
         Counted<KV3::CGCmdStringEvent> event(new KV3::CGCmdStringEvent());
         if (text) event->m_strCmdID.Assign(text);
         if (second) event->m_strSecondCmdID.Assign(second);
         m_game->ExecuteEvent(event.get());
         return event->IsProcessed();
+    }
+
+    // ---- Recorded input ----
+    // Keeps every later input in `inputs`, in order (null stops keeping).
+    void KeepInputs(std::vector<Input>* inputs) { m_pInputs = inputs; }
+    // Hands the game the inputs again, in order, at their points.
+    void Replay(const std::vector<Input>& inputs) {
+        for (const Input& input : inputs) {
+            switch (input.kind) {
+                case Input::kPress: PressAt(input.x, input.y, input.keys); break;
+                case Input::kMove: MoveTo(input.x, input.y, input.keys); break;
+                case Input::kRelease: ReleaseAt(input.x, input.y, input.keys); break;
+                case Input::kLeave: Leave(input.x, input.y, input.keys); break;
+                case Input::kCommand: Command(input.id); break;
+                case Input::kCommandText:
+                    CommandText(input.hasText ? input.text.c_str() : nullptr,
+                                input.second.empty() ? nullptr : input.second.c_str());
+                    break;
+            }
+        }
     }
 
     // ---- Time ----
@@ -217,8 +273,21 @@ public:
     }
 
 private:
+    static Input MouseInput(Input::Kind kind, float x, float y, uint32_t keys) {
+        Input input;
+        input.kind = kind;
+        input.x = x;
+        input.y = y;
+        input.keys = keys;
+        return input;
+    }
+    void Keep(const Input& input) {
+        if (m_pInputs) m_pInputs->push_back(input);
+    }
+
     Counted<KV3::CGLevelObject> m_game;
     int32_t m_nFrame = 0;
+    std::vector<Input>* m_pInputs = nullptr;
 };
 
 }  // namespace kv3test

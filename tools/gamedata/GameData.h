@@ -11,9 +11,13 @@ namespace kv3tools {
 // The language list, the language folder's tables (strings, fonts, hints),
 // the cursor, sound and more-games tables and the step script.
 bool GameData_WriteTables(const std::string& exeFolder, std::string& error);
-// The two logo pictures (beside the executable) and the cursor pictures (in
-// the data folder), drawn in code.
-bool GameData_WritePictures(const std::string& exeFolder, std::string& error);
+// The two logo pictures beside the executable, drawn in code: the studio's
+// logo and the game's title card, each 683 x 384 (half the design screen,
+// which the start-up fills with them), their names and title rendered from
+// the DejaVu TrueType files in `fontFolder`; and the cursor pictures in the
+// data folder: the edged arrow alone ("default") and with a cog, a hand
+// and a magnifying glass beside it.
+bool GameData_WritePictures(const std::string& exeFolder, const std::string& fontFolder, std::string& error);
 // The sounds of the sound table, synthesised.
 bool GameData_WriteSounds(const std::string& exeFolder, std::string& error);
 // The clip "Intro.ogv" in the data folder (a moving textured picture, one

@@ -33,11 +33,11 @@ std::vector<Table> Tables() {
          {{u"logo_bear", u"logo_bear.wav"}, {u"Brackwater_cat_logo", u"cat_logo.wav"}, {u"ho_wrong", u"ho_wrong.wav"},
           {u"click_penalty_begin", u"penalty_begin.wav"}, {u"click_penalty_end", u"penalty_end.wav"},
           {u"button_click", u"button_click.wav"}, {u"volume", u"volume.wav"}}},
-        // The story: the sample level, whose end returns to the main menu
-        // with the next step waiting for the next "Play"; that one shows the
-        // level's closing movie (the HUD tool's "End.vs": the story is over)
-        // again, then marks the story finished and goes back to the menu,
-        // whose next "Play" offers to start again.
+        // The story: the sample level, whose end (once its achievements have
+        // shown) goes on with the next steps: the closing movie (the HUD
+        // tool's "End.vs": the story is over), then the story marked
+        // finished and the main menu, whose next "Play" offers to start
+        // again.
         {"Common/data/script_survey.map",
          {{u"se_num_steps", u"3"}, {u"ce_num_steps", u"100"}, {u"0_step_cmd", u"level"},
           {u"0_step_data", u"levels\\sample.lvl"}, {u"1_step_cmd", u"movie"}, {u"1_step_data", u"End.vs"},

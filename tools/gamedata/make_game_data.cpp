@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     std::string error;
     const bool written = kv3tools::GameData_WriteTables(folder, error) &&
-                         kv3tools::GameData_WritePictures(folder, error) &&
+                         kv3tools::GameData_WritePictures(folder, argv[2], error) &&
                          kv3tools::GameData_WriteSounds(folder, error) &&
                          kv3tools::GameData_WriteIntroClip(folder, error) &&
                          kv3tools::GameData_WriteFonts(folder, argv[2], error) &&

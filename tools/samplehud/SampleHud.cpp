@@ -27,6 +27,7 @@
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGTextMovieLayer.h"
+#include "render/CGTextBlock.h"
 #include "render/FontDraw.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
@@ -300,15 +301,23 @@ CGUIWnd3* SampleHud_Border() {
 
 CGUIWnd3* SampleHud_Pause() {
     CGUIWnd3* window = NewWindow(u"wnd_pause");
-    AddPanel(*window, 360, 330, 0xFF203040u);
-    AddText(*window, u"stext_caption", u"guipause_caption", 0, -120, 320, 40);
+    // The caption and the four buttons with the same margin above and
+    // below: the panel ends as far under the last button as it starts
+    // over the caption. Each text stands in the middle of its box, so the
+    // boxes' margins are the ones a player sees.
+    AddPanel(*window, 360, kSampleHudPauseHeight, 0xFF203040u);
+    const float top = -kSampleHudPauseHeight * 0.5f + kSampleHudPauseMargin;
+    AddText(*window, u"stext_caption", u"guipause_caption", 0, top + 20.0f, 320, 40)->m_dwTextBoxAlignParams =
+        kTextBlockCenterY;
     const char16_t* const buttons[][2] = {{u"btn_continue", u"btn_caption_continue"},
                                           {u"btn_options", u"btn_caption_options"},
                                           {u"btn_achievements", u"btn_caption_achievements"},
                                           {u"btn_exit", u"btn_caption_menu"}};
-    float y = -60.0f;
+    float y = top + 80.0f;
     for (const auto& button : buttons) {
-        AddButton(*window, button[0], button[1], 0, y, 240, 40);
+        CGUIStaticText3* caption = AddButton(*window, button[0], button[1], 0, y, 240, 40)->GetOrCreateStaticText();
+        caption->m_dwTextBoxAlignParams = kTextBlockCenterY;
+        caption->Release();
         y += 56.0f;
     }
     // The sample has no pet's house, so its pet can never be named: the
@@ -351,7 +360,9 @@ CGUIWnd3* SampleHud_Evidence() {
     AddTargetList(*objectives, u"targetlist", -360, -190, 720, u"Font_book");
     CGUIContainer3* tutorial = AddBox(*objectives, u"c_tutorial", 0, 200);
     AddText(*tutorial, u"stext_tutorial", u"guievidence_tutorial", 0, 0, 700, 60);
-    AddButton(*objectives, u"btn_obj", u"btn_caption_objectives", -340, -300, 140, 32);
+    // With the objectives alone there is no tab to choose: the page's title
+    // names the journal, and no tab button stands there (the objectives-only
+    // look is the empty picture of its tab).
     Add(*objectives, new CGUIStatic3(), u"static_btn_env_2_clone", -340, -300);
     AddButton(*tabs, u"btn_obj", u"btn_caption_objectives", -340, -300, 140, 32);
     AddButton(*tabs, u"btn_evi", u"btn_caption_evidence", -190, -300, 140, 32);

@@ -28,6 +28,11 @@ inline constexpr const char16_t* kSampleStorySheet = u"sheet_text";
 inline constexpr const char16_t* kSampleHudHintSheet = u"hud_hint.png";
 inline constexpr const char16_t* kSampleHudSkipSheet = u"hud_skip.png";
 inline constexpr float kSampleHudFillSize = 64.0f;
+// The pause panel: the margin over its caption and under its last button,
+// and its height (the caption, 40, and four buttons of 40, 56 apart, 20
+// under the caption, between the two margins).
+inline constexpr float kSampleHudPauseMargin = 25.0f;
+inline constexpr float kSampleHudPauseHeight = 2.0f * kSampleHudPauseMargin + 268.0f;
 
 // A text of a sample movie: the layer showing the string `key` (its ID the
 // key too) in `font`, white, wrapped into `area`, each line centred

@@ -58,10 +58,12 @@ CGExpSimpleGeometryR* Polygon(CGERenderer& renderer, int32_t corners, float radi
 
 // A key: an arrow, its head and shaft about the origin, so that which way it
 // points shows at every turn (a plain triangle looks the same a third of a
-// turn on).
-CGExpSimpleGeometryR* KeyArrow(CGERenderer& renderer, uint32_t colour) {
+// turn on). Upright it points up; lying it points right, a quarter turn on.
+CGExpSimpleGeometryR* KeyArrow(CGERenderer& renderer, uint32_t colour, bool lying = false) {
     auto* mesh = new TVFG();
-    const auto corner = [colour](float x, float y) { return CVertexCT1{x, y, 0, colour, 0.5f, 0.5f}; };
+    const auto corner = [colour, lying](float x, float y) {
+        return lying ? CVertexCT1{-y, x, 0, colour, 0.5f, 0.5f} : CVertexCT1{x, y, 0, colour, 0.5f, 0.5f};
+    };
     mesh->GetFaces().AppendValue(CTVFGFace_{{corner(0, -20), corner(10, -6), corner(-10, -6)}});
     mesh->GetFaces().AppendValue(CTVFGFace_{{corner(-2.5f, -6), corner(2.5f, -6), corner(2.5f, 20)}});
     mesh->GetFaces().AppendValue(CTVFGFace_{{corner(-2.5f, -6), corner(2.5f, 20), corner(-2.5f, 20)}});
@@ -196,8 +198,11 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
     keys->m_strSndRotateKey.Assign(u"penalty_end.wav");
     CGExpSimpleGeometryR* hole = Polygon(renderer, 8, 26.0f, 0xFF5D6D7Eu);
     CGExpSimpleGeometryR* over = Polygon(renderer, 8, 28.0f, 0x60FFFFFFu);
-    // A key points up when it stands upright.
+    // A key in its lock turns with it and points up when the lock stands
+    // upright; a key not yet in its lock lies on its side, so the board
+    // does not start looking solved.
     CGExpSimpleGeometryR* key = KeyArrow(renderer, 0xFFF1C40Fu);
+    CGExpSimpleGeometryR* loose = KeyArrow(renderer, 0xFFF1C40Fu, true);
     for (int32_t i = 0; i < 2; ++i) {
         keys->AddNewArrayElement(u"m_arrHoles");
         keys->AddNewArrayElement(u"m_arrKeys");
@@ -209,11 +214,12 @@ void AddKeys(CGERenderer& renderer, CGLevelFrame& bonus) {
         h->m_Geometry[2].Assign(key);
         CGGameRotateKeysLevelObject::CKeys* k = keys->m_arrKeys.GetItems()[i];
         k->m_vPos = {-50.0f + 100.0f * static_cast<float>(i), 40.0f};
-        for (auto& look : k->m_Geometry) look.Assign(key);
+        for (auto& look : k->m_Geometry) look.Assign(loose);
     }
     hole->Release();
     over->Release();
     key->Release();
+    loose->Release();
     CGGameRotateKeysLevelObject::CKeyHole* first = keys->m_arrHoles.GetItems()[0];
     first->AddNewArrayElement(u"m_arrDependentHoles");
     first->m_arrDependentHoles.GetItems()[0]->m_nDependentHole = 1;

@@ -17,7 +17,6 @@
 #include "scene/CGProduction.h"
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
-#include "tools/samplelevel/SampleBorderMessages.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
 namespace kv3tools {
@@ -129,6 +128,7 @@ void FillBonus(CGERenderer& renderer, CGLevelFrame& bonus) {
 void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     Placement_RegisterKinds();
     BonusSceneAddArea(hub, kSampleBonusChest, {kSampleLeft + 1100, 560, kSampleLeft + 1220, 660, 2});
+    SampleScenes_SetMouseCursor(hub, kSampleBonusChest, u"action");
     // The opening and closing areas are named on their rules' right sides
     // as well, so firing gives them back and the scene opens every time.
     CGProduction* open =
@@ -140,7 +140,6 @@ void SampleBonusScene_Add(CGERenderer& renderer, CGLevelFrame& hub) {
     bonus->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut;
     hub.AddChildFrame(bonus);
     FillBonus(renderer, *bonus);
-    SampleBorder_ShowSkipWhileActive(*bonus, kSampleBonusFrame);
     bonus->Release();
 }
 

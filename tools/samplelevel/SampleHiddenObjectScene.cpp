@@ -10,6 +10,7 @@
 #include "objects/CGActiveRectLevelObject.h"
 #include "objects/CGContainerLevelObject.h"
 #include "objects/CGHintLevelObject.h"
+#include "objects/CGPortalLevelObject.h"
 #include "objects/CGReplaceLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
@@ -32,6 +33,7 @@
 #include "scene/FrameFlags.h"
 #include "scene/LevelObjectFlags.h"
 #include "tools/samplelevel/SampleBorderMessages.h"
+#include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplelevel/SampleScenePictures.h"
 
@@ -145,15 +147,6 @@ CGChanelDataEvent* ShowHiddenObjectList(bool show) {
     return SampleBorder_Visibility({{kBorderList, show}, {kBorderInventory, !show}});
 }
 
-// The marker of a requested hint is centred on this point of the object.
-void SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
-    CGCountedRef<CGLevelObject> object;
-    object.Adopt(frame.FindChildByName(name));
-    if (!object) return;
-    object->m_vHintPos = {x, y, 0.0f};
-    object->m_blHintPosEnable = true;
-}
-
 CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
     CGLevelFrame* frame = level.FindFrame(path);
     if (frame) frame->Release();  // the level holds it
@@ -213,32 +206,43 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
     Add(*take, fly);
 }
 
-// The study door: the key dropped on it unlocks it (and is used up) and it
-// stands open; a click on it then opens the study. A click while it is
-// locked says so for a moment. The door is named on the right sides too,
-// so it stays in play. Both rules serve as hints: the door and the key in
-// the bar, then the door while the study has not been searched.
+// The open door's way into the study: a portal over the door, in front of
+// it, hidden (and the study's discovery locked) until the door is
+// unlocked. A click on it opens the study; a hint asked in the hall while
+// the study still has something to find points at it, and since it is no
+// rule, the map does not mark the hall for it.
+void AddStudyPortal(CGLevelFrame& manor) {
+    auto* portal = new CGPortalLevelObject();
+    portal->SetName(kSampleStudyPortal);
+    portal->m_rcActiveRect = {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 1};
+    portal->SetTargetFrameAddress(kSampleStudyFrame);
+    // The sample's hints show no glints.
+    portal->m_nAvailableFlags &= ~static_cast<uint32_t>(EGLevObjFlags_Glint);
+    portal->m_nFlags &= ~static_cast<uint32_t>(EGLevObjFlags_Glint | EGLevObjFlags_Visible);
+    AddChild(manor, portal);
+}
+
+// The study door: the key dropped on it unlocks it (and is used up), it
+// stands open and its portal shows; a click on it then opens the study. A
+// click while it is locked says so for a moment. The door is named on the
+// right side too, so it stays in play. The unlocking rule serves as a hint:
+// the door and the key in the bar.
 void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
     HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2},
                              kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
-    SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
+    SampleLevel_SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
+    // Locked or open, a click on the door acts on it.
+    SampleScenes_SetMouseCursor(manor, kSampleStudyDoor, u"action");
     SampleScenes_AddPicture(renderer, manor, kStudyDoorOpen, kSampleStudyDoorOpenPicture,
                             {kSampleLeft + 808, 146, 5}, 144, 278, kHiddenObjectSceneShown);
     SampleScenes_Hide(manor, kStudyDoorOpen);
+    AddStudyPortal(manor);
     HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
-    HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudySearched);
     HiddenObjectSceneAddRule(
         manor, u"unlock_study",
         {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleKeyItem, true)},
-        {kSampleStudyUnlocked, kSampleStudyDoor, kStudyDoorOpen},
+        {kSampleStudyUnlocked, kSampleStudyDoor, kStudyDoorOpen, kSampleStudyPortal},
         CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
-    CGSimpleLetter* searched = HiddenObjectSceneLetter(kSampleStudySearched);
-    searched->m_blNot = true;
-    CGProduction* enter = HiddenObjectSceneAddRule(
-        manor, u"go_to_study",
-        {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleStudyUnlocked), searched},
-        {kSampleStudyDoor, kSampleStudyUnlocked}, CGProduction::kHint | CGProduction::kEnable);
-    Add(*enter, HiddenObjectSceneCommand(EGCEC_SetActiveFrame, kSampleStudyFrame));
     AddLockedDoorMessage(manor);
 }
 
@@ -249,7 +253,7 @@ void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
 void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
     SampleScenes_AddPicture(renderer, study, look.name, look.texture, {look.x, look.y, 2}, look.w, look.h,
                             kHiddenObjectSceneClickable);
-    SetHintPoint(study, look.name, look.w * 0.5f, look.h * 0.5f);
+    SampleLevel_SetHintPoint(study, look.name, look.w * 0.5f, look.h * 0.5f);
     const std::u16string rule = std::u16string(u"find_") + look.name;
     CGProduction* find = HiddenObjectSceneAddRule(study, rule.c_str(), {HiddenObjectSceneLetter(look.name, true)}, {},
                                  CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
@@ -268,6 +272,13 @@ void AddFind(CGERenderer& renderer, CGLevelFrame& study, const SObject& look) {
 void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     study.m_strOnCloseSetActiveFramePath.Assign(u"Root\\Manor\\");
     study.m_strBorderID.Assign(u"study");
+    // The story book's chapter of the study opens once the study is
+    // reached; the game unlocks a chapter only the first time.
+    CGCmdStringEvent* book = Message(u"book");
+    book->m_strSecondCmdID.Assign(kSampleStudyBookChapter);
+    if (!study.m_pOnActiveEvents) study.m_pOnActiveEvents.Adopt(new CGEventArray());
+    study.m_pOnActiveEvents->Add(book);
+    book->Release();
     SampleScenes_AddPicture(renderer, study, u"study_wall", kSampleStudyPicture, {kSampleLeft, 0, 10}, 1366, 768,
                             kHiddenObjectSceneShown);
     for (const SObject& look : kHidden) AddFind(renderer, study, look);
@@ -276,7 +287,7 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     HiddenObjectSceneAddVariable(study, new CGLogicVariable(), kSampleStudySolved);
     CGProduction* done =
         HiddenObjectSceneAddRule(study, u"study_done", {HiddenObjectSceneLetter(kSampleStudyFound)},
-                                 {kSampleStudySolved, kSampleStudySearched}, CGProduction::kEnable | CGProduction::kOneTime);
+                                 {kSampleStudySolved}, CGProduction::kEnable | CGProduction::kOneTime);
     Add(*done, Message(u"ispy_complete"));
     Add(*done, HiddenObjectSceneCommand(EGCEC_DelTarget, u"", kSampleStudyTarget));
     HiddenObjectSceneAddArea(study, u"study_close", {kSampleLeft + 1000, 84, kSampleLeft + 1083, 160, 0},
@@ -289,15 +300,17 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
 }
 
 // However the study is entered (its door or the map) the border shows its
-// list, the search starts and the map's button shows; however it is left the border gets its
-// inventory back and a running search is left: the rules the templates
-// frame holds for the study's border id.
-void AddStudyEntryAndExit(CGLevelFrame& templates) {
-    CGProduction* enter = HiddenObjectSceneAddRule(templates, u"study_OnActive", {}, {}, CGProduction::kEnable);
-    Add(*enter, ShowHiddenObjectList(true));
-    Add(*enter, Message(u"ispy_enable"));
+// list, the search starts or goes on ("ispy_enable") and the map's button
+// shows: the study's own events on becoming active, which also run when
+// the level comes back live with the study active (after the border was
+// reset by the closing rule below). However it is left the border gets its
+// inventory back and the search waits ("ispy_disable"): the rule the
+// templates frame holds for the study's border id.
+void AddStudyEntryAndExit(CGLevelFrame& study, CGLevelFrame& templates) {
+    SampleBorder_Append(study.m_pOnActiveEvents, ShowHiddenObjectList(true));
+    SampleBorder_Append(study.m_pOnActiveEvents, Message(u"ispy_enable"));
     // With a second place to go the map's button shows.
-    Add(*enter, Message(u"show_map"));
+    SampleBorder_Append(study.m_pOnActiveEvents, Message(u"show_map"));
     CGProduction* leave = HiddenObjectSceneAddRule(templates, u"study_OnClose", {}, {}, CGProduction::kEnable);
     Add(*leave, ShowHiddenObjectList(false));
     Add(*leave, Message(u"ispy_disable"));
@@ -385,10 +398,10 @@ void SampleHiddenObjectScene_Add(CGERenderer& renderer, CGLevel& level) {
                        EGFrameFlags_ShowMapEnable;
     manor->AddChildFrame(study);
     FillStudy(renderer, *study);
+    AddStudyEntryAndExit(*study, *templates);
     study->Release();
     AddTextItems(*root);
     AddTemplates(renderer, *templates);
-    AddStudyEntryAndExit(*templates);
     auto* goal = new CGTargetString(kSampleStudyTarget);
     level.AddTargetString(goal, false);
     goal->Release();

@@ -12,12 +12,14 @@ namespace kv3tools {
 // "key_inv", an inventory item the player can pick up); dropping it on the
 // hub's study door (kSampleStudyDoor) unlocks the door (kSampleStudyUnlocked),
 // shows it standing open and uses the key up; a click on the locked door
-// shows a short message, one on the unlocked door opens the frame "Study"
-// (path kSampleStudyFrame, a hidden-object scene with hints). Entering the
+// shows a short message, one on the unlocked door (its portal
+// kSampleStudyPortal, shown once the door is unlocked) opens the frame
+// "Study" (path kSampleStudyFrame, a hidden-object scene with hints). Entering the
 // study, by its door or the map, shows the border window's list of things
-// to find in place of its inventory, starts the search ("ispy_enable") and
-// shows the map's button ("show_map"): the templates frame's rules for the
-// study's border id.
+// to find in place of its inventory, starts the search or goes on with it
+// ("ispy_enable") and shows the map's button ("show_map"): the study's own
+// events on becoming active. Reaching the study also unlocks the story book's
+// chapter kSampleStudyBookChapter ("book", the study frame's own event).
 //
 // In the study each object of kSampleHiddenObjects fires its own hint rule
 // when clicked: it flies to its text line (the object's name with "_1"
@@ -28,9 +30,10 @@ namespace kv3tools {
 // the level's "SysCmd_BtnHelp", a requested hint: the hint template marks an
 // object still to find and, asked in the study, adds 1 to kSampleStudyHints.
 // In the hall the door hints while the study is locked (with the key in the
-// bar) or not yet searched. The close area "study_close" leaves the study;
-// leaving it gives the border its inventory back and leaves a running search
-// ("ispy_disable").
+// bar), and its portal while the study has something left to find. The
+// close area "study_close" leaves the study; leaving it gives the border
+// its inventory back and the search waits for the return
+// ("ispy_disable"): the templates frame's rule for the study's border id.
 //
 // Call after the hub, its key rule and the root's "key_inv" exist; the
 // geometries are made for the renderer.
@@ -42,11 +45,13 @@ inline constexpr const char16_t* kSampleStudyUnlocked = u"study_unlocked";
 inline constexpr const char16_t* kSampleStudyFound = u"study_found";
 inline constexpr const char16_t* kSampleStudyHints = u"study_hints";
 inline constexpr const char16_t* kSampleStudySolved = u"study_solved";
-// The hall's mark of a searched study (the door then no longer hints).
-inline constexpr const char16_t* kSampleStudySearched = u"study_searched";
+// The unlocked door's way into the study.
+inline constexpr const char16_t* kSampleStudyPortal = u"study_portal";
 inline constexpr const char16_t* kSampleStudyTarget = u"find_study_objects";
 inline constexpr const char16_t* kSampleHiddenItems = u"ho_items";
 inline constexpr const char16_t* kSampleKeyItem = u"key_inv";
+// The story book's chapter about the study (the second of "story.xml").
+inline constexpr const char16_t* kSampleStudyBookChapter = u"1";
 inline constexpr const char16_t* kSampleHiddenObjects[] = {u"coin_1", u"quill_1", u"lens_1"};
 
 }  // namespace kv3tools

@@ -39,6 +39,8 @@ using namespace KV3;
 constexpr uint32_t kShown = EGLevObjFlags_Visible | EGLevObjFlags_Enable;
 constexpr uint32_t kClickable = kShown | EGLevObjFlags_UILogicClick;
 
+// The desk's two goals: the box solved and the letter read.
+constexpr int32_t kDeskGoals = 2;
 // The desk's tile-swap game: a 2 x 2 board over a picture of 2 x 2 tiles.
 constexpr uint32_t kDeskGameCells = 2;
 constexpr uint32_t kDeskGameTile = 64;
@@ -77,15 +79,6 @@ CGSimpleLetter* Letter(const char16_t* name, bool negated = false) {
 void MarkForHints(CGProduction& rule) {
     rule.SetHint(true);
     if (rule.GetLeftCount() > 0) rule.GetLeftLetter(0)->m_blHintMark = true;
-}
-
-// The hint marker is centred on the point of the object (from its position).
-void SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
-    CGCountedRef<CGLevelObject> object;
-    object.Adopt(frame.FindChildByName(name));
-    if (!object) return;
-    object->m_vHintPos = {x, y, 0.0f};
-    object->m_blHintPosEnable = true;
 }
 
 // A rule: when every left letter holds, the left part is spent, the right
@@ -142,21 +135,52 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     SampleScenes_AddPicture(renderer, manor, u"manor_key", u"manor_key.png", {kSampleLeft + 900, 610, 1}, 64, 32,
                             kClickable);
     AddArea(manor, u"desk_area", {kSampleLeft + 300, 420, kSampleLeft + 560, 620, 2});
+    // The pointer shows what a click does: the key is taken, the desk is
+    // looked at closely.
+    SampleScenes_SetMouseCursor(manor, u"manor_key", u"hand");
+    SampleScenes_SetMouseCursor(manor, u"desk_area", u"lupa");
     AddVariable(manor, u"key_found", false);
     AddVariable(manor, u"desk_seen", false);
+    auto* deskGoals = new CGRefCounterLogicVariable();
+    deskGoals->m_strName.Assign(kSampleDeskGoals);
+    deskGoals->AddInterval(kDeskGoals, 0x7FFFFFFF);
+    manor.AddVariable(deskGoals);
+    deskGoals->Release();
     // Clicking the key puts it into the inventory's place of the rules.
     MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"}));
-    SetHintPoint(manor, u"manor_key", 32, 16);
+    SampleLevel_SetHintPoint(manor, u"manor_key", 32, 16);
     // A fired rule takes its left-side objects out of play; the desk's area
     // is named on the right too, so it stays clickable and the desk opens
-    // every time (and a hint in the hall may point at it until the level
-    // ends, which the desk's box ends).
+    // every time. While one of the desk's goals is left the rule that opens
+    // it is a hint (and marks the hall on the map); once both are done a
+    // second rule opens it.
     CGProduction* toDesk = AddRule(manor, u"go_to_desk", {u"desk_area"}, {u"desk_seen", u"desk_area"});
+    toDesk->AddLeftLetter(Letter(kSampleDeskGoals, true));
     MarkForHints(*toDesk);
-    SetHintPoint(manor, u"desk_area", kSampleLeft + 430, 520);
-    CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
-    toDesk->AddEvent(open);
-    open->Release();
+    CGProduction* again = AddRule(manor, u"go_to_desk_again", {u"desk_area"}, {u"desk_seen", u"desk_area"});
+    SampleLevel_SetHintPoint(manor, u"desk_area", kSampleLeft + 430, 520);
+    for (CGProduction* rule : {toDesk, again}) {
+        CGCmdEvent* open = Command(EGCEC_SetActiveFrame, u"Root\\Manor\\Desk\\");
+        rule->AddEvent(open);
+        open->Release();
+    }
+}
+
+// The rule lets a hint at the desk point inside the box, or stops it.
+void SetBoxHint(CGProduction& rule, bool on) {
+    auto* event = new CGLogicEvent();
+    event->SetAddress(EGFrameAddr_FramePath, EGEventHandler_LOID, kSampleDeskGame);
+    event->m_strFrameID.Assign(kSampleDeskFrame);
+    (on ? event->m_nOn : event->m_nOff) = EGLevObjFlags_HintInsideLO;
+    rule.AddEvent(event);
+    event->Release();
+}
+
+// Counts one of the desk's goals done in the hall.
+void CountDeskGoal(CGProduction& rule) {
+    CGCounterEvent* count = SampleLevelPlay_CountIn(u"Root\\Manor\\", kSampleDeskGoals);
+    rule.AddEvent(count);
+    count->Release();
 }
 
 // The desk's tile-swap game; its board starts shuffled.
@@ -185,7 +209,8 @@ void AddDeskGame(CGERenderer& renderer, CGLevelFrame& desk) {
 }
 
 // When the desk's game is solved (its completion bits, seen by the
-// automatic search), the rule notes it and the goal of solving it goes.
+// automatic search), the rule notes it, the goal of solving it goes and a
+// hint no longer points inside the box.
 void AddDeskGameRule(CGLevelFrame& desk) {
     AddVariable(desk, kSampleDeskGameSolved, false);
     // The game is named on the right too, so the whole picture stays shown.
@@ -195,6 +220,8 @@ void AddDeskGameRule(CGLevelFrame& desk) {
     goal->m_strLOID.Assign(kSampleDeskGameTarget);
     solved->AddEvent(goal);
     goal->Release();
+    SetBoxHint(*solved, false);
+    CountDeskGoal(*solved);
 }
 
 // The desk game's picture, a house under the moon: the house stands where
@@ -264,12 +291,8 @@ CGProduction* AddPutDownRule(CGLevelFrame& letter) {
     goal->m_strLOID.Assign(u"find_key");
     read->AddEvent(goal);
     goal->Release();
-    auto* boxHint = new CGLogicEvent();
-    boxHint->SetAddress(EGFrameAddr_FramePath, EGEventHandler_LOID, kSampleDeskGame);
-    boxHint->m_strFrameID.Assign(kSampleDeskFrame);
-    boxHint->m_nOn = EGLevObjFlags_HintInsideLO;
-    read->AddEvent(boxHint);
-    boxHint->Release();
+    SetBoxHint(*read, true);
+    CountDeskGoal(*read);
     return read;
 }
 
@@ -320,7 +343,8 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     // The close area over the round button the desk's picture draws.
     AddArea(desk, u"desk_close", {kSampleLeft + 1000, kSampleDeskTop, kSampleLeft + 1083, kSampleDeskTop + 76, 0});
     AddLetterRules(desk);
-    SetHintPoint(desk, u"desk_letter", 80, 60);
+    SampleLevel_SetHintPoint(desk, u"desk_letter", 80, 60);
+    SampleScenes_SetMouseCursor(desk, u"desk_letter", u"lupa");
     CGProduction* close = AddRule(desk, u"close_desk", {u"desk_close"}, {u"desk_close"});
     CGCmdEvent* back = Command(EGCEC_CloseFrame, u"");
     back->SetAddress(EGFrameAddr_Active, EGEventHandler_Frame, u"");
@@ -328,9 +352,21 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     back->Release();
     AddDeskGame(renderer, desk);
     AddDeskGameRule(desk);
-    SampleBorder_ShowSkipWhileActive(desk, u"Root\\Manor\\Desk");
+    SampleBorder_OfferSkipWhileUnsolved(desk, u"Root\\Manor\\Desk", {kSampleDeskGameSolved});
     FillLetter(renderer, *AddFrame(desk, u"Letter", EGFrameType_MiniZoom,
                                    EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));
+}
+
+// The games table's skip, offered while one of its five puzzles is
+// unsolved. Its rules come after the puzzles' own, which go first when both
+// could fire.
+void OfferBonusSkip(CGLevel& level) {
+    CGCountedRef<CGLevelFrame> bonus;
+    bonus.Adopt(level.FindFrame(kSampleBonusFrame));
+    if (!bonus) return;
+    SampleBorder_OfferSkipWhileUnsolved(*bonus.Peek(), kSampleBonusFrame,
+                                        {kSampleBonusSolved, kSampleBonusCubesSolved, kSampleBonusBallsSolved,
+                                         kSampleBonusMazeSolved, kSampleBonusKeysSolved});
 }
 
 void AddSysCommand(CGLevel& level, const char16_t* name, CGEvent* event) {
@@ -352,6 +388,14 @@ void AddButtonCommands(CGLevel& level) {
 }
 
 }  // namespace
+
+void SampleLevel_SetHintPoint(CGLevelFrame& frame, const char16_t* name, float x, float y) {
+    CGCountedRef<CGLevelObject> object;
+    object.Adopt(frame.FindChildByName(name));
+    if (!object) return;
+    object->m_vHintPos = {x, y, 0.0f};
+    object->m_blHintPosEnable = true;
+}
 
 CGLevel* SampleLevel_NewHubLevel(const char16_t* name, const char16_t* hub, CGLevelFrame** hubFrame) {
     auto* level = new CGLevel();
@@ -385,6 +429,7 @@ CGLevel* SampleLevel_Build(CGERenderer& renderer) {
     SampleBonusScene_Add(renderer, *manor);
     SampleBonusCubes_Add(renderer, *manor);
     SampleBonusPuzzles_Add(renderer, *manor);
+    OfferBonusSkip(*level);
     SampleHiddenObjectScene_Add(renderer, *level);
     SampleLevelPlay_Add(*level);
     level->EnsureConstructFrame();

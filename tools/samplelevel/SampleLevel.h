@@ -24,7 +24,11 @@ namespace kv3tools {
 // kSampleDeskGameSolved true, keeps the whole picture shown and removes the
 // target string kSampleDeskGameTarget; a click on the letter opens its
 // close-up kSampleLetterFrame, where the first put-down reads it and
-// removes its goal), the target
+// removes its goal; the border's skip button shows at the desk while the
+// box is unsolved; each of the desk's two goals counts in the hub's
+// kSampleDeskGoals, and the hub's rule that opens the desk is a hint only
+// while one is left), the bonus scenes (whose skip button shows while one
+// of the games table's puzzles is unsolved), the target
 // strings, a text hint and the back-button command, and the hidden-object
 // study behind the hub's door (SampleHiddenObjectScene.h). Manor is the
 // active frame. The pictures' geometries are made for the renderer (one without a
@@ -40,6 +44,9 @@ KV3::CGLevel* SampleLevel_Build(KV3::CGERenderer& renderer);
 // `hubFrame` (the level holds it). For the small levels of the sample's
 // screens.
 KV3::CGLevel* SampleLevel_NewHubLevel(const char16_t* name, const char16_t* hub, KV3::CGLevelFrame** hubFrame);
+// Centres the marker of a requested hint on the point (x, y) of the object
+// `name` in `frame` (from the object's position); nothing if no such object.
+void SampleLevel_SetHintPoint(KV3::CGLevelFrame& frame, const char16_t* name, float x, float y);
 // Readies a level built in memory for play: its construct frame, its logic
 // machine, and `active` made the active frame.
 void SampleLevel_Ready(KV3::CGLevel& level, KV3::CGLevelFrame& active);
@@ -49,6 +56,8 @@ void SampleLevel_Ready(KV3::CGLevel& level, KV3::CGLevelFrame& active);
 inline constexpr const char16_t* kSampleDeskGame = u"desk_game";
 inline constexpr const char16_t* kSampleDeskGameSolved = u"desk_game_solved";
 inline constexpr const char16_t* kSampleDeskGameTarget = u"solve_desk_game";
+// The hub's counter of the desk's goals done (the box and the letter).
+inline constexpr const char16_t* kSampleDeskGoals = u"desk_goals";
 // The desk's frame, the letter's close-up below it (its text a string key
 // of the language's table) and the desk's variable set once the letter is
 // read (put down the first time).

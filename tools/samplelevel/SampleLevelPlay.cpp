@@ -21,13 +21,11 @@ namespace {
 
 using namespace KV3;
 
-// A message for the game (the logic machine's user handler), with its
-// argument when one is given.
-void AddMessage(CGProduction& rule, const char16_t* message, const char16_t* argument = nullptr) {
+// A message for the game (the logic machine's user handler).
+void AddMessage(CGProduction& rule, const char16_t* message) {
     auto* event = new CGCmdStringEvent();
     event->SetAddress(EGFrameAddr_UserHandler, EGEventHandler_System, u"");
     event->m_strCmdID.Assign(message);
-    if (argument) event->m_strSecondCmdID.Assign(argument);
     rule.AddEvent(event);
     event->Release();
 }
@@ -41,9 +39,9 @@ void AddLevelComplete(CGProduction& rule) {
 }
 
 // The level's goals: each goal's rule counts itself done in the hub; once
-// all are done the hub's rule plays the closing movie, which tells the
-// player the story is over, and completes the level (the hub's rules are
-// searched from every scene below it).
+// all are done the hub's rule completes the level (the hub's rules are
+// searched from every scene below it). The closing movie is the story's
+// next step, after the level's achievements have been shown.
 void AddGoalsDone(CGLevelFrame& manor, std::initializer_list<CGProduction*> goals) {
     auto* done = new CGRefCounterLogicVariable();
     done->m_strName.Assign(kSampleGoalsDone);
@@ -56,24 +54,13 @@ void AddGoalsDone(CGLevelFrame& manor, std::initializer_list<CGProduction*> goal
         goal->AddEvent(count);
         count->Release();
     }
-    // The movie plays while the rule still runs and the rules are searched
-    // again meanwhile: the rule takes the level's open mark as it fires,
-    // before its events, so it fires only once.
-    auto* open = new CGLogicVariable();
-    open->m_strName.Assign(kSampleLevelOpen);
-    open->SetValue(true);
-    manor.AddVariable(open);
-    open->Release();
     auto* end = new CGProduction();
     end->m_strName.Assign(u"level_done");
     const int32_t flags = CGProduction::kEnable | CGProduction::kOneTime;
     end->SetFlags(flags, ~flags);
-    for (const char16_t* name : {kSampleGoalsDone, kSampleLevelOpen}) {
-        auto* letter = new CGSimpleLetter();
-        letter->m_strName.Assign(name);
-        end->AddLeftLetter(letter);
-    }
-    AddMessage(*end, u"play_movie", kSampleEndMovie);
+    auto* letter = new CGSimpleLetter();
+    letter->m_strName.Assign(kSampleGoalsDone);
+    end->AddLeftLetter(letter);
     AddLevelComplete(*end);
     manor.AddProduction(end);
 }

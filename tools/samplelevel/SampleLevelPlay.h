@@ -18,14 +18,13 @@ namespace kv3tools {
 // (the picture box solved, the letter read and put down, the study
 // searched) each count
 // in the hub's counter kSampleGoalsDone; when it reaches 3 the hub's rule
-// plays the closing movie kSampleEndMovie ("play_movie") and completes the
-// level (the "LevelComplete" command). Call after the Desk, Bonus and Study
-// frames and their rules exist.
+// completes the level (the "LevelComplete" command), whose achievements
+// then show before the story's next step plays the closing movie. Call
+// after the Desk, Bonus and Study frames and their rules exist.
 void SampleLevelPlay_Add(KV3::CGLevel& level);
 inline constexpr const char16_t* kSampleGoalsDone = u"goals_done";
-// True until the hub's closing rule fires.
-inline constexpr const char16_t* kSampleLevelOpen = u"level_open";
-// The closing movie in the data folder (written by the HUD's sample tool).
+// The closing movie in the data folder (written by the HUD's sample tool),
+// which the step after the level plays.
 inline constexpr const char16_t* kSampleEndMovie = u"End.vs";
 
 // A new event (count 1) that adds 1 to the counter variable of the frame at

@@ -572,6 +572,15 @@ void SampleScenes_AddText(KV3::CGLevelFrame& frame, const char16_t* key, const c
     text->Release();
 }
 
+void SampleScenes_SetMouseCursor(KV3::CGLevelFrame& frame, const char16_t* name, const char16_t* cursor) {
+    KV3::CGCountedRef<KV3::CGLevelObject> object;
+    object.Adopt(frame.FindChildByName(name));
+    if (!object) return;
+    object->m_nAvailableFlags |= KV3::EGLevObjFlags_ChangeMouseCursor;
+    object->m_nFlags |= KV3::EGLevObjFlags_ChangeMouseCursor;
+    object->m_strMouseCur.Assign(cursor);
+}
+
 void SampleScenes_Hide(KV3::CGLevelFrame& frame, const char16_t* name) {
     KV3::CGCountedRef<KV3::CGLevelObject> object;
     object.Adopt(frame.FindChildByName(name));

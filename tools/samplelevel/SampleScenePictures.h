@@ -49,6 +49,11 @@ void SampleScenes_AddText(KV3::CGLevelFrame& frame, const char16_t* key, const c
 // side (which shows it).
 void SampleScenes_Hide(KV3::CGLevelFrame& frame, const char16_t* name);
 
+// The pointer over the frame's object of that name turns into the cursor of
+// the cursor table named `cursor` ("hand" for what can be taken, "action"
+// for what opens, "lupa" for a close look) while the object is enabled.
+void SampleScenes_SetMouseCursor(KV3::CGLevelFrame& frame, const char16_t* name, const char16_t* cursor);
+
 // A drawable geometry of the texture, a picture of w x h pixels, over a
 // w x h rectangle from its origin, `faces` triangles in strips across it,
 // for the renderer.

@@ -32,6 +32,9 @@ namespace kv3tools {
 namespace {
 
 constexpr uint32_t kPanelColor = 0xFF203040u;
+// A name may have this many characters: the name dialog's field and a row
+// of the player list hold as many of the font's widest letter.
+constexpr int32_t kSampleScreensNameChars = 20;
 constexpr uint32_t kCentred = 0x1 | 0x2 | kGUITextDrawFiltered;
 
 CGRect Box(float w, float h) { return {-w * 0.5f, -h * 0.5f, w * 0.5f, h * 0.5f, 0.0f}; }
@@ -196,9 +199,10 @@ void Finish(CGUIWnd3* window) { window->RecalcChildrenRect(); }
 }  // namespace
 
 CGUIWnd3* SampleScreens_MessageBox() {
-    CGUIWnd3* window = NewWindow(u"wnd_msgbox", 600.0f, 300.0f);
-    AddText(*window, u"stext_caption", u"MsgBoxCap_warning", u"Font_gui_big", 0, -110, 560, 40);
-    AddText(*window, u"stext_msgbox", u"", u"Font_big", 0, -20, 560, 120);
+    // Wide enough for a question that quotes the longest name on one line.
+    CGUIWnd3* window = NewWindow(u"wnd_msgbox", 760.0f, 300.0f);
+    AddText(*window, u"stext_caption", u"MsgBoxCap_warning", u"Font_gui_big", 0, -110, 720, 40);
+    AddText(*window, u"stext_msgbox", u"", u"Font_big", 0, -20, 720, 120);
     AddButton(*window, u"btn_ok", u"btn_caption_ok", 0, 100);
     AddButton(*window, u"btn_yes", u"btn_caption_yes", -120, 100);
     AddButton(*window, u"btn_no", u"btn_caption_no", 120, 100);
@@ -207,12 +211,12 @@ CGUIWnd3* SampleScreens_MessageBox() {
 }
 
 CGUIWnd3* SampleScreens_Players(int maxPlayers) {
-    CGUIWnd3* window = NewWindow(u"wnd_players", 500.0f, 500.0f);
+    CGUIWnd3* window = NewWindow(u"wnd_players", 780.0f, 500.0f);
     AddText(*window, u"stext_caption", u"guiplayers_caption", u"Font_gui_big", 0, -210, 460, 40);
     auto* list = Add(*window, new CGUIStrList3(), u"strlist_players", 0, -40);
-    list->m_strFontName.Assign(u"Font_gui_big");
+    list->m_strFontName.Assign(u"Font_big");
     list->m_nMaxStrCount = maxPlayers;
-    list->m_rcListArea = Box(400.0f, 280.0f);
+    list->m_rcListArea = Box(720.0f, 280.0f);
     AddButton(*window, u"btn_new", u"btn_caption_new", -150, 190, 130);
     AddButton(*window, u"btn_del", u"btn_caption_delete", 0, 190, 130);
     AddButton(*window, u"btn_ok", u"btn_caption_ok", 150, 190, 130);
@@ -221,17 +225,17 @@ CGUIWnd3* SampleScreens_Players(int maxPlayers) {
 }
 
 CGUIWnd3* SampleScreens_EnterName(const char16_t* id) {
-    CGUIWnd3* window = NewWindow(id, 500.0f, 260.0f);
+    CGUIWnd3* window = NewWindow(id, 720.0f, 260.0f);
     AddText(*window, u"stext_caption", u"guiname_caption", u"Font_gui_big", 0, -90, 460, 40);
     // A darker field behind the text, so the player sees where to type.
     auto* field = Add(*window, new CGUIRect3(), u"rect_field", 0, -10, 0.5f);
     field->m_dwColor = 0xFF0E1620u;
-    field->m_rcArea = Box(420.0f, 52.0f);
+    field->m_rcArea = Box(680.0f, 52.0f);
     field->m_blFillRect = true;
     auto* edit = Add(*window, new CGUIEditString3(), u"edit_name", 0, -10);
-    edit->m_strFontName.Assign(u"Font_gui_big");
-    edit->m_nMaxChars = 20;
-    edit->m_rcTextArea = Box(400.0f, 40.0f);
+    edit->m_strFontName.Assign(u"Font_big");
+    edit->m_nMaxChars = kSampleScreensNameChars;
+    edit->m_rcTextArea = Box(660.0f, 40.0f);
     AddButton(*window, u"btn_yes", u"btn_caption_ok", -110, 80);
     AddButton(*window, u"btn_no", u"btn_caption_cancel", 110, 80);
     Finish(window);
@@ -307,7 +311,8 @@ CGUIWnd3* SampleScreens_MainMenu(const char16_t* backgroundLevel) {
     auto* version = AddText(*window, u"stext_version", u"", u"Font_system", 1080, 745, 200, 24);
     version->m_dwFontTextParams = 0x4 | kGUITextDrawFiltered;
     auto* buttons = Add(*window, new CGUIContainer3(), u"container_buttons", 512, 300);
-    AddText(*buttons, u"stext_welcome", u"WELCOME_GUEST", u"Font_big", 0, -150, 600, 48);
+    // Wide enough for the greeting of a player with the longest name.
+    AddText(*buttons, u"stext_welcome", u"WELCOME_GUEST", u"Font_big", 0, -150, 900, 48);
     const struct {
         const char16_t* id;
         const char16_t* caption;
@@ -376,6 +381,7 @@ const char16_t* const kStrings[][2] = {
     {u"btn_caption_delete", u"Delete"},
     {u"btn_caption_about", u"About"},
     {u"WELCOME_GUEST", u"Welcome, guest!"},
+    {u"WELCOME_PLAYER", u"Welcome, %s!"},
     {u"MsgBoxCap_Play", u"Play"},
     {u"MsgBoxCap_Exit", u"Exit"},
     {u"MsgBoxCap_delete", u"Delete player"},
@@ -387,6 +393,7 @@ const char16_t* const kStrings[][2] = {
     {u"CantDelUser", u"The player cannot be deleted."},
     {u"TooManyUsers", u"There is no room for another player."},
     {u"UserNotCreated", u"The player could not be made."},
+    {u"msgSaveFailed", u"Your progress cannot be saved. Please check that the disk has free space."},
     {u"guiplayers_msg_DuplicatedName", u"A player of that name exists already."},
     {u"guiname_msg_EmptyName", u"Please enter a name."},
     {u"guiname_msg_NonAlphanumChars", u"Please use letters and digits only."},

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/Text.h"
+
 namespace {
 
 // Contents: three chapters; "Second" has no chapter element, "First" two
@@ -91,15 +93,24 @@ TEST(CGStrategyGuideXML, DamagedOrEmptyDocuments) {
     }
 }
 
-TEST(CGStrategyGuideXML, ImageEndedEitherWayGivesTheSameImage) {
-    for (const std::u16string end : {u"/>", u"></img>"}) {
-        CGStrategyGuideXML guide;
-        guide.Parse(u"<toc><ul><li>A</li></ul></toc><guide><chapter><h2>A</h2><page><img src=\"s.png\" position=\"4\"" +
-                    end + u"<ul><li>t</li></ul></page></chapter></guide>");
-        guide.SetPosition({0, 0});
-        ASSERT_EQ(guide.GetImageCount(), 1);
-        EXPECT_EQ(Text(guide.GetImageAttribute(0, u"src")), u"s.png");
-        EXPECT_EQ(Text(guide.GetImageAttribute(0, u"position")), u"4");
+// Two pictures in every order of the two tag endings: each picture is its
+// own image with its own attributes, whichever ending comes next.
+TEST(CGStrategyGuideXML, ImagesEndedEitherWayInAnyOrderAreAllKept) {
+    for (const std::u16string first : {u"/>", u"></img>"}) {
+        for (const std::u16string second : {u"/>", u"></img>"}) {
+            SCOPED_TRACE(plat::Utf16ToUtf8(first + u" then " + second));
+            CGStrategyGuideXML guide;
+            guide.Parse(u"<toc><ul><li>A</li></ul></toc><guide><chapter><h2>A</h2><page>"
+                        u"<img src=\"s.png\" position=\"4\"" + first + u"<img src=\"t.png\" position=\"5\"" +
+                        second + u"<ul><li>t</li></ul></page></chapter></guide>");
+            guide.SetPosition({0, 0});
+            ASSERT_EQ(guide.GetImageCount(), 2);
+            EXPECT_EQ(Text(guide.GetImageAttribute(0, u"src")), u"s.png");
+            EXPECT_EQ(Text(guide.GetImageAttribute(0, u"position")), u"4");
+            EXPECT_EQ(Text(guide.GetImageAttribute(1, u"src")), u"t.png");
+            EXPECT_EQ(Text(guide.GetImageAttribute(1, u"position")), u"5");
+            EXPECT_EQ(Text(guide.GetText(0)), u"t");
+        }
     }
 }
 

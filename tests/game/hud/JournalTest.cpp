@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "game/hud/CGUIWndEvidence.h"
 #include "gamegui/CGUITargetList3.h"
+#include "gui/CGUIButton3.h"
 #include "gui/CGUILevel3.h"
 #include "gui/CGUITabControl3.h"
 #include "scene/CGCmdEvent.h"
@@ -20,7 +23,7 @@ using hudtest::SPlayedLevel;
 
 constexpr const char16_t* kTabs = u"wnd_evidence\\tabctrl";
 constexpr const char16_t* kTutorial = u"wnd_evidence\\tabctrl\\container_objectives\\c_tutorial";
-constexpr const char16_t* kOnlyObjectives = u"wnd_evidence\\tabctrl\\container_objectives\\btn_obj";
+constexpr const char16_t* kOnlyObjectives = u"wnd_evidence\\tabctrl\\container_objectives\\static_btn_env_2_clone";
 constexpr const char16_t* kBothTabsEvidence = u"wnd_evidence\\tabctrl\\btn_evi";
 
 // Counts the pauses and resumes the level passes to its objects.
@@ -55,7 +58,17 @@ protected:
         bool bothTabs = false;
         bool hosted = false;
         uint32_t guiFlags = 0;
+        std::vector<std::u16string> buttons;
     };
+    // The buttons a player sees: shown, with every container above shown.
+    static void ShownButtons(CGUIControl3& control, std::vector<std::u16string>& ids) {
+        if (!(control.GetGUIFlags() & GUICtrl_Visible)) return;
+        if (dynamic_cast<CGUIButton3*>(&control)) ids.emplace_back(control.GetID());
+        for (int32_t i = 0; i < control.GetChildCount(); ++i) {
+            kv3test::Counted<CGUIControl3> child(control.GetChild(i));
+            ShownButtons(*child, ids);
+        }
+    }
     void Look(Seen& seen) {
         host.Do(u"wnd_evidence", [this, &seen](CGUIWnd3&) {
             auto* tabs = dynamic_cast<CGUITabControl3*>(At(kTabs));
@@ -67,6 +80,7 @@ protected:
             const CGLevel* hosted = evidence.level.Peek();
             seen.hosted = level && level->PeekLevel() == hosted && gui->PeekLevel() == hosted;
             seen.guiFlags = gui->GetFlags();
+            ShownButtons(*At(u"wnd_evidence"), seen.buttons);
         });
     }
     void Command(const char16_t* id) { host.Press(u"wnd_evidence", id); }
@@ -89,6 +103,7 @@ TEST_F(Journal, APlayerWithoutEvidenceSeesTheObjectivesTabAlone) {
     EXPECT_TRUE(seen.onlyObjectives);
     EXPECT_FALSE(seen.bothTabs);
     EXPECT_FALSE(seen.tutorial);
+    EXPECT_EQ(seen.buttons, (std::vector<std::u16string>{u"btn_exit"})) << "no tab to choose, only the way out";
     EXPECT_TRUE(seen.hosted);
     EXPECT_TRUE(seen.guiFlags & CGUIManager3::kLevelInput);
     EXPECT_TRUE(host.HasNote("fade 1"));

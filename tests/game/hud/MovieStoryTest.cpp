@@ -215,6 +215,11 @@ TEST_F(StoryBook, PagesPickTheirSheetFillTheTextsAndTurn) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(pages[0].forward);
     EXPECT_TRUE(pages[0].back);
+    // Enter closes the book as its OK buttons do.
+    host.Key(u"wnd_story", GUIMsg_KeyReturn);
+    CGUIWndStoryBook entered(hud);
+    EXPECT_EQ(entered.Run(gui.get(), true), 1);
+    EXPECT_FALSE(host.HasNote("loop capped"));
 }
 
 TEST_F(StoryBook, AMissingWindowRunsNoLoop) {

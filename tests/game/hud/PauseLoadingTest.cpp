@@ -5,7 +5,11 @@
 
 #include "game/hud/CGUIWndLoading.h"
 #include "game/hud/CGUIWndPause.h"
+#include "gui/CGUIButton3.h"
 #include "gui/CGUIProgressBar3.h"
+#include "gui/CGUIRect3.h"
+#include "gui/CGUIStaticText3.h"
+#include "render/CGTextBlock.h"
 #include "tests/game/hud/HudTestSupport.h"
 
 namespace {
@@ -51,19 +55,57 @@ TEST_F(Pause, ExitAsksOnlyDuringLevelPlay) {
     } cases[] = {{14, u"btn_yes", 1, CGUIWndPause::kLeave},
                  {14, u"btn_no", 1, CGUIWndPause::kContinue},
                  {10, nullptr, 0, CGUIWndPause::kLeave}};
+    // One dialog at a time: the question stands alone, and the menu comes
+    // back after it only when the player stays.
+    host.watched = {u"wnd_pause"};
     for (const auto& c : cases) {
         hud.state = c.state;
         host.boxes.clear();
         host.Press(u"wnd_pause", u"btn_exit");
-        if (c.answer) host.Press(u"wnd_msgbox", c.answer);
+        bool menuUnderQuestion = false;
+        if (c.answer) {
+            host.Do(u"wnd_msgbox", [&](CGUIWnd3&) {
+                menuUnderQuestion = Visible(u"wnd_pause");
+                host.seen.clear();
+            });
+            host.Press(u"wnd_msgbox", c.answer);
+        }
         if (c.result == CGUIWndPause::kContinue) host.Press(u"wnd_pause", u"btn_continue");
         pause.Run(gui.get());
         EXPECT_EQ(host.boxes.size(), c.boxes) << c.state;
         if (c.boxes) {
             EXPECT_EQ(host.boxes[0].substr(0, 27), "msgQuitLevel|MsgBoxCap_Exit");
+            EXPECT_FALSE(menuUnderQuestion) << "the menu under the question";
+            EXPECT_EQ(!host.seen.empty(), c.result == CGUIWndPause::kContinue) << "the menu after the answer";
         }
         EXPECT_EQ(pause.m_nResult, c.result) << c.state;
     }
+}
+
+// The panel ends as far under its last button as it starts over its
+// caption: no empty band at the bottom.
+TEST_F(Pause, ThePanelsMarginsAboveAndBelowAreEqual) {
+    kv3test::Counted<CGUIWnd3> window(gui->LoadWindow(u"wnd_pause.wnd", 0));
+    ASSERT_NE(window.get(), nullptr);
+    const auto child = [&](const char16_t* id) {
+        kv3test::Counted<CGUIControl3> control(window->FindChild(id));
+        EXPECT_NE(control.get(), nullptr) << plat::Utf16ToUtf8(id);
+        return control.get();
+    };
+    const auto* panel = dynamic_cast<CGUIRect3*>(child(u"panel"));
+    const auto* caption = dynamic_cast<CGUIStaticText3*>(child(u"stext_caption"));
+    auto* last = dynamic_cast<CGUIButton3*>(child(u"btn_exit"));
+    ASSERT_TRUE(panel && caption && last);
+    const float top = caption->m_vPos.y + caption->m_rcTextArea.top - (panel->m_vPos.y + panel->m_rcArea.top);
+    const float bottom = panel->m_vPos.y + panel->m_rcArea.bottom - (last->m_vPos.y + last->m_rcActiveArea.bottom);
+    EXPECT_GT(top, 0.0f);
+    EXPECT_FLOAT_EQ(bottom, top);
+    // The texts stand in the middle of their boxes: the boxes' margins are
+    // the ones seen.
+    EXPECT_TRUE(caption->m_dwTextBoxAlignParams & kTextBlockCenterY);
+    kv3test::Counted<CGUIStaticText3> lastCaption(last->GetOrCreateStaticText());
+    EXPECT_TRUE(lastCaption->m_dwTextBoxAlignParams & kTextBlockCenterY);
+    gui->CloseWindow(window.get());
 }
 
 TEST_F(Pause, CloseWndEndsWithContinueAndEscapeScalesOut) {

@@ -9,9 +9,9 @@
 // (which saves); the second comes back as that player, continues the level
 // from its save, wins the bonus scene's pipe game, reads the desk's letter
 // and wins the desk's tile-swap game through the games' own moves (the
-// moves read from the saved level), which completes the level's last goal,
-// sees the closing movie and plays on to the end of the story (the movie's
-// step, then the offer to play again, refused).
+// moves read from the saved level), which completes the level's last goal;
+// the level's end goes on with the story: the closing movie, then the
+// menu, whose next Play offers to play again (refused).
 // The profile and the saved files are read with the engine's readers. At
 // each checkpoint (the menu with the no-sound notice, the name dialog, the
 // about page, the difficulty dialog, the hub and the display's screens, the
@@ -613,8 +613,8 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     // Run 2: the player comes back from the settings (no name, no
     // difficulty asked), "btn_play" continues the level from its save, the
     // desk's tile-swap game is won by its own moves read from its board,
-    // the level completes and is saved, the story moves on, and the next
-    // "btn_play" reaches the end of the story.
+    // the level completes and is saved, and the story goes on to its end:
+    // the closing movie, once, then the menu.
     std::string second = std::string(kStart) + kAnswerNotice + "wait state 10 600\n" +
         "# the menu's story book, for the player who plays\n"
         "wait frames 100\n"
@@ -662,20 +662,15 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
         second += "click point " + TileCentre(a) + "\nwait frames 5\n";
         second += "click point " + TileCentre(b) + "\nwait frames 40\n";
     }
-    second += "# the last goal: the closing movie says the story is over, then the level ends, is saved\n"
-              "# and the story moves on\n"
-              "wait window wnd_movie 600\n"
+    second += "# the last goal: the level's achievements show in the scene, then the level ends, is\n"
+              "# saved, and the story goes on with its next step: the closing movie says the story is\n"
+              "# over, then the story ends and the menu follows\n"
+              "wait window wnd_movie 3000\n"
+              "check state 15\n"
               "wait frames 150\n"
               "capture the_end\n"
               "wait state 10 3000\n" + std::string(kPlay) +
-              "# the next Play: the story's step after the level shows the closing movie again\n"
-              "# (skipped), then ends the story and goes back to the menu\n"
-              "wait window wnd_movie 600\n"
-              "check state 15\n"
-              "wait frames 60\n"
-              "key Escape\n"
-              "wait state 10 3000\n" + std::string(kPlay) +
-              "# the Play after that offers to start the story again; No keeps it finished\n"
+              "# the next Play offers to start the story again; No keeps it finished\n"
               "wait window wnd_msgbox 600\n"
               "wait frames 30\n"
               "capture game_over\n"

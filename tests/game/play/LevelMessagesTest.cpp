@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "game/CMainLogic.h"
+#include "game/input/InputScriptRunner.h"
 #include "minigames/placement/CGGameScannerLevelObject.h"
 #include "objects/CGStaticLevelObject.h"
 #include "scene/CGBasicLogicVariable.h"
@@ -12,6 +13,7 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "tests/game/play/LevelPlayTestSupport.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 
 namespace {
 
@@ -109,6 +111,31 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
              EXPECT_FALSE(p.m_bSearchHintUsed);
              EXPECT_EQ(p.m_fTaskTime, 0.0f);
          }},
+        {"search entered again while under way", u"ispy_enable", nullptr, nullptr,
+         [](CUserProfile& p) {
+             p.m_bSearchRunning = true;
+             p.m_nMisses = 2;
+             p.m_bSearchHintUsed = true;
+             p.m_fTaskTime = 30.0f;
+         },
+         true,
+         [](CUserProfile& p) {
+             EXPECT_TRUE(p.m_bSearchRunning);
+             EXPECT_EQ(p.m_nMisses, 2);
+             EXPECT_TRUE(p.m_bSearchHintUsed);
+             EXPECT_EQ(p.m_fTaskTime, 30.0f);
+         }},
+        {"search left", u"ispy_disable", nullptr, nullptr,
+         [](CUserProfile& p) {
+             p.m_bSearchRunning = true;
+             p.m_nMisses = 2;
+         },
+         true,
+         [&](CUserProfile& p) {
+             EXPECT_TRUE(p.m_bSearchRunning) << "still under way";
+             EXPECT_EQ(p.m_nMisses, 2);
+             EXPECT_FALSE(game->IsSearchRunning()) << "misses and hints outside its scene do not count";
+         }},
         {"note 0", u"note", u"0", nullptr, nullptr, true, [](CUserProfile& p) { EXPECT_EQ(p.m_nNotes, 1); }},
         {"note 1", u"note", u"1", nullptr, nullptr, true, [](CUserProfile& p) { EXPECT_EQ(p.m_nNotes, 1); }},
         {"note 32", u"note", u"32", nullptr, nullptr, true,
@@ -116,7 +143,7 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
         {"note 40", u"note", u"40", nullptr, nullptr, true, [](CUserProfile& p) { EXPECT_EQ(p.m_nNotes, 0); }},
         {"note x", u"note", u"x", nullptr, nullptr, true, [](CUserProfile& p) { EXPECT_EQ(p.m_nNotes, 0); }},
         {"book x", u"book", u"x", nullptr, nullptr, true,
-         [](CUserProfile& p) { EXPECT_EQ(p.m_bookProgress.m_arrUnlocked.size(), 31u); }},
+         [](CUserProfile& p) { EXPECT_EQ(p.m_bookProgress.m_arrUnlocked.size(), 1u); }},
         {"book 40", u"book", u"40", nullptr, nullptr, true,
          [](CUserProfile& p) { EXPECT_EQ(p.m_bookProgress.m_arrUnlocked.back(), 40); }},
         {"tutorial", u"achive_tutorial", nullptr, nullptr, nullptr, true,
@@ -179,6 +206,41 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
     }
 }
 
+// The sample's study as a player met it: a hint asked and a click that
+// found nothing, the study left and entered again, then the three finds.
+// The search started once, so it is quick but neither without a hint nor
+// without a miss; a hint or a click outside the study counts for neither.
+TEST_F(LevelMessages, ASearchLeftAndEnteredAgainKeepsItsHintAndMissMarks) {
+    ASSERT_TRUE(PlaySampleLevel());
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    const auto click = [&](const char16_t* frame, const char16_t* name) {
+        KV3::CGVector2 at;
+        ASSERT_TRUE(FindObjectCentre(*logic, frame, name, &at)) << plat::Utf16ToUtf8(name);
+        level.OnMouseLBtnDown(at.x, at.y);
+        level.OnMouseLBtnUp(at.x, at.y);
+        Frames(10, [] { return false; });
+    };
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    ASSERT_TRUE(Player().m_bSearchRunning);
+    EXPECT_TRUE(level.ExecSysCommand(u"SysCmd_BtnHelp"));
+    // The wall beside the clock: nothing to find there.
+    click(kv3tools::kSampleStudyFrame, u"study_wall");
+    EXPECT_TRUE(Player().m_bSearchHintUsed);
+    EXPECT_EQ(Player().m_nMisses, 1);
+    ASSERT_TRUE(level.SetActiveFrameByPath(u"Root\\Manor\\"));
+    click(u"Root\\Manor\\", u"manor_wall");
+    EXPECT_EQ(Player().m_nMisses, 1) << "a click in the hall is no miss of the search";
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    EXPECT_TRUE(Player().m_bSearchHintUsed);
+    EXPECT_EQ(Player().m_nMisses, 1);
+    for (const char16_t* find : kv3tools::kSampleHiddenObjects) click(kv3tools::kSampleStudyFrame, find);
+    EXPECT_EQ(Player().m_nSearchesMain, 1);
+    EXPECT_EQ(Player().m_nSearchesNoHintMain, 0);
+    uint32_t queued = Player().m_nAchievements;
+    for (const Queued& entry : Queue()) queued |= static_cast<uint32_t>(entry.bits);
+    EXPECT_EQ(queued, 0x1u) << "quick only";
+}
+
 TEST_F(LevelMessages, EventsWithoutALevelAreLeftAlone) {
     KV3::CGCmdStringEvent message;
     message.m_strCmdID.Assign(u"note");
@@ -198,25 +260,35 @@ TEST_F(LevelMessages, EventsWithoutALevelAreLeftAlone) {
     EXPECT_EQ(Count(Log(), "refused file name \"../outside.vs\""), 1u);
 }
 
-// A hint the player gets while a search runs counts against the search's
-// no-hint achievement; outside a search it marks nothing.
+// A hint the player gets in the scene of a search counts against the
+// search's no-hint achievement; outside a search, or outside its scene, it
+// marks nothing.
 TEST_F(LevelMessages, AHintDuringASearchMarksTheSearchHinted) {
     ASSERT_TRUE(PlaySampleLevel());
+    const auto send = [&](const char16_t* text) {
+        KV3::CGCmdStringEvent message;
+        message.m_strCmdID.Assign(text);
+        game->HandleLevelEvent(&message);
+    };
     const struct {
-        bool searching;
+        const char* what;
+        std::vector<const char16_t*> messages;
         bool hinted;
-    } cases[] = {{true, true}, {false, false}};
+    } cases[] = {{"in the search's scene", {u"ispy_enable"}, true},
+                 {"the scene left", {u"ispy_enable", u"ispy_disable"}, false},
+                 {"no search", {}, false}};
     for (const auto& c : cases) {
-        Player().m_bSearchRunning = c.searching;
+        Player().m_bSearchRunning = false;
+        send(u"ispy_disable");
+        for (const char16_t* message : c.messages) send(message);
         Player().m_bSearchHintUsed = false;
         logic->OnHint(1);
-        EXPECT_EQ(Player().m_bSearchHintUsed, c.hinted) << c.searching;
+        EXPECT_EQ(Player().m_bSearchHintUsed, c.hinted) << c.what;
     }
-    Player().m_bSearchRunning = true;
+    Player().m_bSearchRunning = false;
+    send(u"ispy_enable");
     logic->OnHint(1);
-    KV3::CGCmdStringEvent complete;
-    complete.m_strCmdID.Assign(u"ispy_complete");
-    game->HandleLevelEvent(&complete);
+    send(u"ispy_complete");
     EXPECT_EQ(Player().m_nSearchesMain, 1);
     EXPECT_EQ(Player().m_nSearchesNoHintMain, 0);
 }

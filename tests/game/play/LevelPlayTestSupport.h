@@ -26,16 +26,27 @@ public:
     int32_t RunMessageBox(const char16_t* text, const char16_t* caption, int32_t buttons, uint32_t) override {
         boxes.push_back(plat::Utf16ToUtf8(text) + "|" + plat::Utf16ToUtf8(caption ? caption : u"") + "|" +
                         std::to_string(buttons));
+        // The box's modal loop keeps the application updating meanwhile.
+        for (int i = 0; i < framesInBox; ++i) g_pMainLogic->Update(0.02f);
         return answer;
     }
     int32_t RunTeleport(const char16_t* target, KV3::CGString*) override {
         teleports.push_back(plat::Utf16ToUtf8(target ? target : u""));
         return teleportAnswer;
     }
+    // The movie screen, with the achievements the player had earned when it
+    // ran ("<file> <earned bits>").
+    void RunMovieScreen(const char16_t* file, uint32_t) override {
+        const CUserProfile* profile = PeekProfile();
+        movies.push_back(plat::Utf16ToUtf8(file ? file : u"") + " " +
+                         std::to_string(profile ? profile->m_nAchievements : 0u));
+    }
     std::vector<std::string> boxes;
     std::vector<std::string> teleports;
+    std::vector<std::string> movies;
     int32_t answer = 1;
     int32_t teleportAnswer = 0;
+    int framesInBox = 0;
 };
 
 inline constexpr const char16_t* kSampleLevelStep = u"levels\\sample.lvl";

@@ -1,8 +1,6 @@
 // Saved games written into a real per-user folder and read back with the
 // engine's readers; failures made by a file-size limit and a vanished folder.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
@@ -24,8 +22,10 @@
 #include "platform/os/Random.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
+#include "tests/foundation/LogCapture.h"
 #include "tests/game/profiles/ProfileTestSupport.h"
 #include "tests/support/Counted.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
@@ -66,27 +66,6 @@ SLevel SmallLevel(const char16_t* name, int32_t frames = 1) {
     level->CreateLogicVM(nullptr);
     return made;
 }
-
-// A file-size limit for this process while it lives; writes past it fail
-// (the signal they would raise is ignored meanwhile).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    sighandler_t m_oldHandler;
-};
 
 class LevelSaver : public gametest::ProfileFolder {
 protected:
@@ -213,7 +192,7 @@ TEST_F(LevelSaver, TheLevelAndTheHouseAreTakenByOneProfileWrite) {
         const uint32_t writes = store.GetFilesWritten();
         CLevelSaver::Outcome saved;
         {
-            FileSizeLimit limit(c.limit);
+            kv3test::FileSizeLimit limit(c.limit);
             const CLevelSaver::LevelParts parts{level.get(), evidence.get(), border.get(), nullptr};
             saved = saver->SaveGame(*profile, &parts, house.get());
         }
@@ -293,7 +272,7 @@ TEST_F(LevelSaver, PendingNamesTheEntryHoldsAreNotDeleted) {
     profile->m_strPendingEvidence = good.m_strEvidenceFile;
     profile->m_strPendingBorder = good.m_strBorderFile;
     {
-        FileSizeLimit limit(16);
+        kv3test::FileSizeLimit limit(16);
         EXPECT_FALSE(saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr));
     }
     for (const KV3::CGString* name : {&good.m_strStateFile, &good.m_strEvidenceFile, &good.m_strBorderFile}) {
@@ -311,22 +290,36 @@ TEST_F(LevelSaver, AFailedSaveKeepsTheLastGoodFilesAndEntry) {
     const CSavedLevelEntry good = profile->m_arrSavesMain.at(0);
     const std::vector<uint8_t> goodScene = folder.ReadBytes(plat::Utf16ToUtf8(good.m_strStateFile.GetText()));
     ASSERT_GT(goodScene.size(), 8000u);
+    // The log line names the file that failed and the system's reason; under
+    // the smallest limit the log cannot grow either.
     const struct {
         const char* why;
         rlim_t limit;
         bool removeFolder;
-    } cases[] = {{"scene write cut short", 6000, false}, {"every write refused", 16, false},
-                 {"folder gone", RLIM_INFINITY, true}};
+        const char* logLine;
+        const char* reason;
+    } cases[] = {{"scene write cut short", 6000, false, "Saved game: cannot write \"profile_game_", "File too large"},
+                 {"every write refused", 16, false, nullptr, nullptr},
+                 {"folder gone", RLIM_INFINITY, true, "Saved game: no new \"profile_game\" file can be made",
+                  "No such file or directory"}};
     for (const auto& c : cases) {
         const std::string moved = folder.Path() + ".away";
         if (c.removeFolder) std::filesystem::rename(folder.Path(), moved);
         bool saved = true;
+        LogCapture log;
         {
-            FileSizeLimit limit(c.limit);
+            kv3test::FileSizeLimit limit(c.limit);
             saved = saver->SaveLevel(*profile, *level, evidence.get(), border.get(), nullptr);
         }
         if (c.removeFolder) std::filesystem::rename(moved, folder.Path());
         EXPECT_FALSE(saved) << c.why;
+        if (c.logLine) {
+            const std::string text = log.Text();
+            const size_t line = text.find(c.logLine);
+            ASSERT_NE(line, std::string::npos) << c.why << "\n" << text;
+            const std::string rest = text.substr(line, text.find('\n', line) - line);
+            EXPECT_NE(rest.find(std::string(": ") + c.reason), std::string::npos) << c.why << ": " << rest;
+        }
         const CSavedLevelEntry& entry = profile->m_arrSavesMain.at(0);
         EXPECT_STREQ(plat::Utf16ToUtf8(entry.m_strStateFile.GetText()).c_str(),
                      plat::Utf16ToUtf8(good.m_strStateFile.GetText()).c_str()) << c.why;
@@ -486,7 +479,7 @@ TEST_F(LevelSaver, AHalfSolvedPuzzleComesBackFromItsSaveAsItWasLeft) {
         for (int32_t i = 0; i < 2; ++i) {
             const Keys::CKeys& key = *keys->m_arrKeys.GetItems()[i];
             const Keys::CKeyHole& hole = *keys->m_arrHoles.GetItems()[i];
-            keys->OnMouseLBtnDown(origin.x + key.m_vPos.x, origin.y + key.m_vPos.y - 10.0f, 1);
+            keys->OnMouseLBtnDown(origin.x + key.m_vPos.x, origin.y + key.m_vPos.y, 1);
             keys->OnMouseLBtnDown(origin.x + hole.m_vPos.x, origin.y + hole.m_vPos.y, 1);
         }
         const Keys::CKeyHole& first = *keys->m_arrHoles.GetItems()[0];

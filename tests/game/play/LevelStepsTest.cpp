@@ -8,7 +8,10 @@
 #include "gui/CGUIManager3.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
+#include "tests/foundation/LogCapture.h"
 #include "tests/game/play/LevelPlayTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 
 namespace {
 
@@ -181,8 +184,52 @@ TEST_F(LevelPlayTest, DamagedSavesAreKeptAsideAndPlayGoesOn) {
     logic->g_pHouseLevel.Release();
 }
 
-TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
+// Autosaves onto a disk that refuses the level's bytes: each failure is
+// logged with the system's reason, the player is told once in the run that
+// progress is not being saved (not while the game closes; the box's own
+// loop starts no further save), and play goes on; once there is room again
+// the next save is taken.
+TEST_F(LevelPlayTest, FailedSavesAreLoggedWithTheirReasonAndToldOnce) {
     ASSERT_TRUE(PlaySampleLevel());
+    game->boxes.clear();
+    game->framesInBox = 5;
+    const auto autosave = [&] {
+        logic->g_fAutosaveCountdown = 0.0f;
+        return Frames(50, [&] { return logic->g_fAutosaveCountdown > 0.0f; });
+    };
+    std::string text;
+    {
+        LogCapture log;
+        // Room for the log and the profile, not for the level's state.
+        kv3test::FileSizeLimit limit(8192);
+        logic->g_bClosing = true;
+        EXPECT_FALSE(game->SaveGame());
+        logic->g_bClosing = false;
+        EXPECT_TRUE(game->boxes.empty()) << "nobody answers a box while the game closes";
+        ASSERT_TRUE(autosave());
+        ASSERT_TRUE(autosave());
+        text = log.Text("Harrowmere.log");
+    }
+    EXPECT_EQ(game->boxes, (std::vector<std::string>{"msgSaveFailed|MsgBoxCap_warning|1"}));
+    EXPECT_EQ(LogCapture::CountOf(text, "UserSaveCurLevel() time"), 3u) << "one save on closing, two autosaves";
+    EXPECT_GE(LogCapture::CountOf(text, "Saved game: cannot write \""), 3u) << text;
+    EXPECT_EQ(LogCapture::CountOf(text, "Saved game: cannot write \""), LogCapture::CountOf(text, "\": File too large"))
+        << text;
+    EXPECT_EQ(logic->g_nState, kStateLevel);
+    EXPECT_FALSE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
+    ASSERT_TRUE(game->SaveGame());
+    EXPECT_TRUE(user.Exists(plat::Utf16ToUtf8(Player().m_arrSavesMain.at(0).m_strStateFile.GetText())));
+    EXPECT_EQ(game->boxes.size(), 1u);
+}
+
+// A completed level shows its achievements, ends saved, and the story goes
+// on at once with the steps after it: the closing movie, once, then the
+// chapter's end and the main menu.
+TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAfterItsAchievementsAndTheStoryGoesOn) {
+    ASSERT_TRUE(PlaySampleLevel());
+    Script({{u"se_num_steps", u"3"}, {u"0_step_cmd", u"level"}, {u"0_step_data", playtest::kSampleLevelStep},
+            {u"1_step_cmd", u"movie"}, {u"1_step_data", u"End.vs"}, {u"2_step_cmd", u"se_game_over"}});
+    ASSERT_TRUE(game->QueueAchievement(0x40, 4.0f));
     KV3::CGCmdEvent complete;
     complete.m_nCmdID = KV3::EGCEC_LevelComplete;
     game->HandleLevelEvent(&complete);
@@ -190,15 +237,46 @@ TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAndTheStoryMovesOn) {
     EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 0.75f);
     logic->Update(0.25f);
     EXPECT_FALSE(game->OnLevelComplete(0.75f)) << "a second notice during the countdown";
-    EXPECT_FLOAT_EQ(logic->g_fLevelEndCountdown, 0.5f);
-    ASSERT_TRUE(Frames(100, [&] { return logic->g_nState == kStateMainMenu; }));
-    EXPECT_EQ(Player().m_nMainStep, 1);
-    EXPECT_FALSE(logic->g_bStepPending);
-    EXPECT_TRUE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
-    // The next play runs the following step.
-    logic->g_bStepPending = true;
-    logic->Update(0.02f);
+    ASSERT_TRUE(Frames(1000, [&] { return logic->g_nState == kStateMainMenu; }));
+    EXPECT_EQ(game->movies, std::vector<std::string>{"End.vs 64"}) << "once, after the achievement";
+    EXPECT_EQ(Player().m_nMainStep, 2);
     EXPECT_TRUE(Player().m_bMainFinished);
+    EXPECT_FALSE(logic->g_bStepPending);
+    EXPECT_FALSE(logic->g_pLevel) << "the level was left";
+    EXPECT_TRUE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
+}
+
+// A level whose story has no step after it ends at the main menu.
+TEST_F(LevelPlayTest, ACompletedLevelWithoutAStepAfterItReturnsToTheMenu) {
+    ASSERT_TRUE(PlaySampleLevel());
+    Script({{u"se_num_steps", u"5"}, {u"0_step_cmd", u"level"}, {u"0_step_data", playtest::kSampleLevelStep}});
+    ASSERT_TRUE(game->OnLevelComplete(0.75f));
+    ASSERT_TRUE(Frames(200, [&] { return logic->g_nState == kStateMainMenu; }));
+    EXPECT_TRUE(game->movies.empty());
+    EXPECT_FALSE(logic->g_bStepPending);
+    EXPECT_FALSE(Player().m_bMainFinished);
+}
+
+// A new player reads the story book's first chapter; the study's chapter
+// opens when the study is reached, once, and the book opens at it.
+TEST_F(LevelPlayTest, ReachingTheStudyUnlocksItsChapterOfTheStoryBook) {
+    ASSERT_TRUE(PlaySampleLevel());
+    EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0}));
+    const auto enter = [&](const char16_t* path) {
+        ASSERT_TRUE(game->GotoFrame(path));
+        Frames(10, [] { return false; });
+    };
+    enter(kv3tools::kSampleStudyFrame);
+    EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(Player().m_bookProgress.CurrentChapter(), 1);
+    Player().m_bookProgress.m_nChapter = 0;
+    enter(u"Root\\Manor\\");
+    enter(kv3tools::kSampleStudyFrame);
+    EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(Player().m_bookProgress.m_nChapter, 0) << "a second entry unlocks nothing";
+    CUserProfile read;
+    ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
+    EXPECT_EQ(read.m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1})) << "written when unlocked";
 }
 
 TEST_F(LevelPlayTest, TheSurveyQuitsOnlyWhenItsWindowOpened) {

@@ -4,11 +4,16 @@
 // files (one byte changed, no header, cut at every offset).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "foundation/CGDiskFile.h"
 #include "foundation/DataFiles.h"
 #include "game/profiles/CUserProfile.h"
+#include "game/saves/SavedGameWriter.h"
 #include "platform/os/FileSystem.h"
 #include "tests/foundation/LogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/game/profiles/ProfileTestSupport.h"
 
 namespace {
@@ -24,6 +29,10 @@ protected:
     }
     std::string FileOf(const CUserProfile& p) const {
         return plat::Utf16ToUtf8(p.m_strFileName.GetText());
+    }
+    // A saved-game name stamped at `seconds` as the saver makes it.
+    static std::string Save(const char16_t* prefix, int64_t seconds, const char16_t* suffix = u"") {
+        return plat::Utf16ToUtf8(SavedGame_NameAt(prefix, 7, seconds, u"lvl", suffix));
     }
     static CSavedLevelEntry Entry(const char16_t* state, const char16_t* evidence = u"",
                                   const char16_t* border = u"") {
@@ -65,7 +74,33 @@ TEST_F(ProfileStore, AFailedWriteKeepsTheOldFile) {
     LogCapture log;
     EXPECT_FALSE(store.WriteProfile(nullptr, *p));
     EXPECT_EQ(folder.ReadBytes(name), before);
-    EXPECT_NE(log.Text().find("WriteProfile: cannot write"), std::string::npos);
+    EXPECT_NE(log.Text().find("WriteProfile: cannot write \"" + name + "\": Is a directory"), std::string::npos)
+        << log.Text();
+}
+
+// A player that cannot be made leaves no file, and the log line says why:
+// no room for the profile's bytes, or no folder for its file.
+TEST_F(ProfileStore, AFailedCreationLogsTheSystemsReason) {
+    // A name long enough that the profile outgrows a limit the log fits in.
+    const std::u16string name(600, u'a');
+    {
+        LogCapture log;
+        {
+            kv3test::FileSizeLimit limit(1024);
+            EXPECT_EQ(store.CreatePlayer(name.c_str()), nullptr);
+        }
+        EXPECT_NE(log.Text().find("\": File too large"), std::string::npos) << log.Text();
+        EXPECT_NE(log.Text().find("WriteProfile: cannot write \"Profile_"), std::string::npos) << log.Text();
+    }
+    EXPECT_EQ(store.ListPlayers(), 0);
+    EXPECT_FALSE(std::filesystem::directory_iterator(folder.Path()) != std::filesystem::directory_iterator())
+        << "no file is left";
+    store.SetFolder(folder.Sub16("gone"));
+    LogCapture log;
+    EXPECT_EQ(store.CreatePlayer(u"Ann"), nullptr);
+    EXPECT_NE(log.Text().find("CreatePlayer: no new profile file for \"Ann\": No such file or directory"),
+              std::string::npos)
+        << log.Text();
 }
 
 TEST_F(ProfileStore, ListTakesUdtFilesByContentInAnyCase) {
@@ -191,46 +226,79 @@ TEST_F(ProfileStore, StartUpRemovesTheSavesNoProfileNames) {
 }
 
 // A profile that does not read (one bit changed) is kept aside with a log
-// line, and the start-up clean-up goes on for the others; the file kept
-// aside is no player. Only a damaged profile that cannot be moved keeps the
-// saves, whose names it may hold; what cut writes and creations left goes.
-TEST_F(ProfileStore, StartUpKeepsADamagedProfileAsideAndCleansUpForTheOthers) {
+// line and is no player; its names are unknown, so every save it may own
+// (stamped no earlier than its own name) stays, at this start and the
+// later ones, while what no profile can own goes: saves older than every
+// profile kept aside and not named, and what cut writes and creations left.
+TEST_F(ProfileStore, StartUpKeepsTheSavesADamagedProfileMayOwn) {
+    constexpr int64_t kMade = 1700000000;
+    store.m_nStampSecondsForTests = kMade;
     auto ann = Make(u"Ann");
-    ann->m_arrSavesMain.push_back(Entry(u"profile_game_1_lvl"));
+    const std::string annSave = Save(u"profile_game", kMade + 10);
+    ann->m_arrSavesMain.push_back(Entry(plat::Utf8ToUtf16(annSave).c_str()));
     ASSERT_TRUE(store.WriteProfile(nullptr, *ann));
-    const std::string bob = FileOf(*Make(u"Bob"));
-    std::vector<uint8_t> damaged = folder.ReadBytes(bob);
+    auto bob = Make(u"Bob");
+    const std::vector<std::string> bobSaves = {Save(u"profile_game", kMade + 20), Save(u"profile_game_evid", kMade + 20),
+                                               Save(u"profile_game_index", kMade + 20, u".gid")};
+    bob->m_arrSavesMain.push_back(Entry(plat::Utf8ToUtf16(bobSaves[0]).c_str(), plat::Utf8ToUtf16(bobSaves[1]).c_str(),
+                                        plat::Utf8ToUtf16(bobSaves[2]).c_str()));
+    ASSERT_TRUE(store.WriteProfile(nullptr, *bob));
+    const std::string bobFile = FileOf(*bob);
+    std::vector<uint8_t> damaged = folder.ReadBytes(bobFile);
     damaged.back() ^= 0x01;
-    folder.WriteBytes(bob, damaged);
-    const std::vector<std::string> leftovers = {"profile_game_4_lvl", "profile_game_5_lvl.tmp", "Profile_cut.udt"};
+    folder.WriteBytes(bobFile, damaged);
+    // Stamped after the profiles were made: it may be Bob's.
+    const std::string unknown = Save(u"profile_game", kMade + 30);
+    const std::string older = Save(u"profile_game", kMade - 100);
+    const std::vector<std::string> leftovers = {older, "profile_game_5_lvl.tmp", "Profile_cut.udt"};
     auto leave = [&] {
-        folder.WriteText("profile_game_1_lvl", "x");
+        for (const std::string& name : bobSaves) folder.WriteText(name, "x");
+        for (const std::string& name : {annSave, unknown}) folder.WriteText(name, "x");
         for (const std::string& name : leftovers) folder.WriteText(name, name.ends_with(".udt") ? "" : "x");
     };
     leave();
     {
         LogCapture log;
         EXPECT_EQ(store.RemoveUnnamedSaves(), 3);
-        const std::string line = "Profile: \"" + bob + "\" does not load; kept as \"damaged_" + bob + "\"";
+        const std::string line = "Profile: \"" + bobFile + "\" does not load; kept as \"damaged_" + bobFile + "\"";
         EXPECT_NE(log.Text().find(line), std::string::npos) << log.Text();
     }
-    EXPECT_TRUE(Has("profile_game_1_lvl"));
-    for (const std::string& name : leftovers) EXPECT_FALSE(Has(name)) << name;
-    EXPECT_FALSE(Has(bob));
-    EXPECT_EQ(folder.ReadBytes("damaged_" + bob), damaged);
+    auto kept = [&](const std::string& why) {
+        for (const std::string& name : bobSaves) EXPECT_TRUE(Has(name)) << why << ": " << name;
+        EXPECT_TRUE(Has(annSave)) << why;
+        EXPECT_TRUE(Has(unknown)) << why;
+        for (const std::string& name : leftovers) EXPECT_FALSE(Has(name)) << why << ": " << name;
+    };
+    kept("set aside");
+    EXPECT_FALSE(Has(bobFile));
+    EXPECT_EQ(folder.ReadBytes("damaged_" + bobFile), damaged);
     EXPECT_EQ(store.ListPlayers(), 1);
-    EXPECT_EQ(store.RemoveUnnamedSaves(), 0) << "the file kept aside is not read again";
-    EXPECT_TRUE(Has("damaged_" + bob));
     folder.WriteBytes("damaged_" + FileOf(*ann), folder.ReadBytes(FileOf(*ann)));
     EXPECT_EQ(store.ListPlayers(), 1) << "a file kept aside is listed by name, not content";
+    std::remove(folder.Sub("damaged_" + FileOf(*ann)).c_str());
 
-    // A folder of the aside name keeps the damaged file from moving.
+    // The next start: the profile kept aside still owns its saves.
+    leave();
+    EXPECT_EQ(store.RemoveUnnamedSaves(), 3);
+    kept("kept aside before");
+    EXPECT_TRUE(Has("damaged_" + bobFile));
+
+    // A profile kept aside whose name carries no stamp may own any save.
+    folder.WriteBytes("damaged_other.UDT", damaged);
+    leave();
+    EXPECT_EQ(store.RemoveUnnamedSaves(), 2);
+    EXPECT_TRUE(Has(older));
+    std::remove(folder.Sub("damaged_other.UDT").c_str());
+    std::remove(folder.Sub(older).c_str());
+
+    // A folder of the aside name keeps the damaged file from moving: no
+    // saved game goes while a profile's names are unknown.
     folder.WriteText("Profile_stuck.udt", "not a profile");
     folder.MakeFolder("damaged_Profile_stuck.udt");
     leave();
     LogCapture log;
     EXPECT_EQ(store.RemoveUnnamedSaves(), 2);
-    EXPECT_TRUE(Has("profile_game_4_lvl")) << "no saved game goes while a profile's names are unknown";
+    EXPECT_TRUE(Has(older));
     EXPECT_FALSE(Has("profile_game_5_lvl.tmp"));
     EXPECT_FALSE(Has("Profile_cut.udt"));
     EXPECT_TRUE(Has("Profile_stuck.udt"));

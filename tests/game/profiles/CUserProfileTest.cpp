@@ -106,8 +106,7 @@ TEST(UserProfile, NewProfileDefaults) {
     EXPECT_EQ(p.m_nExtrasA, 1);
     EXPECT_EQ(p.m_nExtrasB, 1);
     EXPECT_TRUE(p.m_bookProgress.m_bListMode);
-    ASSERT_EQ(p.m_bookProgress.m_arrUnlocked.size(), 31u);
-    for (int32_t i = 0; i < 31; ++i) EXPECT_EQ(p.m_bookProgress.m_arrUnlocked[i], i);
+    EXPECT_EQ(p.m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0})) << "later chapters unlock in play";
     EXPECT_EQ(p.m_bookProgress.m_nChapter, 0);
     EXPECT_EQ(p.m_guidePos, (CGSGPosition{-1, 0}));
 }
@@ -199,8 +198,9 @@ TEST(UserProfile, CountsPastTheBytesLeftFailWithoutAllocating) {
     // The unlocked count: after the queue count, 3 floats, 1 byte, 1 int,
     // 2 bytes, then the block's 4 ints and its byte.
     const size_t unlockedAt = queueAt + 4 + 12 + 1 + 4 + 2 + 16 + 1;
-    // The bonus entry count: after 31 chapters, the guide's 12 bytes and 3 bytes.
-    const size_t bonusAt = unlockedAt + 4 + 31 * 4 + 12 + 3;
+    // The bonus entry count: after the new profile's chapters, the guide's 12
+    // bytes and 3 bytes.
+    const size_t bonusAt = unlockedAt + 4 + CUserProfile::kNewProfileChapters * 4 + 12 + 3;
     for (const Case& c : {Case{"queue", queueAt}, Case{"unlocked", unlockedAt}, Case{"bonus entries", bonusAt},
                           Case{"main entries", bonusAt + 4}}) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using gametest::Narrow;
 using gametest::ScreenTest;
 using namespace KV3;
 using kv3test::Counted;
@@ -43,7 +44,10 @@ TEST_F(MainMenu, TextsAndTheFirstStartOpensThePlayerList) {
     host.quitting = false;
     AddPlayer(u"Ann", true);
     menu.UpdateTexts();
-    EXPECT_EQ(TextOf(CGUIWndMain::kWelcomePath), u"Ann");
+    EXPECT_EQ(TextOf(CGUIWndMain::kWelcomePath), u"Ann") << "a language without a greeting: the name";
+    gui->PeekStringTable()->SetString(CGUIWndMain::kGreetingKey, u"Welcome, %s!");
+    menu.UpdateTexts();
+    EXPECT_EQ(TextOf(CGUIWndMain::kWelcomePath), u"Welcome, Ann!");
 }
 
 TEST_F(MainMenu, SavedPlayerIsLoadedAndAMissingOneIsReported) {
@@ -174,10 +178,9 @@ TEST_F(MainMenu, ButtonsThatNeedAPlayerAndExit) {
     menu.Run(gui.get(), false, false);
     Frames(1);
     host.Press(u"wnd_msgbox", u"btn_ok");
-    Command(u"btn_play");
+    Command(u"btn_story");
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0], "UserMustExist|MsgBoxCap_warning|1|1");
-    EXPECT_FALSE(host.HasNote("begin play"));
     host.Press(u"wnd_msgbox", u"btn_no");
     Command(u"btn_exit");
     EXPECT_FALSE(host.HasNote("quit"));
@@ -185,6 +188,30 @@ TEST_F(MainMenu, ButtonsThatNeedAPlayerAndExit) {
     Command(u"btn_exit");
     EXPECT_EQ(host.boxes.back(), "msgExitQuestion|MsgBoxCap_Exit|6|2");
     EXPECT_TRUE(host.HasNote("quit"));
+}
+
+// Play without a player asks for a name (the player list asks at once
+// while there is nobody): dismissed, nothing starts and nothing scolds;
+// given, the new player goes on to the difficulty and the game.
+TEST_F(MainMenu, PlayWithoutAPlayerAsksForTheName) {
+    host.Press(u"wnd_entername", u"btn_no");
+    menu.Run(gui.get(), false, false);
+    Frames(1);
+    bool asked = false;
+    host.Do(u"wnd_entername", [&](CGUIWnd3&) { asked = true; });
+    host.Press(u"wnd_entername", u"btn_no");
+    Command(u"btn_play");
+    EXPECT_TRUE(asked) << "the name dialog";
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_FALSE(host.HasNote("begin play"));
+    host.EnterName(u"wnd_entername", u"Ann");
+    host.Press(u"wnd_mode", u"btn_ok");
+    Command(u"btn_play");
+    ASSERT_NE(host.PeekProfile(), nullptr);
+    EXPECT_EQ(Narrow(host.PeekProfile()->m_strName.GetText()), "Ann");
+    EXPECT_FALSE(host.PeekProfile()->m_bAskMode) << "the difficulty was chosen";
+    EXPECT_TRUE(host.HasNote("begin play"));
+    EXPECT_TRUE(host.boxes.empty());
 }
 
 TEST_F(MainMenu, LanguageButtonAppliesTheChoiceOrKeepsTheLanguage) {

@@ -142,7 +142,7 @@ TEST_F(MenuStates, FirstStartNamesAPlayerThenPlayStartsAfterTheDifficulty) {
     ASSERT_TRUE(RunUntilPlayer()) << "the player list opened by itself ";
     EXPECT_EQ(std::u16string(screens->PeekProfile()->m_strName.GetText()), u"Ann");
     EXPECT_EQ(std::u16string(logic->g_pSettings->GetString(u"CurUserProfile")), u"Ann");
-    EXPECT_EQ(Welcome(), u"Ann");
+    EXPECT_EQ(Welcome(), u"Welcome, Ann!");
     for (const std::string& id : responder.seen) EXPECT_NE(id, "wnd_players") << "the list never showed";
 
     responder.Press("wnd_mode", u"wnd_mode\\btn_ok");

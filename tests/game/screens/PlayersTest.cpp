@@ -122,6 +122,29 @@ TEST_F(Players, DuplicateIgnoringCaseAsksAgain) {
     EXPECT_EQ(std::u16string(host.PeekProfile()->m_strName.GetText()), u"Bob") << "the new player is current";
 }
 
+// One dialog at a time: the list steps aside while the name dialog and a
+// refusal of the name are up, and comes back when the player gives up.
+TEST_F(Players, TheListStepsAsideForTheNameDialogAndItsNotices) {
+    AddPlayer(u"Ann", true);
+    std::vector<bool> listShown;
+    const auto look = [&](const char16_t* window) {
+        host.Do(window, [&](CGUIWnd3&) {
+            Counted<CGUIWnd3> list(gui->FindWindow(u"wnd_players"));
+            listShown.push_back(list && list->IsVisible());
+        });
+    };
+    host.Press(u"wnd_players", u"btn_new");
+    look(u"wnd_entername");
+    host.EnterName(u"wnd_entername", u"ANN");
+    look(u"wnd_msgbox");
+    host.Press(u"wnd_msgbox", u"btn_ok");
+    host.Press(u"wnd_entername", u"btn_no");
+    look(u"wnd_players");
+    host.Key(u"wnd_players", GUIMsg_KeyEsc);
+    RunPlayers();
+    EXPECT_EQ(listShown, (std::vector<bool>{false, false, true}));
+}
+
 TEST_F(Players, TooManyUsersAtTheListsMaximum) {
     for (const char16_t* name : {u"A", u"B", u"C"}) AddPlayer(name, false);
     host.Press(u"wnd_players", u"btn_new");

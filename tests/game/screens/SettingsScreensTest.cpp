@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
+#include <string>
 
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/CStrLocTable.h"
 #include "game/screens/CGUIWndAdvancedMode.h"
+#include "game/screens/CGUIWndEnterName.h"
 #include "game/screens/CGUIWndLanguage.h"
 #include "game/screens/CGUIWndOptions.h"
 #include "gui/CGUICheckBox3.h"
@@ -288,6 +291,82 @@ TEST_F(SettingsScreens, MissingWindowsRunNoLoopAndKeepTheAnswers) {
     mode.Run(gui.get());
     EXPECT_EQ(mode.m_nResult, -1);
     EXPECT_EQ(host.loops, 0);
+}
+
+// The Enter key, pressed on the keyboard while a dialog is up, answers as
+// the dialog's OK (or Yes) button does, focused field or not.
+TEST_F(SettingsScreens, EnterIsOkInEveryDialog) {
+    ListLanguages();
+    AddPlayer(u"Bob", false);
+    AddPlayer(u"Ann", true);
+    const auto enter = [this](const char16_t* window) {
+        host.Do(window, [this](CGUIWnd3&) { gui->OnKeyDown(13, 1, 0x1C0001); });
+    };
+    struct Case {
+        const char* name;
+        const char16_t* window;
+        std::function<std::string()> run;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"notice", u"wnd_msgbox",
+         [&] { return std::to_string(host.ShowMessageBox(u"text", u"caption", CGameScreen::kOk, 0x80000007u)); },
+         "1"},
+        {"question", u"wnd_msgbox",
+         [&] {
+             const int32_t yesNo = CGameScreen::kYes | CGameScreen::kNo;
+             return std::to_string(host.ShowMessageBox(u"text", u"caption", yesNo, 0x80000007u));
+         },
+         "2"},
+        {"difficulty", u"wnd_mode",
+         [&] {
+             CGUIWndAdvancedMode mode(host);
+             mode.Run(gui.get());
+             return std::to_string(mode.m_nResult);
+         },
+         "1"},
+        {"language", u"wnd_language",
+         [&] {
+             CGUIWndLanguage language(host);
+             language.Run(gui.get());
+             return gametest::Narrow(language.m_strFolder.GetText());
+         },
+         "english"},
+        {"options", u"wnd_options",
+         [&] {
+             CGUIWndOptions options(host);
+             options.Run(gui.get());
+             return std::string(host.HasNote("loop capped") ? "still open" : "closed");
+         },
+         "closed"},
+        {"players", u"wnd_players",
+         [&] {
+             host.steps.push_front({u"wnd_players", u"", 0, 0, [](CGUIWnd3& w) {
+                                        Counted<CGUIControl3> list(w.FindChild(u"strlist_players"));
+                                        static_cast<CGUIStrList3*>(list.get())->SelectString(u"Bob");
+                                    }});
+             CGUIWndPlayers players(host);
+             players.Run(gui.get());
+             return gametest::Narrow(host.PeekProfile()->m_strName.GetText());
+         },
+         "Bob"},
+        {"name", u"wnd_entername",
+         [&] {
+             host.steps.push_front({u"wnd_entername", u"", 0, 0,
+                                    [](CGUIWnd3& w) { w.SetChildText(u"edit_name", u"Cy"); }});
+             CGUIWndEnterName name(host);
+             name.Run(gui.get());
+             return std::to_string(name.m_nResult) + " " + gametest::Narrow(name.m_strName.GetText());
+         },
+         "2 Cy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.steps.clear();
+        enter(c.window);
+        EXPECT_EQ(c.run(), c.answer);
+        EXPECT_TRUE(host.steps.empty());
+    }
 }
 
 TEST_F(SettingsScreens, DifficultyDoesNothingWithoutAPlayer) {

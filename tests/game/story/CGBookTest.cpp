@@ -135,6 +135,33 @@ TEST(Book, ListModeUnlocked3Then1) {
     EXPECT_EQ(Shown(book), u"c1p0");
 }
 
+// Ten listed chapters in a book of three clamp to 0, 1, 2, 2, ...: each
+// chapter is read once, Next stops at the last spread instead of turning
+// to it again, and what the book keeps lists no chapter twice.
+TEST(Book, ChaptersClampedOntoOneAreReadOnce) {
+    CGBook book;
+    book.Parse(kThreeChapters);
+    CGBookProgress p;
+    p.ResetUnlocked(10);
+    p.m_nChapter = 7;
+    book.ApplyProgress(p);
+    EXPECT_EQ(Shown(book), u"c2p0") << "the current chapter is kept";
+    EXPECT_EQ(book.GetProgress().m_arrUnlocked, (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(book.GetProgress().m_nChapter, 2);
+    book.NextPage();
+    book.NextPage();
+    EXPECT_EQ(Shown(book), u"c2p2");
+    EXPECT_FALSE(book.CanGoForward()) << "the last spread";
+    book.NextPage();
+    EXPECT_EQ(Shown(book), u"c2p2");
+    std::u16string walk;
+    while (book.CanGoBack()) {
+        book.PrevPage();
+        walk += Shown(book) + u" ";
+    }
+    EXPECT_EQ(walk, u"c2p1 c2p0 c1p0 c0p1 c0p0 ");
+}
+
 TEST(Book, ByNumberAndClampingCases) {
     CGBook book;
     book.Parse(kThreeChapters);

@@ -340,7 +340,17 @@ TEST(DarkMazeRecords, BadInputIsRefusedOrMadeSafe) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(MiniGameDriver::FromRecord(c.bytes));
     }
-    EXPECT_TRUE(MiniGameDriver::FromRecord(Record(4, 1, 1.0f, 2, 2, -Maze::kMaxStoredNumber))) << "a row at the bound";
+    // A row at the bound either way reads; saving it again steps from the
+    // chip to each side to store which arrows are open (none, off the grid).
+    for (const int32_t row : {Maze::kMaxStoredNumber, -Maze::kMaxStoredNumber}) {
+        SCOPED_TRACE(row);
+        MiniGameDriver far = MiniGameDriver::FromRecord(Record(4, 1, 1.0f, 2, 2, row));
+        ASSERT_TRUE(far) << "a row at the bound";
+        MiniGameDriver again = far.Reloaded();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(Chip(again), (std::pair<int32_t, int32_t>{row, 0}));
+        EXPECT_EQ(Arrows(again), (std::array<bool, 4>{false, false, false, false}));
+    }
     // An arrow record of count 7 inside the maze.
     RecordBuilder b;
     b.Int(kKind);

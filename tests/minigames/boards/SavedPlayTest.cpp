@@ -13,6 +13,7 @@
 #include "tests/minigames/boards/TwistrixTestSupport.h"
 #include "tests/minigames/boards/TwoMazedTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -146,11 +147,20 @@ SavedPlay SlidingBoxes() {
     return play;
 }
 
+// Every board of the family.
+std::vector<SavedPlay> EveryBoard() {
+    return {SlidingBars(), DarkMaze(),    TurnAndDrop(), BallColumns(),
+            TwoFigures(),  SlidingLine(), MarbleJumps(), SlidingBoxes()};
+}
+
 TEST(BoardsSavedPlay, EveryBoardSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {SlidingBars(), DarkMaze(), TurnAndDrop(), BallColumns(), TwoFigures(),
-                                 SlidingLine(), MarbleJumps(), SlidingBoxes()}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
+    for (const SavedPlay& play : EveryBoard()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// The record of a board under way, damaged by an extreme word anywhere in its play
+// part, is refused or plays on and saves what loads again.
+TEST(BoardsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    for (const SavedPlay& play : EveryBoard()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
 }  // namespace

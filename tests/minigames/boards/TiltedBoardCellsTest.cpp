@@ -8,6 +8,8 @@
 
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
 #include "minigames/boards/CGGameMultiOrboxLevelObject.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "tests/support/MiniGameDrawKit.h"
 #include "tests/support/MiniGameDriver.h"
 
 namespace KV3 {
@@ -67,6 +69,38 @@ TEST(TiltedBoardCells, TheBoxOnACellFollowsMovesAndTheList) {
     ASSERT_TRUE(play.Set(u"m_nRowsCnt", kv3test::IntValue(3)));
     EXPECT_EQ(boxes.FindElementAt(2, 3), -2);
     EXPECT_EQ(boxes.FindElementAt(1, 1), 0);
+}
+
+using TiltedBoardDraw = kv3test::MiniGameDrawTest;
+
+// A drawing asks every cell of the board for the box on it: the largest
+// board a record may hold, read back with a box on each of its two far
+// corner cells, draws those two boxes and nothing else.
+TEST_F(TiltedBoardDraw, TheLargestBoardARecordHoldsDrawsTheBoxesOnItsFarCorners) {
+    ASSERT_TRUE(Create());
+    MiniGameDriver play(Boxes::kKind);
+    constexpr int32_t kSide = CTiltedBoard::kMaxSide;
+    ASSERT_TRUE(play.Set(u"m_nRowsCnt", kv3test::IntValue(kSide)));
+    ASSERT_TRUE(play.Set(u"m_nColsCnt", kv3test::IntValue(kSide)));
+    play.Set(u"m_rcGame", kv3test::RectValue({0.0f, 0.0f, 10.0f * kSide, 10.0f * kSide, 0.0f}));
+    const uint32_t colours[] = {0x112233u, 0x445566u};
+    for (int32_t i = 0; i < 2; ++i) {
+        const int32_t cell = i == 0 ? 0 : kSide - 1;
+        ASSERT_EQ(play.AddElement(u"m_arrElements"), i);
+        play.SetElement(u"m_arrElements", i, u"m_nInitX", kv3test::IntValue(cell));
+        play.SetElement(u"m_arrElements", i, u"m_nInitY", kv3test::IntValue(cell));
+        play.SetElement(u"m_arrElements", i, u"m_nTrueX", kv3test::IntValue(1));
+        play.SetElement(u"m_arrElements", i, u"m_nTrueY", kv3test::IntValue(1));
+        ASSERT_TRUE(play.SetElement(u"m_arrElements", i, u"m_blUseStatic", kv3test::BoolValue(true)));
+        kv3test::Counted<CGExpSimpleGeometryR> look = Look(0xFF000000u | colours[i]);
+        ASSERT_TRUE(play.As<Boxes>()->m_arrElements.GetItems()[i]->m_pStatic->SetProperty(
+            u"m_pGeomNorm", kv3test::ObjectValue(look.get())));
+    }
+    play->Reset();
+    MiniGameDriver back = MiniGameDriver::FromRecord(play.Record(), renderer.get());
+    ASSERT_TRUE(back);
+    back->OnLoadResources();  // as its frame does once the level is read
+    EXPECT_EQ(DrawnPieces(back), (std::vector<uint32_t>{colours[0], colours[1]}));
 }
 
 }  // namespace

@@ -283,11 +283,50 @@ TEST(NumberPipes, RecordsRoundTripAndRefuseBadCounts) {
     for (int32_t count : {-1, 65537, 2147483647}) {
         EXPECT_FALSE(celltest::Accepted(celltest::Patched(bytes, solution, count))) << count;
     }
-    // A cell's segment count, which a click steps, lies in 0 .. 4.
-    for (const int32_t count : {4, -1, 5, INT32_MIN}) {
-        MiniGameDriver cells = Board(2, 2, {2, 2, 2, 2});
-        CellOf(cells, 0).m_nEdgeCount = count;
-        EXPECT_EQ(celltest::Accepted(cells.Record()), count == 4) << count;
+}
+
+// A cell's stored segment count is counted again from its sides: whatever a
+// damaged record says, the segment laid on cell 0 counts one, taking it up
+// leaves none, and the game's next record loads again.
+TEST(NumberPipes, AStoredSegmentCountIsCountedAgainFromTheSides) {
+    for (const int32_t stored : {0, 3, 4, -1, 5, INT32_MIN}) {
+        SCOPED_TRACE(stored);
+        MiniGameDriver laid = Board(2, 2, {2, 2, 2, 2});
+        ASSERT_TRUE(Toggle(laid, 0, 0, Cell::kUp));
+        CellOf(laid, 0).m_nEdgeCount = stored;
+        MiniGameDriver game = MiniGameDriver::FromRecord(laid.Record(), placetest::GeometryRenderer());
+        ASSERT_TRUE(game) << "the record was refused";
+        EXPECT_EQ(CellOf(game, 0).m_nEdgeCount, 1);
+        ASSERT_TRUE(Toggle(game, 0, 0, Cell::kUp));
+        EXPECT_FALSE(CellOf(game, 0).m_blSide[Cell::kUp]);
+        EXPECT_EQ(CellOf(game, 0).m_nEdgeCount, 0);
+        EXPECT_TRUE(celltest::Accepted(game.Record())) << "the next save was refused";
+    }
+}
+
+// A click steps the segment counts of the two cells beside the side. Counts
+// a record holds at either end of 0 .. 4 step inside the range; a count
+// beyond it, next to the side the click flips, is refused (or, if read,
+// counts the sides the cell has).
+TEST(NumberPipes, SegmentCountsAtTheEndsOfTheirRangeStepOnAClick) {
+    MiniGameDriver game = Board(2, 2, {2, 2, 2, 2});
+    Lay(game, {{0, 0, Cell::kUp}, {0, 0, Cell::kLeft}, {0, 0, Cell::kRight}, {0, 0, Cell::kDown}});
+    ASSERT_EQ(CellOf(game, 0).m_nEdgeCount, 4);
+    ASSERT_EQ(CellOf(game, 3).m_nEdgeCount, 0);
+    MiniGameDriver back = game.Reloaded(placetest::GeometryRenderer());
+    ASSERT_TRUE(back);
+    Lay(back, {{0, 0, Cell::kUp}, {1, 1, Cell::kDown}});
+    EXPECT_EQ(CellOf(back, 0).m_nEdgeCount, 3);
+    EXPECT_EQ(CellOf(back, 3).m_nEdgeCount, 1);
+    for (const bool laid : {false, true}) {
+        SCOPED_TRACE(laid ? "INT32_MIN beside a laid side" : "INT32_MAX beside an empty side");
+        MiniGameDriver far = Board(2, 2, {2, 2, 2, 2});
+        if (laid) Lay(far, {{0, 0, Cell::kUp}});
+        CellOf(far, 0).m_nEdgeCount = laid ? INT32_MIN : INT32_MAX;
+        MiniGameDriver read = MiniGameDriver::FromRecord(far.Record(), placetest::GeometryRenderer());
+        if (!read) continue;
+        Lay(read, {{0, 0, Cell::kUp}});
+        EXPECT_EQ(CellOf(read, 0).m_nEdgeCount, laid ? 0 : 1);
     }
 }
 

@@ -2,6 +2,8 @@
 // by the moves left (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/ChainReactionTestSupport.h"
 #include "tests/minigames/cellgrids/DisjointLinesTestSupport.h"
@@ -12,6 +14,7 @@
 #include "tests/minigames/cellgrids/RollingCubesTestSupport.h"
 #include "tests/minigames/cellgrids/SokobanTestSupport.h"
 #include "tests/minigames/cellgrids/XInvertTestSupport.h"
+#include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -178,11 +181,20 @@ SavedPlay DisjointLines() {
     return play;
 }
 
+// Every game of the family.
+std::vector<SavedPlay> EveryGame() {
+    return {ChainReaction(), CrossInvert(),  AnimatedCrossInvert(), RollingCubes(), SlidingMarker(),
+            BoxPushing(),    ReleaseBrick(), EulerTriangle(),       NumberPipes(),  DisjointLines()};
+}
+
 TEST(CellGridsSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {ChainReaction(), CrossInvert(), AnimatedCrossInvert(), RollingCubes(), SlidingMarker(), BoxPushing(),
-                                  ReleaseBrick(), EulerTriangle(), NumberPipes(), DisjointLines()}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
+    for (const SavedPlay& play : EveryGame()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// The record of a game under way, damaged by an extreme word anywhere in its play
+// part, is refused or plays on and saves what loads again.
+TEST(CellGridsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
 }  // namespace

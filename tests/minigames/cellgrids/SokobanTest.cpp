@@ -239,6 +239,10 @@ TEST(Sokoban, RecordsKeepGeometryRolesAndBadCellCountsAreRefused) {
         EXPECT_FALSE(celltest::Accepted(celltest::Patched(bytes, cells, count))) << count;
     }
     EXPECT_FALSE(celltest::Accepted(celltest::Patched(bytes, cells - 20, 300))) << "300 columns";
+    // Sides past the bound, read before the refusal, whose product the cell
+    // count is checked against goes past the int32 range.
+    EXPECT_FALSE(celltest::Accepted(celltest::Patched(celltest::Patched(bytes, cells - 24, 65536), cells - 20, 65536)))
+        << "65,536 columns and rows";
     bytes = celltest::Patched(bytes, own, 1);
     bytes.pop_back();
     MiniGameDriver old = MiniGameDriver::FromRecord(bytes);

@@ -4,6 +4,10 @@
 // mode and example delays of 0.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "minigames/freeform/CGGameGlowWormLevelObject.h"
@@ -342,6 +346,50 @@ TEST(GlowWormPlay, TheRectangleAndHitsAreAboutTheRectanglesCentre) {
     EXPECT_FALSE(play->HitTest(70.5f, 0.0f, &z));
     EXPECT_FALSE(play->HitTest(0.0f, -10.5f, &z));
     EXPECT_EQ(play->GetZ(), 0.5f);
+}
+
+// A record of the sequence under way brings its play within what play
+// carries on: the index the next eat must take at the int range's end
+// (judging raises it), an eaten index off the array, a flight's timer and a
+// creature's wobble clock at the float range's end each load, the bounded
+// value in place, and the puzzle plays on and writes a record that loads.
+TEST(GlowWormPlay, ARecordsPlayIsBoundedToWhatPlayCarries) {
+    struct Case {
+        const char* name;
+        std::function<void(GlowWorm&)> damage;
+        std::function<bool(GlowWorm&)> bounded;
+    };
+    const Case cases[] = {
+        {"expected index", [](GlowWorm& g) { g.m_nExpected = INT32_MAX; },
+         [](GlowWorm& g) { return g.m_nExpected == g.m_arrElements.GetCount(); }},
+        {"eaten index", [](GlowWorm& g) { g.m_nEaten = 7; }, [](GlowWorm& g) { return g.m_nEaten == -1; }},
+        {"flight timer",
+         [](GlowWorm& g) {
+             g.m_arrElements.GetItems()[0]->SetState(Creature::kFlyingOut);
+             g.m_arrElements.GetItems()[0]->m_fTimer = FLT_MAX;
+         },
+         [](GlowWorm& g) { return g.m_arrElements.GetItems()[0]->m_fTimer == 1.0f; }},
+        {"wobble clock", [](GlowWorm& g) { g.m_arrElements.GetItems()[1]->m_fLife = FLT_MAX; },
+         [](GlowWorm& g) { return std::isfinite(g.m_arrElements.GetItems()[1]->Wobble().x); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiniGameDriver play = Worms({0, 0, 1});
+        PlayFirstExample(play);
+        c.damage(Of(play));
+        MiniGameDriver game = MiniGameDriver::FromRecord(play.Record(), kv3test::DevicelessRenderer());
+        ASSERT_TRUE(game);
+        EXPECT_TRUE(c.bounded(Of(game)));
+        for (int32_t creature : {0, 1}) {
+            ClickCreature(game, creature);
+            game.Step(0.05f, 40);
+        }
+        for (const Creature* creature : Of(game).m_arrElements) {
+            EXPECT_TRUE(std::isfinite(creature->m_vPosition.x) && std::isfinite(creature->m_vPosition.y));
+        }
+        EXPECT_TRUE(MiniGameDriver::FromRecord(game.Record(), kv3test::DevicelessRenderer()))
+            << "the record it wrote was refused";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // records, the saved state and a game played through.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -220,6 +221,31 @@ TEST(PolygonTwister, TheStateGoesToTwoStreamsAndKeepsATurnUnderWay) {
     for (int32_t group = 0; group < 4; ++group) {
         EXPECT_EQ(List(older, group), Of(play).m_arrSavedGroups.GetItems()[group]->m_arrElementIndexes);
     }
+}
+
+// A record written inside a turn brings the turn's timer within the moving
+// time: one at the float range's end loads as the whole moving time, the
+// turn ends on the next place with every piece where a number can say,
+// and the game's next record loads again.
+TEST(PolygonTwister, ARecordsTurnTimerIsBoundedToTheMovingTime) {
+    MiniGameDriver play = Scrambled();
+    play.Set(u"m_blEditMode", kv3test::BoolValue(false));
+    Press(play, 0, false);
+    play.Step(0.25f);
+    ASSERT_EQ(Of(play).m_nGameState, Twister::kTurning);
+    Of(play).m_fTimer = FLT_MAX;
+    MiniGameDriver game = MiniGameDriver::FromRecord(play.Record(), kv3test::DevicelessRenderer());
+    ASSERT_TRUE(game);
+    EXPECT_EQ(Of(game).m_nGameState, Twister::kTurning);
+    EXPECT_EQ(Of(game).m_fTimer, Of(game).m_fMovingTime);
+    game.Step(0.25f);
+    for (const Twister::SPiece& piece : Of(game).m_arrPieces) {
+        EXPECT_TRUE(std::isfinite(piece.pos.x) && std::isfinite(piece.pos.y));
+    }
+    game.Step(0.5f, 2);
+    EXPECT_EQ(Of(game).m_nGameState, Twister::kIdle);
+    EXPECT_TRUE(MiniGameDriver::FromRecord(game.Record(), kv3test::DevicelessRenderer()))
+        << "the record it wrote was refused";
 }
 
 }  // namespace

@@ -216,8 +216,8 @@ TEST_F(SampleBonusPuzzlesTest, TheKeysAreTakenAndSeatedWhereTheyAreDrawn) {
 // centre, the key turned by any multiple of the game's step covers less than
 // two thirds of the upright key (a plain triangle keeps more at every turn).
 TEST_F(SampleBonusPuzzlesTest, AKeyShowsWhichWayItPointsAtEveryTurn) {
-    ASSERT_GT(keys->m_arrKeys.GetCount(), 0);
-    CGExpSimpleGeometryR* key = keys->m_arrKeys.GetItems()[0]->m_Geometry[0].Peek();
+    ASSERT_GT(keys->m_arrHoles.GetCount(), 0);
+    CGExpSimpleGeometryR* key = keys->m_arrHoles.GetItems()[0]->m_Geometry[CGGameRotateKeysLevelObject::kThird].Peek();
     ASSERT_NE(key, nullptr);
     const auto hits = [key](float x, float y) {
         float z = 0.0f;
@@ -245,6 +245,32 @@ TEST_F(SampleBonusPuzzlesTest, AKeyShowsWhichWayItPointsAtEveryTurn) {
             if (hits(cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a))) ++kept;
         }
         EXPECT_LT(static_cast<float>(kept), 0.65f * static_cast<float>(covered.size())) << "turn " << turn;
+    }
+}
+
+// The goal is both keys pointing up in their locks, so the board must not
+// start looking solved: a key not yet in its lock lies on its side in every
+// look (at home, under the mouse, carried); only the key seated in a lock
+// stands upright, turned with the lock. An arrow's head is told from its
+// shaft 4 beside the line it points along.
+TEST_F(SampleBonusPuzzlesTest, TheKeysStartLyingAndStandOnlyInTheirLocks) {
+    const auto head = [](CGExpSimpleGeometryR* look, float x, float y) {
+        float z = 0.0f;
+        return look && look->HitTest(x, y, &z);
+    };
+    ASSERT_EQ(keys->m_arrKeys.GetCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        const CGGameRotateKeysLevelObject::CKeys& key = *keys->m_arrKeys.GetItems()[i];
+        for (int32_t look = 0; look < 3; ++look) {
+            SCOPED_TRACE(testing::Message() << "key " << i << " look " << look);
+            CGExpSimpleGeometryR* drawn = key.m_Geometry[look].Peek();
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_FALSE(head(drawn, 4.0f, -8.0f) || head(drawn, -4.0f, -8.0f)) << "points up before its lock";
+            EXPECT_TRUE(head(drawn, 8.0f, 4.0f) && head(drawn, 8.0f, -4.0f)) << "lies pointing right";
+        }
+        CGExpSimpleGeometryR* seated =
+            keys->m_arrHoles.GetItems()[i]->m_Geometry[CGGameRotateKeysLevelObject::kThird].Peek();
+        EXPECT_TRUE(head(seated, 4.0f, -8.0f) && head(seated, -4.0f, -8.0f)) << "up in an upright lock, hole " << i;
     }
 }
 

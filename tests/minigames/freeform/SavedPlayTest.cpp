@@ -21,6 +21,7 @@
 #include "tests/render/TextureTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordVersionKit.h"
+#include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -196,11 +197,23 @@ SavedPlay Eye() {
     return play;
 }
 
+// Every puzzle of the family (the point paint has a fixture of its own).
+std::vector<SavedPlay> EveryPuzzle() {
+    return {RotateKeys(),     FillHex(),   Needlework(),    PolygonLevers(), ElectricJoints(),
+            PolygonTwister(), GlowWorms(), Constellation(), CashMachine()};
+}
+
 TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {RotateKeys(), FillHex(), Needlework(), PolygonLevers(), ElectricJoints(),
-                                  PolygonTwister(), GlowWorms(), Constellation(), CashMachine(), Eye()}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
+    for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectSavedPlayWins(play);
+    kv3test::ExpectSavedPlayWins(Eye());
+}
+
+// The record of a puzzle under way, damaged by an extreme word anywhere in
+// its play part, is refused or plays on and saves what loads again. (The
+// cursor-following eye keeps no play in its record: it looks wherever the
+// cursor is when it is drawn.)
+TEST(FreeFormSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
 // A puzzle at its start writes the record version levels are made with;
@@ -240,25 +253,32 @@ TEST(FreeFormSavedPlay, APuzzleAtItsStartWritesTheLevelsRecordVersion) {
 // folder: the stroke pressed at the left half, carried to the right half
 // and let go, each a move, so a save can fall inside the stroke. Without a
 // pen the brush is a 48 x 48 square.
-class PointPaintSavedPlay : public kv3test::TextureTest {};
+class PointPaintSavedPlay : public kv3test::TextureTest {
+protected:
+    static constexpr float kX = 200.0f;
+    static constexpr float kY = 100.0f;
+
+    SavedPlay Stroke() {
+        folder.WriteBytes("shape.png", kv3test::PngBytes(96, 48, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }));
+        SavedPlay play;
+        play.name = "point paint";
+        play.make = [r = renderer.get()] {
+            MiniGameDriver game(CGGamePointPaintLevelObject::kKind);
+            game->SetResourceContext(r, nullptr);
+            game.Set(u"m_vPos", kv3test::VectorValue({kX, kY, 0.0f}));
+            game.Set(u"m_strMaskFilename", kv3test::FileValue(u"shape.png"));
+            return game;
+        };
+        play.moves = {[](MiniGameDriver& game) { game.PressAt(kX + 24.0f, kY + 24.0f); },
+                      [](MiniGameDriver& game) { game.MoveTo(kX + 72.0f, kY + 24.0f, kv3test::kLeftButton); },
+                      [](MiniGameDriver& game) { game.ReleaseAt(kX + 72.0f, kY + 24.0f); }};
+        play.renderer = renderer.get();
+        return play;
+    }
+};
 
 TEST_F(PointPaintSavedPlay, AStrokeSavedAnywhereGoesOnToTheWin) {
-    folder.WriteBytes("shape.png", kv3test::PngBytes(96, 48, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; }));
-    constexpr float kX = 200.0f;
-    constexpr float kY = 100.0f;
-    SavedPlay play;
-    play.name = "point paint";
-    play.make = [r = renderer.get()] {
-        MiniGameDriver game(CGGamePointPaintLevelObject::kKind);
-        game->SetResourceContext(r, nullptr);
-        game.Set(u"m_vPos", kv3test::VectorValue({kX, kY, 0.0f}));
-        game.Set(u"m_strMaskFilename", kv3test::FileValue(u"shape.png"));
-        return game;
-    };
-    play.moves = {[](MiniGameDriver& game) { game.PressAt(kX + 24.0f, kY + 24.0f); },
-                  [](MiniGameDriver& game) { game.MoveTo(kX + 72.0f, kY + 24.0f, kv3test::kLeftButton); },
-                  [](MiniGameDriver& game) { game.ReleaseAt(kX + 72.0f, kY + 24.0f); }};
-    play.renderer = renderer.get();
+    const SavedPlay play = Stroke();
     kv3test::ExpectSavedPlayWins(play);
     // The record version levels are made with before the stroke; the one
     // that adds the stroke while it is drawn.
@@ -266,6 +286,10 @@ TEST_F(PointPaintSavedPlay, AStrokeSavedAnywhereGoesOnToTheWin) {
     EXPECT_EQ(kv3test::OwnRecordVersion(start), CGGamePointPaintLevelObject::kRecordVersion);
     MiniGameDriver pressed = kv3test::savedplay::PlayedTo(play, 1, -1.0f);
     EXPECT_EQ(kv3test::OwnRecordVersion(pressed), CGGamePointPaintLevelObject::kUnderWayVersion);
+}
+
+TEST_F(PointPaintSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    kv3test::ExpectExtremeWordsCarried(Stroke());
 }
 
 }  // namespace

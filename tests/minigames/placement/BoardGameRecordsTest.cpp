@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
@@ -293,14 +294,16 @@ TEST(BoardGameRecords, DirectTripletsRecordsOfVersionOneHaveNoSounds) {
     }
 }
 
-// A node-board record: two nodes, the second with the neighbours given.
+// A node-board record: two nodes, the second with the neighbours given;
+// node 0 holds tile 1, node 1 is the empty one, so one node is open (the
+// stored open count says `open`).
 std::vector<uint8_t> GraphRecord(int32_t version, int32_t nodes = 2, std::vector<int32_t> neighbours = {0},
-                                 int32_t neighbourCount = -2) {
+                                 int32_t neighbourCount = -2, int32_t open = 1) {
     return placetest::LevelRecord(52, [&](RecordBuilder& b) {
         b.Int(version).Str(u"graph_").Vec({5.0f, 6.0f, 0.5f}).Vec({1.0f, 1.0f, 1.0f}).Float(0.25f);
         b.Str(u"tiles.png").Str(u"move.ogg");
         if (version >= 3) b.Str(u"cant.ogg");
-        b.Float(64).Float(64).Float(40).Float(40).Float(80).Int(10).Int(1).Int(2);
+        b.Float(64).Float(64).Float(40).Float(40).Float(80).Int(10).Int(1).Int(open);
         if (version >= 2) b.Float(0.5f);
         b.Int(nodes);
         for (int32_t i = 0; i < std::min(nodes, 2); ++i) {
@@ -316,7 +319,7 @@ std::vector<uint8_t> GraphRecord(int32_t version, int32_t nodes = 2, std::vector
 TEST(BoardGameRecords, NodeBoardRecordsOfEveryVersionAndNeighboursOffTheBoard) {
     for (int32_t version = 1; version <= 3; ++version) {
         SCOPED_TRACE(version);
-        MiniGameDriver game = Read(GraphRecord(version, 2, {-1, 99, 0}));
+        MiniGameDriver game = Read(GraphRecord(version, 2, {-1, 99, 0}, -2, 2));
         ASSERT_TRUE(game);
         auto* graph = game.As<CGGameGraphLevelObject>();
         EXPECT_EQ(eventtest::Narrow(graph->m_strCantMoveSndEffectFilename.GetText()), version >= 3 ? "cant.ogg" : "");
@@ -324,7 +327,7 @@ TEST(BoardGameRecords, NodeBoardRecordsOfEveryVersionAndNeighboursOffTheBoard) {
         ASSERT_EQ(graph->m_arrNodes.GetCount(), 2);
         EXPECT_EQ(graph->m_arrNodes.GetItems()[1]->m_arrNeighbours, (std::vector<int32_t>{-1, 99, 0}));
         EXPECT_EQ(graph->m_arrNodes.GetItems()[0]->m_rc, (CGRect{0, 1, 2, 3, 4}));
-        EXPECT_EQ(graph->m_nOpenCount, 2) << "as stored, not counted again";
+        EXPECT_EQ(graph->m_nOpenCount, 1) << "counted again from the tiles, not as stored";
         const std::vector<uint8_t> newest = game.Record();
         EXPECT_EQ(Read(newest).Record(), newest);
         if (version == 3) {
@@ -421,6 +424,37 @@ TEST(BoardGameRecords, MazeRecordsWhoseCellsDoNotFitTheGridAreRefused) {
         EXPECT_EQ(static_cast<bool>(Read(c.maze)), c.read);
     }
     EXPECT_FALSE(Read(MouseRecord(1, 3, 3, 2, 0, true))) << "a cheese geometry of kind 2";
+}
+
+// The cheese's or the token's place, which a move steps from.
+std::pair<int32_t, int32_t> MovedPlace(MiniGameDriver& game) {
+    if (auto* mouse = game.As<CGGameMouseHoleLevelObject>()) return {mouse->m_nCheeseRow, mouse->m_nCheeseCol};
+    auto* maze = game.As<CGGameLabyrinthLevelObject>();
+    return {maze->m_nTokenRow, maze->m_nTokenCol};
+}
+
+// A move steps from the cheese's or the token's place before it asks the
+// grid for the cell there. An empty grid keeps its places where the record
+// puts them: at the bound either way every move steps from there, finds no
+// cell and leaves the place; beyond the bound the record is refused.
+TEST(BoardGameRecords, MovesStepFromPlacesAtTheBoundOfAnEmptyGrid) {
+    for (const int32_t value : {kBound, -kBound, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(value);
+        MiniGameDriver mouse = Read(MouseRecord(0, 3, 0, 0));
+        MiniGameDriver maze = Read(MazeRecord(0, 3, 0, 0));
+        ASSERT_TRUE(mouse && maze);
+        mouse.As<CGGameMouseHoleLevelObject>()->m_nCheeseRow = value;
+        mouse.As<CGGameMouseHoleLevelObject>()->m_nCheeseCol = value;
+        maze.As<CGGameLabyrinthLevelObject>()->m_nTokenRow = value;
+        maze.As<CGGameLabyrinthLevelObject>()->m_nTokenCol = value;
+        for (MiniGameDriver* game : {&mouse, &maze}) {
+            MiniGameDriver back = Read(game->Record());
+            EXPECT_EQ(static_cast<bool>(back), value >= -kBound && value <= kBound) << (*game)->GetClassID();
+            if (!back) continue;
+            for (const char16_t* way : {u"left", u"up", u"right", u"down"}) back.CommandText(way);
+            EXPECT_EQ(MovedPlace(back), (std::pair<int32_t, int32_t>{value, value})) << back->GetClassID();
+        }
+    }
 }
 
 // The sudoku's fields and board cells are summed when a click checks the

@@ -306,7 +306,8 @@ void LogicHead(RecordBuilder& b) {
 
 TEST(CarryGameRecords, ALogicPieceWithoutGeometryIsDroppedWithItsProgressAndStoredIndexesAreKept) {
     auto piece = Box(40.0f, 40.0f, 20.0f, 20.0f);
-    auto record = [&](bool withBare) {
+    // `open` is the stored open count.
+    auto record = [&](bool withBare, int32_t open) {
         return placetest::LevelRecord(kCarryGameRecordsLogic, [&](RecordBuilder& b) {
             LogicHead(b);
             b.Int(withBare ? 2 : 1);
@@ -316,10 +317,10 @@ TEST(CarryGameRecords, ALogicPieceWithoutGeometryIsDroppedWithItsProgressAndStor
             b.Vec({5.0f, 6.0f, 0.0f}).Int(1).Int(999);
             if (withBare) b.Vec({7.0f, 8.0f, 0.0f}).Int(0).Int(-2);
             b.Int(2).Float(40.0f).Float(40.0f).Float(0.0f).Int(-2).Float(90.0f).Float(40.0f).Float(0.0f).Int(999);
-            b.Int(1);
+            b.Int(open);
         });
     };
-    MiniGameDriver game = Read(record(true));
+    MiniGameDriver game = Read(record(true, 1));
     ASSERT_TRUE(game);
     auto* puzzle = game.As<CGLogicPuzzleLevelObject>();
     ASSERT_EQ(puzzle->m_arrPuzzle.GetCount(), 1);
@@ -332,12 +333,13 @@ TEST(CarryGameRecords, ALogicPieceWithoutGeometryIsDroppedWithItsProgressAndStor
     EXPECT_EQ(puzzle->m_arrPlaces[0].occupant, -2);
     EXPECT_EQ(puzzle->m_arrPlaces[1].occupant, 999);
     EXPECT_EQ(puzzle->m_arrPlaces[1].x, 90.0f);
-    EXPECT_EQ(puzzle->m_nOpenCount, 1);
+    // Counted again: the only movable piece is on its own place.
+    EXPECT_EQ(puzzle->m_nOpenCount, 0);
     EXPECT_EQ(puzzle->m_dwOnOwnPlaceElementColor, 0xFF00FF00u);
     EXPECT_EQ(puzzle->m_dwWrongElementColor, 0xFFFF0000u);
     EXPECT_EQ(puzzle->m_fPosEpsilon, 8.0f);
     EXPECT_EQ(puzzle->m_nAnchorType, 3);
-    EXPECT_EQ(game.Record(), record(false));
+    EXPECT_EQ(game.Record(), record(false, 0));
 }
 
 // ---- Construct ----

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "minigames/placement/CGLogicPuzzleLevelObject.h"
 #include "tests/minigames/placement/CarryTestSupport.h"
@@ -37,6 +39,37 @@ TEST(LogicPuzzlePlay, TheDesignersLayoutIsWonByCarryingEachPieceHome) {
     EXPECT_EQ(game.CompletionBits(), 0xC1u);
     EXPECT_FALSE(game.PressAt(SceneX(40.0f), SceneY(40.0f)).taken) << "a solved game refuses presses";
     EXPECT_EQ(puzzle->Carried(), nullptr);
+}
+
+// The open count a level record stores is counted again from the pieces: a
+// record saved with one of three pieces home and its open count damaged
+// loads with two open, the home piece picked up and put back again, and
+// the game completes when the last piece lands, not before, and not never.
+TEST(LogicPuzzlePlay, AStoredOpenCountIsCountedAgainFromThePieces) {
+    const PieceSpec specs[] = {{40.0f, 40.0f, {0.0f, 100.0f, 0.0f}},
+                               {100.0f, 40.0f, {50.0f, 120.0f, 0.0f}},
+                               {160.0f, 40.0f, {-30.0f, 150.0f, 0.0f}}};
+    for (const int32_t stored : {INT32_MAX, INT32_MIN, -1, 0, 7}) {
+        SCOPED_TRACE(stored);
+        MiniGameDriver played = Puzzle({specs[0], specs[1], specs[2]});
+        played.NewGame(1);
+        Carry(played, specs[0].x, specs[0].y, specs[0].start, {-specs[0].start.x, -specs[0].start.y});
+        ASSERT_TRUE(PieceOf(played, 0).m_blOnOwnPlace);
+        // Nothing is carried, so the record ends with the open count.
+        std::vector<uint8_t> record = played.Record();
+        std::memcpy(record.data() + record.size() - 4, &stored, 4);
+        MiniGameDriver game = MiniGameDriver::FromRecord(record, placetest::GeometryRenderer());
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game.As<Game>()->m_nOpenCount, 2);
+        Carry(game, specs[0].x, specs[0].y, {}, {0.0f, 0.0f});
+        ASSERT_TRUE(PieceOf(game, 0).m_blOnOwnPlace);
+        for (int32_t i = 1; i < 3; ++i) {
+            EXPECT_EQ(game.CompletionBits(), 0u) << i;
+            const PieceSpec& s = specs[i];
+            Carry(game, s.x, s.y, s.start, {-s.start.x, -s.start.y});
+        }
+        EXPECT_EQ(game.CompletionBits(), 0xC1u);
+    }
 }
 
 TEST(LogicPuzzlePlay, ADropBesideEverySlotGoesBackToTheStartOffsetNotWhereItWasPicked) {

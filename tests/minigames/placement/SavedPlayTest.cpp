@@ -22,6 +22,7 @@
 #include "tests/minigames/placement/RotateRectTestSupport.h"
 #include "tests/minigames/placement/SudokuGameTestSupport.h"
 #include "tests/minigames/placement/TokenRowTestSupport.h"
+#include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -387,13 +388,22 @@ SavedPlay TargetScanner() {
     return play;
 }
 
+// Every game of the family.
+std::vector<SavedPlay> EveryGame() {
+    return {TokenRow(),       MouseHole(),      Labyrinth(),     SmallSudoku(),         Pipes(),
+            PipesExtended(),  DirectTriplets(), NodeBoard(),     LogicPuzzle(),         Construct(),
+            Painting(),       FourNumbers(),    RotatingTiles(), SimpleRotatingTiles(), GroupedRotatingTiles(),
+            DependentRings(), TargetScanner()};
+}
+
 TEST(PlacementSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {TokenRow(), MouseHole(), Labyrinth(), SmallSudoku(), Pipes(), PipesExtended(),
-                                  DirectTriplets(), NodeBoard(), LogicPuzzle(), Construct(), Painting(),
-                                  FourNumbers(), RotatingTiles(), SimpleRotatingTiles(), GroupedRotatingTiles(),
-                                  DependentRings(), TargetScanner()}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
+    for (const SavedPlay& play : EveryGame()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// The record of a game under way, damaged by an extreme word anywhere in its play
+// part, is refused or plays on and saves what loads again.
+TEST(PlacementSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
 }  // namespace

@@ -96,6 +96,33 @@ TEST(SudokuGame, TheSolvedTestAddsRowsColumnsAndBlocksOnly) {
     }
 }
 
+// A written digit sums the rows, columns and blocks: numbers that a record
+// holds at the bound either way, on the board as played or as stored givens
+// a new game shows (in cells 4 and 8, so column 0, the first summed, adds
+// both), are summed where they stand and leave the board unsolved; numbers
+// beyond the bound are refused.
+TEST(SudokuGame, NumbersAtTheBoundOfTheirRecordAreSummedByAWrite) {
+    constexpr int32_t kBound = Sudoku::kMaxStoredNumber;
+    int32_t stored[16];
+    StoredPuzzle(stored);
+    for (const bool given : {false, true}) {
+        for (const int32_t value : {kBound, -kBound, kBound + 1, INT32_MAX, INT32_MIN}) {
+            SCOPED_TRACE(testing::Message() << (given ? "givens of " : "board numbers of ") << value);
+            MiniGameDriver game = Board(stored);
+            game.NewGame(1);
+            int32_t* numbers = given ? game.As<Sudoku>()->m_arrGameFields : game.As<Sudoku>()->m_arrBoard;
+            numbers[4] = numbers[8] = value;
+            MiniGameDriver back = MiniGameDriver::FromRecord(game.Record());
+            EXPECT_EQ(static_cast<bool>(back), value >= -kBound && value <= kBound);
+            if (!back) continue;
+            if (given) back->Reset();
+            Write(back, 1, kSolution[1]);
+            EXPECT_EQ(back.As<Sudoku>()->m_arrBoard[1], kSolution[1]);
+            EXPECT_FALSE(back.As<Sudoku>()->m_blCompleted);
+        }
+    }
+}
+
 TEST(SudokuGame, AStoredTenIsAnEmptyCellThatCannotBeChosen) {
     int32_t stored[16];
     StoredPuzzle(stored);

@@ -4,6 +4,8 @@
 // saved state on two streams and the records refused whole.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -294,6 +296,41 @@ TEST(FlyFightersRecords, TheStateGoesToTwoStreams) {
     ASSERT_TRUE(Model(kept).m_pAnimNorm);
     EXPECT_EQ(Model(kept).m_pAnimNorm->GetFrameCount(), 1);
     EXPECT_FLOAT_EQ(Model(kept).m_fAttackCountdown, 12.5f);
+}
+
+// A game record brings each fly's play within what play carries on: a
+// hover phase at the float range's end (which the hover multiplies into an
+// angle) loads as the largest phase, an alpha beyond 1 as 1, an unknown
+// fade as steady; the flies go on hovering at points that are numbers and
+// the game's next record loads again.
+TEST(FlyFightersRecords, AFlysPlayIsBoundedToWhatPlayCarries) {
+    struct Case {
+        const char* name;
+        std::function<void(Fly&)> damage;
+        std::function<bool(const Fly&)> bounded;
+    };
+    const Case cases[] = {
+        {"phase", [](Fly& fly) { fly.m_fPhase = FLT_MAX; },
+         [](const Fly& fly) { return fly.m_fPhase == Fly::kMaxPhase; }},
+        {"alpha", [](Fly& fly) { fly.m_fAlpha = FLT_MAX; }, [](const Fly& fly) { return fly.m_fAlpha == 1.0f; }},
+        {"fade", [](Fly& fly) { fly.m_nFade = 7; }, [](const Fly& fly) { return fly.m_nFade == Fly::kSteady; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiniGameDriver play = Game3D(3);
+        play.NewGame(2024);
+        play.Step(0.1f);
+        ASSERT_EQ(Of(play).m_arrFlies.GetCount(), 3);
+        c.damage(FlyOf(play, 0));
+        MiniGameDriver game = MiniGameDriver::FromRecord(play.Record(), kv3test::DevicelessRenderer());
+        ASSERT_TRUE(game);
+        EXPECT_TRUE(c.bounded(FlyOf(game, 0)));
+        game.Step(0.25f, 4);
+        const CGVector3 at = FlyOf(game, 0).m_vPos;
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+        EXPECT_TRUE(MiniGameDriver::FromRecord(game.Record(), kv3test::DevicelessRenderer()))
+            << "the record it wrote was refused";
+    }
 }
 
 }  // namespace

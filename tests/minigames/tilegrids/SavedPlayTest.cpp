@@ -19,6 +19,7 @@
 #include "tests/minigames/tilegrids/SudokuTestSupport.h"
 #include "tests/minigames/tilegrids/VectorCleaningTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -207,12 +208,20 @@ SavedPlay FlyFighters() {
     return play;
 }
 
+// Every puzzle of the family.
+std::vector<SavedPlay> EveryPuzzle() {
+    return {Towers(), MovingBlocks(), Bottles(),       BallRings(),       Rays(),       NumberJumps(), GridFill(),
+            Matrix(), RuneSudoku(),   BlockRotation(), PictureCleaning(), FlyFighters()};
+}
+
 TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play : {Towers(), MovingBlocks(), Bottles(), BallRings(), Rays(), NumberJumps(),
-                                  GridFill(), Matrix(), RuneSudoku(), BlockRotation(), PictureCleaning(),
-                                  FlyFighters()}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
+    for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// The record of a puzzle under way, damaged by an extreme word anywhere in its play
+// part, is refused or plays on and saves what loads again.
+TEST(TileGridsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
 }  // namespace

@@ -392,7 +392,8 @@ TEST_F(CGPuzzleLevelObjectTest, OlderRecordsKeepTheLaterDefaults) {
         EXPECT_EQ(game->m_blRotate, version >= 5);
         EXPECT_EQ(game->m_blRandomPos, version < 6);
         EXPECT_EQ(piece.m_blHome, version >= 7);
-        EXPECT_EQ(game->m_nOpenCount, version >= 7 ? 2 : 0);
+        // The layout's open count (2) is counted again: both pieces are home.
+        EXPECT_EQ(game->m_nOpenCount, 0);
     }
     EXPECT_EQ(ReadBack<CGPuzzleLevelObject>(OwnRecord(8, 2, 1)), nullptr) << "a layout cut short";
     EXPECT_EQ(ReadBack<CGPuzzleLevelObject>(OwnRecord(8, 0x7FFFFFF, 0, 0)), nullptr) << "a huge piece count";

@@ -32,6 +32,7 @@
 #include "scene/LevelObjectFlags.h"
 #include "tests/minigames/tiles/GeometryGameTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
@@ -597,12 +598,21 @@ SavedPlay Dice() {
     return play;
 }
 
+// Every game of the family.
+std::vector<SavedPlay> EveryGame() {
+    return {SlidingPuzzle(), TileSwap(),      TokenExchange(), Lever(),        Clock(),
+            LightsTrigger(), SoundSequence(), PairsMemory(),   SimilarTiles(), Rings(),
+            GearTrain(),     TwoCircles(),    Catalogue(),     Jigsaw(),       Dice()};
+}
+
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
-    for (const SavedPlay& play :
-         {SlidingPuzzle(), TileSwap(), TokenExchange(), Lever(), Clock(), LightsTrigger(), SoundSequence(),
-          PairsMemory(), SimilarTiles(), Rings(), GearTrain(), TwoCircles(), Catalogue(), Jigsaw(), Dice()}) {
-        kv3test::ExpectSavedPlayWins(play);
-    }
+    for (const SavedPlay& play : EveryGame()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// The record of a game under way, damaged by an extreme word anywhere in its play
+// part, is refused or plays on and saves what loads again.
+TEST(TilesSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
+    for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
 }  // namespace

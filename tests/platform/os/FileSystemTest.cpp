@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "platform/os/FileSystem.h"
 #include "platform/os/Text.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -171,6 +173,37 @@ TEST_F(FileSystemInTempFolder, OpenAcceptsOnlyRegularFiles) {
     EXPECT_FALSE(file.Open(Path("file"), 0));
     EXPECT_TRUE(file.Open(Path("file"), plat::File::kRead));
     EXPECT_EQ(file.Access(), plat::File::kRead);
+}
+
+// A failed open, create, write or rename keeps the system's error number,
+// the reason a caller logs; opening again clears it.
+TEST_F(FileSystemInTempFolder, FailuresKeepTheSystemsReason) {
+    MakeFolder("folder");
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    plat::File file;
+    EXPECT_EQ(file.LastError(), 0);
+    EXPECT_FALSE(file.Create(Path("missing/file"), plat::File::kWrite));
+    EXPECT_EQ(file.LastError(), ENOENT);
+    EXPECT_FALSE(file.Open(Path("folder"), plat::File::kRead));
+    EXPECT_EQ(file.LastError(), EISDIR);
+    EXPECT_FALSE(file.Open(Path("pipe"), plat::File::kRead));
+    EXPECT_EQ(file.LastError(), EINVAL);
+    ASSERT_TRUE(file.Create(Path("big"), plat::File::kWrite));
+    EXPECT_EQ(file.LastError(), 0);
+    {
+        kv3test::FileSizeLimit limit(4);
+        EXPECT_EQ(file.Write("123456", 6), 4u);
+    }
+    EXPECT_EQ(file.LastError(), EFBIG);
+    file.Close();
+    EXPECT_EQ(file.LastError(), EFBIG) << "closing keeps the reason";
+
+    errno = 0;
+    EXPECT_FALSE(plat::RenameFile(Path("gone"), Path("other")));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(plat::ErrorText(ENOSPC), "No space left on device");
+    EXPECT_EQ(plat::ErrorText(EFBIG), "File too large");
+    EXPECT_EQ(plat::ErrorText(0), "no reason given");
 }
 
 TEST_F(FileSystemInTempFolder, FoldersAreCreatedAndFilesRenamedAndRemoved) {
