@@ -109,7 +109,7 @@ void PaintStudioEmblem(SampleCanvas& canvas) {
         const float top = cy - 8.0f + static_cast<float>((i * 37) % 5) * 6.0f;
         canvas.Line(x, cy + 30.0f, x + 3.0f, top, 2.5f, SampleArgb(255, 8, 14, 18));
         const uint32_t head = SampleArgb(255, 40, 28, 18);
-        canvas.Ellipse(x + 3.0f, top, 2.5f, 7.0f, 0.2f, [head](float, float) { return head; });
+        canvas.Ellipse(x + 3.0f, top, 2.5f, 7.0f, 0.2f, [&](float, float) { return head; });
     }
     // The light: a wide glow, its reflection and a bright flame.
     canvas.Glow(cx + 16.0f, cy - 18.0f, 70.0f, SampleArgb(255, 190, 236, 140));
