@@ -227,6 +227,9 @@ void AddStudyPortal(CGLevelFrame& manor) {
     // The sample's hints show no glints.
     portal->m_nAvailableFlags &= ~static_cast<uint32_t>(EGLevObjFlags_Glint);
     portal->m_nFlags &= ~static_cast<uint32_t>(EGLevObjFlags_Glint | EGLevObjFlags_Visible);
+    // A portal always sets the pointer while it is under it, and an empty
+    // name hides the pointer: over the open door it keeps the door's cog.
+    portal->m_strMouseCur.Assign(u"action");
     AddChild(manor, portal);
 }
 
