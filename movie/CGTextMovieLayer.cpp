@@ -128,9 +128,12 @@ void CGTextMovieLayer::AddKey(const char16_t* key) {
     if (!m_arrStrIDList.Push(entry)) CGString::Destroy(entry);
 }
 
+// The host alpha counts at the top level too: a caption fades out with the
+// window that shows its movie, as the window's other contents do.
 float CGTextMovieLayer::GetEffectiveAlpha() {
     CGMovieLayer* parent = GetParentLayer();
-    return parent ? parent->GetEffectiveAlpha() * m_fAlpha * m_fHostAlpha : m_fAlpha;
+    const float own = m_fAlpha * m_fHostAlpha;
+    return parent ? parent->GetEffectiveAlpha() * own : own;
 }
 
 void CGTextMovieLayer::ReloadFont() {

@@ -16,6 +16,7 @@
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGTextMovieLayer.h"
 #include "render/CGERenderer.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
@@ -45,6 +46,18 @@ std::vector<uint8_t> MovieBytes(std::initializer_list<float> durations) {
         movie->AddChunk(chunk.get());
     }
     movie->PeekChunk(movie->GetChunkCount() - 1)->AddMarker(0.1f);
+    std::vector<uint8_t> bytes = RecordBytes([&](CGFile& file) { return movie->Save(&file); });
+    movie->Clear();
+    return bytes;
+}
+
+// The bytes of a one-chunk movie of a caption: a text layer at the top.
+std::vector<uint8_t> CaptionMovieBytes() {
+    Counted<CGMovie> movie(new CGMovie());
+    Counted<CGMovieChunk> chunk(new CGMovieChunk());
+    Counted<CGTextMovieLayer> text(new CGTextMovieLayer());
+    chunk->AddChild(text.get());
+    movie->AddChunk(chunk.get());
     std::vector<uint8_t> bytes = RecordBytes([&](CGFile& file) { return movie->Save(&file); });
     movie->Clear();
     return bytes;
@@ -145,6 +158,22 @@ TEST_F(GuiMovie, ALoadedMoviePlaysAtOnceAndPostsItsEndOncePerPlay) {
     EXPECT_FALSE(control->LoadMovie(u"missing.vs", nullptr, 0));
     EXPECT_EQ(control->PeekMovie(), nullptr) << "the old movie is gone";
     EXPECT_FALSE(control->LoadMovie(nullptr, nullptr, 0));
+}
+
+// A window that fades out over the screen behind it (a film ending over the
+// main menu) takes its movie's caption along, as it does its buttons.
+TEST_F(GuiMovie, ACaptionFadesWithItsWindow) {
+    folder.WriteBytes("caption.vs", CaptionMovieBytes());
+    ASSERT_TRUE(control->LoadMovie(u"caption.vs", nullptr, 0));
+    CGMovieChunk* chunk = control->PeekMovie()->PeekChunk(0);
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_EQ(chunk->GetChildCount(), 1);
+    CGMovieLayer* caption = chunk->PeekLayer(0);
+    for (const float fade : {1.0f, 0.5f, 0.0f}) {
+        window->m_fFadeFactor = fade;
+        ASSERT_TRUE(control->Render(renderer.get()));
+        EXPECT_FLOAT_EQ(caption->GetEffectiveAlpha(), fade);
+    }
 }
 
 TEST_F(GuiMovie, HidingStopsTheTimelineAndShowingContinuesIt) {

@@ -258,7 +258,7 @@ TEST_F(DrawLayers, EffectiveAlphaFollowsTheContainerAndTheHost) {
     text->m_fAlpha = 0.8f;
     text->SetHostAlpha(0.5f);
     EXPECT_FLOAT_EQ(simple->GetEffectiveAlpha(), 0.4f);
-    EXPECT_FLOAT_EQ(text->GetEffectiveAlpha(), 0.8f) << "a top-level text ignores the host alpha";
+    EXPECT_FLOAT_EQ(text->GetEffectiveAlpha(), 0.4f) << "a top-level text fades with its host";
     box->AddChild(simple.get());
     box->AddChild(text.get());
     EXPECT_FLOAT_EQ(simple->GetEffectiveAlpha(), 0.2f);

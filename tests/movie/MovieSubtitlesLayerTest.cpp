@@ -157,10 +157,11 @@ TEST(SubtitlesLayer, AlphaComesFromTheContainerAndTheHost) {
     layer->m_fAlpha = 0.5f;
     layer->SetHostAlpha(0.5f);
     layer->m_nVisible = 0;
-    EXPECT_FLOAT_EQ(layer->GetEffectiveAlpha(), 0.5f) << "at the top the host alpha is not applied";
+    EXPECT_FLOAT_EQ(layer->GetEffectiveAlpha(), 0.25f) << "at the top the layer fades with its host";
     Counted<CGContainerMovieLayer> box(new CGContainerMovieLayer());
+    box->m_fAlpha = 0.5f;
     box->AddChild(layer.get());
-    EXPECT_FLOAT_EQ(layer->GetEffectiveAlpha(), 0.25f);
+    EXPECT_FLOAT_EQ(layer->GetEffectiveAlpha(), 0.125f);
     box->Detach();
 }
 

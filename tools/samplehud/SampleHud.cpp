@@ -245,9 +245,13 @@ CGUIWnd3* SampleHud_Border() {
     // Wrapped within the left strip, 20 from either edge, above the map
     // and the buttons.
     AddTargetList(*targets, u"targetlist", -60, -300, 120);
-    CGUIContainer3* mapOpen = AddBox(*left, u"container_map_open", 0, -60);
+    // The map button comes two ways: the level's message shows the strip's
+    // own button, and a border opened for a player whose map is available
+    // shows the open map's container. Both are up once a game saved after
+    // the map came is played again, so they stand at one place.
+    CGUIContainer3* mapOpen = AddBox(*left, u"container_map_open", 0, 0);
     AddButton(*mapOpen, u"btn_map", u"btn_caption_map", 0, 0, 100, 36);
-    CGUIContainer3* mapClosed = AddBox(*left, u"container_map_closed", 0, -60);
+    CGUIContainer3* mapClosed = AddBox(*left, u"container_map_closed", 0, 0);
     mapClosed->SetVisibleFlag(false);
     AddButton(*left, u"btn_map", u"btn_caption_map", 0, 0, 100, 36)->SetVisibleFlag(false);
     AddBox(*left, u"c_new_target", 0, 60);

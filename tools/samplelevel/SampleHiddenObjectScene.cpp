@@ -195,8 +195,9 @@ void TakeKeyIntoInventory(CGLevel& level, CGLevelFrame& manor) {
     if (root) item.Adopt(root->FindChildByName(kSampleKeyItem));
     if (!item) return;
     item->m_nInventoryCategory = kInventoryItems;
-    item->m_nAvailableFlags |= kHiddenObjectSceneShown | EGLevObjFlags_DragAndDrop;
-    item->m_nFlags = EGLevObjFlags_Enable | EGLevObjFlags_DragAndDrop;
+    // UILogicDrag lets a requested hint see the key as something to drop.
+    item->m_nAvailableFlags |= kHiddenObjectSceneShown | EGLevObjFlags_DragAndDrop | EGLevObjFlags_UILogicDrag;
+    item->m_nFlags = EGLevObjFlags_Enable | EGLevObjFlags_DragAndDrop | EGLevObjFlags_UILogicDrag;
     CGProduction* take = manor.FindProduction(u"take_key");
     if (!take) return;
     auto* fly = new CGAddToInventoryEvent();
@@ -219,6 +220,9 @@ void AddStudyPortal(CGLevelFrame& manor) {
     // The sample's hints show no glints.
     portal->m_nAvailableFlags &= ~static_cast<uint32_t>(EGLevObjFlags_Glint);
     portal->m_nFlags &= ~static_cast<uint32_t>(EGLevObjFlags_Glint | EGLevObjFlags_Visible);
+    // A portal always sets the pointer while it is under it, and an empty
+    // name hides the pointer: over the open door it keeps the door's cog.
+    portal->m_strMouseCur.Assign(u"action");
     AddChild(manor, portal);
 }
 
@@ -228,8 +232,10 @@ void AddStudyPortal(CGLevelFrame& manor) {
 // right side too, so it stays in play. The unlocking rule serves as a hint:
 // the door and the key in the bar.
 void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
+    // UILogicDrag lets a requested hint see the door as a place to drop on,
+    // so the hint leads to the door while the key waits in the bar.
     HiddenObjectSceneAddArea(manor, kSampleStudyDoor, {kSampleLeft + 820, 160, kSampleLeft + 940, 420, 2},
-                             kHiddenObjectSceneClickable | EGLevObjFlags_DragPair);
+                             kHiddenObjectSceneClickable | EGLevObjFlags_DragPair | EGLevObjFlags_UILogicDrag);
     SampleLevel_SetHintPoint(manor, kSampleStudyDoor, kSampleLeft + 880, 290);
     // Locked or open, a click on the door acts on it.
     SampleScenes_SetMouseCursor(manor, kSampleStudyDoor, u"action");

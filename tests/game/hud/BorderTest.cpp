@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "foundation/CGRect.h"
 #include "game/hud/CGUIWndGameBorder.h"
 #include "gamegui/CGUITargetList3.h"
 #include "gui/CGUIAnim3.h"
@@ -445,6 +446,26 @@ TEST_F(Border, TheMapButtonOfTheScriptShowsItAndStoresTheFlag) {
     EXPECT_FALSE(Visible(kMapOpen));
     EXPECT_TRUE(Visible(kMapClosed));
     EXPECT_FALSE(player->m_bMapAvailable);
+}
+
+// The map button a running level's message shows and the one a reopened
+// border shows for a player whose map is available are both up once a game
+// saved after the map came is loaded again: they stand at one place, so the
+// player sees one map button whichever way it came.
+TEST_F(Border, BothMapButtonsStandAtOnePlace) {
+    Player()->m_bMapAvailable = true;
+    Open();
+    border.ShowMapButton();
+    constexpr const char16_t* kScriptMapButton = u"wnd_border\\container_left\\btn_map";
+    ASSERT_TRUE(Visible(kMapOpen));
+    ASSERT_TRUE(Visible(kScriptMapButton));
+    CGRect opened, shown;
+    ASSERT_TRUE(At(kMapButton)->GetRect(opened, true));
+    ASSERT_TRUE(At(kScriptMapButton)->GetRect(shown, true));
+    EXPECT_FLOAT_EQ(opened.left, shown.left);
+    EXPECT_FLOAT_EQ(opened.top, shown.top);
+    EXPECT_FLOAT_EQ(opened.right, shown.right);
+    EXPECT_FLOAT_EQ(opened.bottom, shown.bottom);
 }
 
 }  // namespace

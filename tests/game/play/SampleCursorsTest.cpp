@@ -1,7 +1,7 @@
 // The pointer over the sample level as a player meets it: the cursor table's
 // shapes over what can be taken, opened or looked at closely in the hall,
-// the arrow elsewhere, and the drag cursor over the key once it lies in the
-// heads-up display's bar.
+// the arrow elsewhere, the drag cursor over the key once it lies in the
+// heads-up display's bar, and the cog over the door the key opened.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "tests/game/play/LevelPlayTestSupport.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 
 namespace KV3::samplecursorstest {
 namespace {
@@ -35,12 +36,13 @@ protected:
         const CGVector2 pixel = logic->DesignToWindow(x, y);
         logic->OnMouseMove(static_cast<int32_t>(pixel.x), static_cast<int32_t>(pixel.y), 0);
     }
-    bool KeyFound() const {
+    // Whether the hall's logic variable holds.
+    bool HallHolds(const char16_t* name) const {
         CGCountedRef<CGLevelFrame> manor;
         manor.Adopt(logic->g_pLevel->FindFrame(u"Root\\Manor\\"));
-        CGCountedRef<CGBasicLogicVariable> found;
-        if (manor) found.Adopt(manor->FindVariable(u"key_found"));
-        return found && found->GetValue();
+        CGCountedRef<CGBasicLogicVariable> variable;
+        if (manor) variable.Adopt(manor->FindVariable(name));
+        return variable && variable->GetValue();
     }
     void Click(float x, float y) {
         const CGVector2 pixel = logic->DesignToWindow(x, y);
@@ -68,12 +70,21 @@ TEST_F(SampleCursors, ThePointerShowsWhatAClickDoes) {
     // Taken, the key flies into the bar's first cell; over it the pointer
     // offers to drag it.
     Click(761, 626);
-    ASSERT_TRUE(Frames(300, [this] { return KeyFound(); }));
+    ASSERT_TRUE(Frames(300, [this] { return HallHolds(u"key_found"); }));
     Frames(100, [] { return false; });
     MoveTo(152, 718);
     EXPECT_EQ(Cursor(), "drag_object") << "the key in the bar";
     MoveTo(469, 230);
     EXPECT_EQ(Cursor(), "default");
+    // Dropped on the study door, the key opens it; the open door's way into
+    // the study keeps the pointer's cog (an unnamed cursor would hide it).
+    Click(152, 718);
+    Click(709, 290);
+    ASSERT_TRUE(Frames(300, [this] { return HallHolds(kv3tools::kSampleStudyUnlocked); }));
+    Frames(50, [] { return false; });
+    MoveTo(469, 230);
+    MoveTo(709, 290);
+    EXPECT_EQ(Cursor(), "action") << "the open study door";
 }
 
 }  // namespace

@@ -118,4 +118,32 @@ TEST_F(SolvedPlaces, TheSolvedDeskKeepsNoRingOffersNoSkipAndItsHintLeadsOnToTheS
     EXPECT_FALSE(SkipShown());
 }
 
+// The key taken but not yet used: with the desk done, a hint asked at the
+// desk leads on to the hall and rings the locked door and the key in the
+// bar; the map marks the hall.
+TEST_F(SolvedPlaces, WithTheKeyInTheBarAHintLeadsToTheLockedDoor) {
+    ASSERT_TRUE(PlaySampleLevel());
+    Click(kHall, u"manor_key");
+    Run(60);
+    Click(kHall, u"desk_area");
+    ASSERT_TRUE(Active(kv3tools::kSampleDeskFrame));
+    Click(kv3tools::kSampleDeskFrame, u"desk_letter");
+    Click(kv3tools::kSampleLetterFrame, u"letter_close");
+    ASSERT_TRUE(Level().DoSkip());
+    Run(10);
+    // The key's own home, the root, is no place on the map.
+    const std::vector<std::string> keyAndHall = {"Root", "Root*Manor"};
+    EXPECT_EQ(MarkedPlaces(), keyAndHall) << "the locked door is left in the hall";
+
+    KV3::CGCountedRef<KV3::CGLevelObject> door = Object(kHall, kv3tools::kSampleStudyDoor);
+    KV3::CGCountedRef<KV3::CGLevelObject> key;
+    key.Adopt(Level().PeekRootFrame()->FindChildByName(kv3tools::kSampleKeyItem));
+    ASSERT_TRUE(door && key);
+    ASSERT_TRUE(Level().ExecSysCommand(u"SysCmd_BtnHelp"));
+    Run(5);
+    EXPECT_TRUE(Active(kHall)) << "from the solved desk the hint goes to the hall";
+    EXPECT_NE(door->PeekAttached(), nullptr);
+    EXPECT_NE(key->PeekAttached(), nullptr);
+}
+
 }  // namespace
