@@ -251,6 +251,9 @@ public:
     void GetContentTransform(CGMatrix& out) const;
     // A point of the parent's space carried into the content space.
     CGVector2 PointToContent(float x, float y) const;
+    // A point of the parent's space carried into the control's own space
+    // (by the local transform): the space its areas are given in.
+    CGVector2 PointToLocal(float x, float y) const;
     // The aligned form of `in` against the reference rect; false (out
     // untouched) without an alignment type.
     bool CalcAlignedRect(const CGRect& in, CGRect& out);

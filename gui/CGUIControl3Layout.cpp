@@ -90,6 +90,14 @@ CGVector2 CGUIControl3::PointToContent(float x, float y) const {
     return out;
 }
 
+CGVector2 CGUIControl3::PointToLocal(float x, float y) const {
+    CGMatrix local;
+    GetLocalTransform(local);
+    CGVector2 out;
+    CGMatrix::PointToLocal(out, local, x, y);
+    return out;
+}
+
 void CGUIControl3::GetWorldTransform(CGMatrix& out) {
     GetLocalTransform(out);
     if (!m_pParent) return;

@@ -54,10 +54,7 @@ void CGUIListBase3::OnStringsChanged() {
 
 bool CGUIListBase3::HitTest(float x, float y, float* depth, bool visibleOnly) {
     if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGVector2 p;
-    CGMatrix::PointToLocal(p, local, x, y);
+    const CGVector2 p = PointToLocal(x, y);
     const CGRect& a = m_rcListArea;
     if (p.x < a.left || p.x > a.right || p.y < a.top || p.y > a.bottom) return false;
     if (depth) *depth = m_vPos.z;

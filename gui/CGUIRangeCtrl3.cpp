@@ -117,7 +117,7 @@ int32_t CGUIRangeCtrl3::OnLButtonDown(float x, float y, uint32_t keys) {
     }
     // The track is in the slider's own space, as HitTest sees it: the point
     // comes in the parent's space and is brought there first.
-    const float local = PointToSliderSpace(x, y).x;
+    const float local = PointToLocal(x, y).x;
     float p = (local - m_rcSliderArea.left) / (m_rcSliderArea.right - m_rcSliderArea.left);
     if (!(p >= 0.0f)) p = 0.0f;
     if (p > 1.0f) p = 1.0f;
@@ -181,21 +181,13 @@ void CGUIRangeCtrl3::SetPart(int32_t part, CEditParams* object) {
     }
 }
 
-CGVector2 CGUIRangeCtrl3::PointToSliderSpace(float x, float y) const {
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGVector2 p;
-    CGMatrix::PointToLocal(p, local, x, y);
-    return p;
-}
-
 bool CGUIRangeCtrl3::HitTest(float x, float y, float* depth, bool visibleOnly) {
     if (visibleOnly && !(m_nGUICtrlFlags & GUICtrl_Visible)) return false;
     if (m_blDragging) {
         if (depth) *depth = kDraggingDepth;
         return true;
     }
-    const CGVector2 p = PointToSliderSpace(x, y);
+    const CGVector2 p = PointToLocal(x, y);
     const CGRect& a = m_rcSliderArea;
     if (p.x < a.left || p.x > a.right || p.y < a.top || p.y > a.bottom) return false;
     if (depth) *depth = m_vPos.z;

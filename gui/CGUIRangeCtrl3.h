@@ -88,8 +88,6 @@ private:
     void MarkOver() { ModifyStateFlags(GUICtrlState_MouseOver, 0); }
     void MarkNormal() { ModifyStateFlags(GUICtrlState_Normal, GUICtrlState_MouseOver); }
     void PostPosition(int32_t msgID);
-    // A point of the parent's space in the slider's own (the track's) space.
-    CGVector2 PointToSliderSpace(float x, float y) const;
     void RenderKnob(CGERenderer* renderer, float alpha);
 
     float m_fPosition = 0.0f;

@@ -6,7 +6,6 @@
 
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
-#include "foundation/CGMatrix.h"
 #include "foundation/CGVector2.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
@@ -100,10 +99,7 @@ bool CGUIStrList3::OnKeyDown(uint32_t key, int32_t, uint32_t) {
 int32_t CGUIStrList3::RowAt(float x, float y) const {
     const int32_t rowH = GetRowHeight();
     if (rowH <= 0) return -1;
-    CGMatrix local;
-    GetLocalTransform(local);
-    CGVector2 p;
-    CGMatrix::PointToLocal(p, local, x, y);
+    const CGVector2 p = PointToLocal(x, y);
     // The integer part: a point just above the top still counts as row 0.
     const float row = (p.y - m_rcListArea.top) / static_cast<float>(rowH);
     if (!(row > -1.0f) || row >= static_cast<float>(GetRowCount())) return -1;
