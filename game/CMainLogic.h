@@ -131,6 +131,9 @@ public:
     // ---- State machine, update and render ----
     void SetState(int32_t state);
     void CleanCurGameState();
+    // Leaves the current state for the start of play, where the story's
+    // pending step runs (nothing when play is already starting).
+    void BeginPlay();
     int32_t Update(float dt);
     void Render();
     void TestVideoSpeed();

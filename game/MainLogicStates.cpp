@@ -302,10 +302,14 @@ void CMainLogic::UpdateLevelEnd(float dt) {
         SetState(kStateMainMenuFadeIn);
         return;
     }
-    CleanCurGameState();
-    if (g_bExit) return;
-    g_nState = kStatePlayStarting;
+    BeginPlay();
+}
+
+void CMainLogic::BeginPlay() {
     g_bStepPending = true;
+    if (g_nState == kStatePlayStarting) return;
+    CleanCurGameState();
+    if (!g_bExit) g_nState = kStatePlayStarting;
 }
 
 // ---- Logo reactions to input ----

@@ -131,9 +131,4 @@ bool CScreenHooks::TakeNoSoundCardFlag() {
 
 void CScreenHooks::PlayIntroMovie() { m_logic.PlayIntroMovie(); }
 
-void CScreenHooks::BeginPlay() {
-    m_logic.g_bStepPending = true;
-    if (m_logic.g_nState == kStatePlayStarting) return;
-    m_logic.CleanCurGameState();
-    if (!m_logic.g_bExit) m_logic.g_nState = kStatePlayStarting;
-}
+void CScreenHooks::BeginPlay() { m_logic.BeginPlay(); }
