@@ -11,6 +11,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "gui/CGUIManager3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -46,6 +47,12 @@ void CGUIEffect3::SetEffect(CGEffect* effect) {
     DropEffect();
     m_pEffect.Assign(held.Peek());
     if (m_pEffect) m_pEffect->SetExternalHandler(this);
+    StartRun();
+}
+
+void CGUIEffect3::StartRun() {
+    m_fRunTime = 0.0f;
+    m_blCompleted = false;
 }
 
 void CGUIEffect3::Clear() {
@@ -75,6 +82,7 @@ void CGUIEffect3::SetPaused(bool paused) {
 }
 
 void CGUIEffect3::ResetEffect() {
+    StartRun();
     if (m_pEffect) m_pEffect->Reset();
 }
 
@@ -101,6 +109,11 @@ void CGUIEffect3::OnEffectEvent(CGEffect*, CGEffectEvent* event) {
     auto* command = dynamic_cast<CGCmdEffectEvent*>(event);
     if (!command || command->GetCmdID() != CGCmdEffectEvent::kCmdComplete) return;
     event->SetProcessed(true);
+    PostCompletion();
+}
+
+void CGUIEffect3::PostCompletion() {
+    m_blCompleted = true;
     CGUIPostGuard guard(m_blPosting, u"CGUIEffect3", m_strID.GetText());
     if (!guard) return;
     CGCountedRef<CGUIControl3> self(this);
@@ -108,10 +121,16 @@ void CGUIEffect3::OnEffectEvent(CGEffect*, CGEffectEvent* event) {
     if (list) GUIMessageArray_PostAll(list.Peek(), this);
 }
 
+// A visible effect that ends, or plays on, without saying it is complete
+// is taken as complete when it dies or has run kWaitLongestEffect; a
+// control without an effect is complete at its first update visible.
 void CGUIEffect3::Update(float seconds) {
-    if (m_pEffect && IsVisible()) {
+    if (IsVisible()) {
         CGCountedRef<CGEffect> effect(m_pEffect.Peek());
-        effect->Tick(seconds);
+        if (effect && !effect->HasFlag(CGEffect::kFlagPaused) && effect->IsAlive()) m_fRunTime += seconds;
+        if (effect) effect->Tick(seconds);
+        const bool ended = !effect || !effect->IsAlive() || m_fRunTime >= kWaitLongestEffect;
+        if (ended && !m_blCompleted) PostCompletion();
     }
     CGUIControl3::Update(seconds);
 }

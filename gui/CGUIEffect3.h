@@ -11,7 +11,11 @@ class CGUIMessageArray;
 
 // Kind 28: one engine effect played at the control's place. The control is
 // the effect's external handler: a "Complete" command event reaching it
-// posts the completion list once and is marked processed. The commands
+// posts the completion list once and is marked processed. What waits for
+// the list always gets it: a visible effect that dies, or has played for
+// kWaitLongestEffect (foundation/WaitBounds.h), without saying it is
+// complete posts it once per run (a run starts when an effect is taken or
+// reset), and so does a visible control without an effect. The commands
 // Reset, AnimStop, AnimPlay and AnimResetAndPlay addressed to it (or to
 // nobody) act on the effect and are taken also without one; AnimReverse
 // goes to the base; a command for another ID is refused at once.
@@ -56,10 +60,17 @@ private:
     void DropEffect();
     void SetPaused(bool paused);
     void ResetEffect();
+    void StartRun();
+    // Posts the completion list and notes the run complete.
+    void PostCompletion();
 
     CGCountedRef<CGEffect> m_pEffect;
     CGCountedRef<CGUIMessageArray> m_pOnCompleteCmdMsgArray;
     bool m_blPosting = false;
+    // Time the effect has played in this run, and whether the run is
+    // complete.
+    float m_fRunTime = 0.0f;
+    bool m_blCompleted = false;
 };
 
 }  // namespace KV3

@@ -57,23 +57,23 @@ CGVideo2EventMarkers* CGVideo2LevelObject::PeekMarkers(int32_t index) const {
 
 void CGVideo2LevelObject::ResetVideo() {
     EnsureVideoOpen();
-    m_blEndSignalled = false;
-    if (!m_pClip) return;
+    ClearEndSignalled();
+    if (!IsVideoOpen()) return;
     m_pClip->Rewind();
     m_pClip->SetLoopCount(0);
 }
 
 void CGVideo2LevelObject::ResetAndPlayVideo() {
     EnsureVideoOpen();
-    m_blEndSignalled = false;
-    if (!m_pClip) return;
+    ClearEndSignalled();
+    if (!IsVideoOpen()) return;
     m_pClip->Stop();
     m_pClip->Rewind();
     ResumeWithBuffer();
 }
 
 void CGVideo2LevelObject::ExecuteEvent(CGEvent* event) {
-    const bool reset = event && event->GetKind() == EGLEID_AnimationEvent && m_pClip &&
+    const bool reset = event && event->GetKind() == EGLEID_AnimationEvent && (m_pClip || IsClipMissing()) &&
                        static_cast<CGAnimationEvent*>(event)->m_nCmdID == CGAnimationEvent::kCmdResetAndPlayAndVisible;
     if (!reset) {
         CGVideoLevelObject::ExecuteEvent(event);
@@ -117,11 +117,20 @@ void CGVideo2LevelObject::RunMarkers(CGLevelFrame* frame) {
     }
 }
 
+// The clip plays from its opening; one that does not open has ended, so
+// its end events run and the completion mark is set once it is shown (once
+// until a reset or another opening).
 bool CGVideo2LevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
-    if (!(m_nFlags & EGLevObjFlags_Visible) || !m_pFrameTexture || !m_pOutputTexture || !IsVideoOpen()) return false;
+    if (!(m_nFlags & EGLevObjFlags_Visible)) return false;
     CGCountedRef<CGLevelFrame> frame;
     frame.Adopt(GetFrameRef());
+    if (IsClipMissing() && frame && !GetPlayPosition().endSignalled) {
+        MarkEndSignalled();
+        ReachEnd(frame.Peek());
+        return false;
+    }
+    if (!m_pFrameTexture || !m_pOutputTexture || !IsVideoOpen()) return false;
     if (frame) RunMarkers(frame.Peek());
     const int32_t loops = m_pClip->GetLoopCount();
     AdvanceClip(seconds);
@@ -129,11 +138,15 @@ bool CGVideo2LevelObject::Update(int32_t frameId, float seconds) {
     if (!frame) return false;
     if (m_pClip->GetLoopCount() != loops) RunEvents(m_pEventsOnCicleEnd, frame.Peek());
     if (m_pClip->IsEnd() && !m_blEndSignalled) {
-        RunEvents(m_pEventsOnClipEnd, frame.Peek());
         m_blEndSignalled = true;
-        SetFlags(kCompletionMark, 0);
+        ReachEnd(frame.Peek());
     }
     return false;
+}
+
+void CGVideo2LevelObject::ReachEnd(CGLevelFrame* frame) {
+    RunEvents(m_pEventsOnClipEnd, frame);
+    SetFlags(kCompletionMark, 0);
 }
 
 // ---- textures and the material ----

@@ -17,9 +17,11 @@ class CGVideo2EventMarkers;
 // loop and once at the end of a clip that does not loop (then setting the
 // completion flags AutoLogic, UILogicClick and UILogicDrag within its
 // available ones), fades its picture out over border widths toward each
-// edge, and frees its frame buffer while hidden. The dialog player drives
-// it through IGVideoPlayback: Rewind resets, Play plays and shows, Stop
-// pauses and hides.
+// edge, and frees its frame buffer while hidden. A clip that does not open
+// (its file missing or unreadable) has ended: shown, the object runs the
+// clip-end events and sets the completion flags once, so what waits for
+// the end goes on. The dialog player drives it through IGVideoPlayback:
+// Rewind resets, Play plays and shows, Stop pauses and hides.
 //
 // Own record after the common one: int32 version 3, the fields of the id-56
 // record from the name to the video file, paused byte, float top border,
@@ -123,6 +125,8 @@ private:
     bool TransferProgress(CRecordTransfer& t, SPlayPosition& position);
     void RunMarkers(CGLevelFrame* frame);
     void RunEvents(CGEventArray* events, CGLevelFrame* frame);
+    // The clip-end events and the completion mark.
+    void ReachEnd(CGLevelFrame* frame);
 
     CGRefArray<CGVideo2EventMarkers> m_arrEventMarkers{8};
     CGEventArray* m_pEventsOnCicleEnd = nullptr;

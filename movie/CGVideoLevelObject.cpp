@@ -15,6 +15,7 @@
 #include "foundation/CGStringArray.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
+#include "foundation/WaitBounds.h"
 #include "movie/CGVideo2Clip.h"
 #include "movie/CGVideo2Timer.h"
 #include "render/CGERenderer.h"
@@ -63,7 +64,10 @@ bool CGVideoLevelObject::IsVideoEnd() const {
     return m_pClip && (m_pClip->IsEnd() || m_pClip->GetLoopCount() > m_nLoopCountBefore);
 }
 
+// A missing clip asked to play counts as playing until its end is
+// signalled.
 bool CGVideoLevelObject::IsVideoPaused() const {
+    if (m_blClipMissing) return !m_blEndPending;
     return !m_pClip || !m_pClip->GetTimer() || m_pClip->GetTimer()->IsPaused();
 }
 
@@ -72,17 +76,21 @@ void CGVideoLevelObject::CloseVideo() {
     m_pClip.Release();
     m_blEndSignalled = false;
     m_blRestored = false;
+    m_blClipMissing = false;
+    m_blEndPending = false;
 }
 
 bool CGVideoLevelObject::OpenVideo(bool createTextures) {
     CloseVideo();
     if (!m_pRenderer) return false;
     m_pRenderer->ChangeToDataFolder();
+    m_blClipMissing = true;
     if (m_strVideoFile.GetLength() == 0) return false;
     m_blRectRefusalLogged = false;
     m_pClip.Adopt(new CGVideo2Clip());
     m_pClip->Open(m_strVideoFile.GetText(), m_blVideoAlpha ? VPF_BGRX : VPF_BGR, true);
     if (!m_pClip->IsOpen()) return false;
+    m_blClipMissing = false;
     if (m_pClip->GetTimer() && StartsPaused()) m_pClip->GetTimer()->Pause();
     if (createTextures) CreateTextures();
     ApplyPlaybackSettings();
@@ -94,7 +102,17 @@ bool CGVideoLevelObject::OpenVideo(bool createTextures) {
 void CGVideoLevelObject::ApplyPlaybackSettings() {
     if (!IsVideoOpen()) return;
     m_pClip->SetLoop(m_blLooped);
-    if (m_pClip->GetTimer()) m_pClip->GetTimer()->SetSpeed(m_fPlaybackSpeed);
+    if (m_pClip->GetTimer()) m_pClip->GetTimer()->SetSpeed(TimerSpeed());
+}
+
+// A clip always plays to its end: a speed of 0 or below (one that is not a
+// number too) plays at the normal speed, and a slow one is raised so the
+// clip plays through within the longer of its length and the longest delay.
+float CGVideoLevelObject::TimerSpeed() const {
+    if (!(m_fPlaybackSpeed > 0.0f)) return 1.0f;
+    const float length = m_pClip->GetDuration();
+    const float slowest = length / std::max(length, kWaitLongestDelay);
+    return std::max(m_fPlaybackSpeed, slowest);
 }
 
 void CGVideoLevelObject::EnsureTextures() {
@@ -113,28 +131,32 @@ void CGVideoLevelObject::ResumeWithBuffer() {
 }
 
 void CGVideoLevelObject::PauseVideo() {
+    m_blEndPending = false;
     if (IsVideoOpen() && m_pClip->GetTimer()) m_pClip->GetTimer()->Pause();
 }
 
 void CGVideoLevelObject::PlayVideo() {
     EnsureVideoOpen();
     if (IsVideoOpen()) ResumeWithBuffer();
+    m_blEndPending = m_blClipMissing;
 }
 
 void CGVideoLevelObject::ResetVideo() {
     EnsureVideoOpen();
-    m_blEndSignalled = false;
+    ClearEndSignalled();
     if (IsVideoOpen()) m_pClip->Rewind();
 }
 
 void CGVideoLevelObject::StopVideo() {
-    m_blEndSignalled = false;
+    ClearEndSignalled();
+    m_blEndPending = false;
     if (IsVideoOpen()) m_pClip->Stop();
 }
 
 void CGVideoLevelObject::ResetAndPlayVideo() {
     EnsureVideoOpen();
-    m_blEndSignalled = false;
+    ClearEndSignalled();
+    m_blEndPending = m_blClipMissing;
     if (!IsVideoOpen()) return;
     m_pClip->Rewind();
     ResumeWithBuffer();
@@ -142,14 +164,24 @@ void CGVideoLevelObject::ResetAndPlayVideo() {
 
 void CGVideoLevelObject::PlayAndShowVideo() {
     EnsureVideoOpen();
-    if (!IsVideoOpen()) return;
-    ResumeWithBuffer();
+    m_blEndPending = m_blClipMissing;
+    if (!IsVideoOpen() && !m_blClipMissing) return;
+    if (IsVideoOpen()) ResumeWithBuffer();
     SetFlags(EGLevObjFlags_Visible, 0);
 }
 
 void CGVideoLevelObject::PauseAndHideVideo() {
     PauseVideo();
     SetFlags(0, EGLevObjFlags_Visible);
+}
+
+void CGVideoLevelObject::MarkEndSignalled() { SetEndSignalled(true); }
+
+void CGVideoLevelObject::ClearEndSignalled() { SetEndSignalled(false); }
+
+void CGVideoLevelObject::SetEndSignalled(bool signalled) {
+    m_blEndSignalled = signalled;
+    if (m_PendingPosition) m_PendingPosition->endSignalled = signalled;
 }
 
 // ---- textures ----
@@ -241,7 +273,7 @@ void CGVideoLevelObject::ExecuteEvent(CGEvent* event) {
         return;
     }
     auto* animation = static_cast<CGAnimationEvent*>(event);
-    if (!IsVideoOpen()) return;
+    if (!IsVideoOpen() && !m_blClipMissing) return;
     switch (animation->m_nCmdID) {
         case CGAnimationEvent::kCmdPlay: PlayVideo(); break;
         case CGAnimationEvent::kCmdStop: StopVideo(); break;
@@ -260,18 +292,33 @@ void CGVideoLevelObject::SignalEnd() {
     frame.Adopt(GetFrameRef());
     if (!frame || m_blEndSignalled) return;
     m_blEndSignalled = !m_blLooped;
+    SetEndVariable(*frame.Peek());
+}
+
+// A clip that did not open ends once, as soon as it is asked to play and
+// shown.
+void CGVideoLevelObject::SignalMissingEnd() {
+    m_blEndPending = false;
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    if (!frame) return;
+    MarkEndSignalled();
+    SetEndVariable(*frame.Peek());
+}
+
+void CGVideoLevelObject::SetEndVariable(CGLevelFrame& frame) {
     CGString name(m_strName.GetText());
     name.Append(u".OnVideoEnd");
     CGCountedRef<CGBasicLogicVariable> variable;
-    variable.Adopt(frame->FindVariable(name.GetText()));
+    variable.Adopt(frame.FindVariable(name.GetText()));
     if (variable) variable->SetValue(true);
 }
 
 bool CGVideoLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
-    if (!(m_nFlags & EGLevObjFlags_Visible) || !m_pFrameTexture || !m_pOutputTexture || !IsVideoOpen()) {
-        return false;
-    }
+    if (!(m_nFlags & EGLevObjFlags_Visible)) return false;
+    if (m_blEndPending) SignalMissingEnd();
+    if (!m_pFrameTexture || !m_pOutputTexture || !IsVideoOpen()) return false;
     m_nLoopCountBefore = m_pClip->GetLoopCount();
     AdvanceClip(seconds);
     UploadFrame();

@@ -13,6 +13,7 @@
 namespace KV3 {
 
 class CGERTexture;
+class CGLevelFrame;
 class CGVideo2Clip;
 
 // Factory id 56: a Theora video shown as a textured rectangle of a scene.
@@ -25,7 +26,13 @@ class CGVideo2Clip;
 // into the texture on upload. Animation events play, stop, pause and reset
 // it; the variable "<name>.OnVideoEnd" of its frame is set when the video
 // has played to its end (once until a reset for a clip that does not loop,
-// once per loop for one that does).
+// once per loop for one that does). A clip that does not open (its file
+// missing or unreadable) cannot play to an end: asked to play while shown,
+// the object sets the variable once at its next update, so what waits for
+// the end goes on, and until then it saves as playing. Nor does a speed
+// stop a clip: one of 0 or below plays at the normal speed, a slow one
+// within the longer of the clip's length and the longest delay
+// (foundation/WaitBounds.h).
 //
 // Own record after the common one: int32 version 2, name, position, scale,
 // angle (radians), colour, video-alpha byte, loop byte, float speed,
@@ -92,6 +99,8 @@ public:
     // The clip's end flag, or its loop count grew in the update just run.
     bool IsVideoEnd() const;
     bool IsVideoPaused() const;
+    // The last opening, with a renderer to open it, found no clip.
+    bool IsClipMissing() const { return m_blClipMissing; }
     // Opens the clip (paused unless StartsPaused says otherwise; textures
     // when asked) and uploads what it has.
     bool OpenVideo(bool createTextures);
@@ -137,6 +146,10 @@ protected:
     void EnsureTextures();
     void ResumeWithBuffer();
     void CopyVideoFieldsTo(CGVideoLevelObject& copy);
+    // The end signalled, or not, also in a position waiting for the clip to
+    // open.
+    void MarkEndSignalled();
+    void ClearEndSignalled();
 
     // Where the clip had got to: its timer's time, its loop count, its end
     // flag, and whether the object has signalled (or reached) the end.
@@ -183,6 +196,11 @@ private:
     // The frame rect with its alpha block inside the frame and the texture.
     bool SplitAlphaFits(int32_t frameWidth, int32_t frameHeight) const;
     void SignalEnd();
+    void SignalMissingEnd();
+    void SetEndSignalled(bool signalled);
+    void SetEndVariable(CGLevelFrame& frame);
+    // The speed the open clip's timer runs at.
+    float TimerSpeed() const;
     // Puts the open clip at the position and uploads the frame shown there.
     void GoToPlayPosition(const SPlayPosition& position);
     void ApplyPendingPosition();
@@ -191,6 +209,10 @@ private:
     std::optional<SPlayPosition> m_PendingPosition;
     // The clip stands where a load put it and has not moved since.
     bool m_blRestored = false;
+    // The last opening found no clip; a play asked of it then waits for the
+    // next update shown to signal the end.
+    bool m_blClipMissing = false;
+    bool m_blEndPending = false;
 };
 
 }  // namespace KV3

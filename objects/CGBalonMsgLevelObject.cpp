@@ -470,7 +470,7 @@ bool CGBalonMsgLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, DelayUnderWay() ? kUnderWayVersion : kOwnVersion);
     return t.Version() && TransferHead(t) && TransferIconRecord(t, nullptr, nullptr, false) &&
-           t.Float(m_fDelayComplete) && TransferTail(t, false) &&
+           TransferDelay(t) && TransferTail(t, false) &&
            (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
 }
 
@@ -478,7 +478,7 @@ bool CGBalonMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManag
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     const bool read = t.Version() && TransferHead(t) && TransferIconRecord(t, renderer, sound, loadResources) &&
-                      t.Float(m_fDelayComplete) && TransferTail(t, false) &&
+                      TransferDelay(t) && TransferTail(t, false) &&
                       (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
     if (!read) {
         DropIcon();
@@ -496,7 +496,7 @@ bool CGBalonMsgLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t present = 0;
-    if (!(t.Version() && TransferHead(t) && TransferIconWord(t, present) && t.Float(m_fDelayComplete) &&
+    if (!(t.Version() && TransferHead(t) && TransferIconWord(t, present) && TransferDelay(t) &&
           TransferTail(t, true) && TransferCountdown(t, false))) {
         return false;
     }
@@ -509,7 +509,7 @@ bool CGBalonMsgLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     int32_t present = 0;
-    if (!(t.Version() && TransferHead(t) && TransferIconWord(t, present) && t.Float(m_fDelayComplete) &&
+    if (!(t.Version() && TransferHead(t) && TransferIconWord(t, present) && TransferDelay(t) &&
           TransferTail(t, true) && (!t.From(kStateVersion) || TransferCountdown(t, false)))) {
         return false;
     }

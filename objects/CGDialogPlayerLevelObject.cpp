@@ -2,14 +2,18 @@
 #include "objects/CGDialogPlayerLevelObject.h"
 
 #include "audio/CGSndManager.h"
+#include "audio/CGSoundCPI.h"
 #include "audio/CGSoundPalette.h"
+#include "audio/SoundFlags.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "objects/ScriptedEventArrays.h"
 #include "objects/SecondStateStream.h"
 #include "scene/CGChanelData.h"
@@ -179,6 +183,24 @@ void CGDialogPlayerLevelObject::Finish() {
     OnFlagsChanged(m_nFlags & ~before, 0);
 }
 
+// A line waits for its voice when it names one and the palette's entry
+// does not loop (a voice the palette lacks does not play: it has ended).
+bool CGDialogPlayerLevelObject::VoiceTimes(const CGDlgString& line) const {
+    if (!m_pSndPalette || !line.m_strVoiceID.IsNotEmpty()) return false;
+    CGCountedRef<CGSoundCPI> voice;
+    voice.Adopt(m_pSndPalette->FindByName(line.m_strVoiceID.GetText()));
+    return !voice || !(voice->GetSndFlags() & kSndCPI_PlayLooping);
+}
+
+// Its show time when it has one; else the end of its voice, within the
+// longest delay; a line nothing times shows until clicked, kUntimedLine at
+// most.
+bool CGDialogPlayerLevelObject::LineEnded(const CGDlgString& line) const {
+    if (line.m_fShowDelay > 0.0f) return m_fTimer >= Wait_CappedDelay(line.m_fShowDelay);
+    if (!VoiceTimes(line)) return m_fTimer >= kUntimedLine;
+    return !m_pSndPalette->IsPlaying(line.m_strVoiceID.GetText()) || m_fTimer >= kWaitLongestDelay;
+}
+
 bool CGDialogPlayerLevelObject::Update(int32_t frameId, float seconds) {
     const bool result = CGLevelObject::Update(frameId, seconds);
     if (result || !(m_nFlags & EGLevObjFlags_Visible)) return result;
@@ -186,7 +208,7 @@ bool CGDialogPlayerLevelObject::Update(int32_t frameId, float seconds) {
     switch (m_nState) {
         case kPrologue:
         case kMargin:
-            if (m_fTimer >= (m_nState == kPrologue ? m_fPrologueDelay : m_fMarginDelay)) {
+            if (m_fTimer >= Wait_CappedDelay(m_nState == kPrologue ? m_fPrologueDelay : m_fMarginDelay)) {
                 m_fTimer = 0.0f;
                 m_nState = kShowing;
                 Next(false);
@@ -199,11 +221,7 @@ bool CGDialogPlayerLevelObject::Update(int32_t frameId, float seconds) {
                 break;
             }
             CGCountedRef<CGDlgString> hold(line);
-            const bool ended = line->m_fShowDelay > 0.0f
-                                   ? m_fTimer >= line->m_fShowDelay
-                                   : m_pSndPalette && line->m_strVoiceID.IsNotEmpty() &&
-                                         !m_pSndPalette->IsPlaying(line->m_strVoiceID.GetText());
-            if (!ended) break;
+            if (!LineEnded(*line)) break;
             m_fTimer = 0.0f;
             ScriptedEvents_Run(*this, line->m_pOnEndEvents.Peek());
             if (m_fMarginDelay > 0.0f) {
@@ -331,7 +349,11 @@ bool CGDialogPlayerLevelObject::Transfer(CRecordTransfer& t, CGSndManager* sound
     t.Float(m_fMarginDelay);
     t.Float(m_fTimer);
     t.Int32(m_nCurString);
-    t.Int32(m_nState);
+    if (t.Int32(m_nState) && t.IsReading() && !IsKnownState(m_nState)) {
+        GLog_Write(nullptr, u"CGDialogPlayerLevelObject ->> \"%s\": state %d is none of a dialog's",
+                   m_strName.GetText(), m_nState);
+        t.Check(false);
+    }
     t.Rect(m_rcClick);
     t.Bool(m_blOnClickSendNext);
     EventArray_TransferOptional(t, m_pOnStartEvents);

@@ -49,9 +49,13 @@ private:
 // the GUI through a command-string channel event, its voice plays from the
 // player's palette and its video object plays in the frame; a string ends
 // after its show time or, without one, when its voice ends; a click moves
-// on at once. The end sets the completion bits and runs the end events.
-// Records and states keep where the dialog had got to; a voice that played
-// when it was saved is not started again by loading.
+// on at once. Every string ends: delays count at most the longest delay
+// (foundation/WaitBounds.h), a voice is waited for as long, and a string
+// that neither time nor voice can end (it has no voice, or its voice
+// loops) shows for kUntimedLine unless clicked on. The end sets the
+// completion bits and runs the end events. Records and states keep where
+// the dialog had got to (one in a state none of EState is refused); a
+// voice that played when it was saved is not started again by loading.
 class CGDialogPlayerLevelObject : public CGLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -59,6 +63,9 @@ public:
     static constexpr int32_t kOwnVersion = 2;
     static constexpr int32_t kStateVersion = 2;
     enum EState : int32_t { kNotStarted = -1, kPrologue = 0, kShowing = 1, kMargin = 2, kFinished = 3 };
+    static constexpr bool IsKnownState(int32_t state) { return state >= kNotStarted && state <= kFinished; }
+    // How long a string that nothing times shows, unless clicked on.
+    static constexpr float kUntimedLine = 10.0f;
 
     CGDialogPlayerLevelObject();
     ~CGDialogPlayerLevelObject() override;
@@ -121,6 +128,8 @@ public:
 private:
     struct Rows;
     CGDlgString* Current() const;
+    bool VoiceTimes(const CGDlgString& line) const;
+    bool LineEnded(const CGDlgString& line) const;
     void StartVideo(CGDlgString* line, bool start);
     void PlayVoice(const char16_t* id);
     bool Transfer(CRecordTransfer& t, CGSndManager* sound, bool state);

@@ -12,6 +12,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "objects/LevelObjectNews.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevelFrame.h"
@@ -33,6 +34,18 @@ constexpr const char16_t* kVariableNews = u"OnExtVarChanged.";
 
 bool IsEffectName(const char16_t* name) { return name && Str_Compare(name, u"m_pEffect") == 0; }
 
+// The animation commands that reset the effect, starting its play anew.
+bool IsResetCommand(int32_t command) {
+    switch (command) {
+        case CGAnimationEvent::kCmdStop:
+        case CGAnimationEvent::kCmdReset:
+        case CGAnimationEvent::kCmdResetAndPlay:
+        case CGAnimationEvent::kCmdStopAndSetInvisible:
+        case CGAnimationEvent::kCmdResetAndPlayAndVisible: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 CGEffectLevelObject::CGEffectLevelObject() : CGLevelObject(EGLevObjCLSID_Effect) {
@@ -47,8 +60,9 @@ void CGEffectLevelObject::DropEffect() {
     m_pEffect.Assign(nullptr);
 }
 
-// Becomes the host of the effect held.
+// Becomes the host of the effect held, whose play starts a new run.
 void CGEffectLevelObject::Host() {
+    StartRun();
     if (!m_pEffect) return;
     m_pEffect->SetExternalHandler(this);
     m_pEffect->SetExtVarChangedHandler(&CGEffectLevelObject::OnExtVarChanged, this);
@@ -90,6 +104,7 @@ void CGEffectLevelObject::ExecuteEvent(CGEvent* event) {
     auto* command = dynamic_cast<CGAnimationEvent*>(event);
     if (!command || !m_pEffect) return;
     CGEffect& effect = *m_pEffect.Peek();
+    if (IsResetCommand(command->m_nCmdID)) StartRun();
     switch (command->m_nCmdID) {
         case CGAnimationEvent::kCmdPlay: effect.Play(); break;
         case CGAnimationEvent::kCmdStop:
@@ -210,11 +225,29 @@ bool CGEffectLevelObject::Render(CGERenderer* renderer) {
     return drawn;
 }
 
+// A shown effect that ends, or plays on, without saying it is complete is
+// taken as complete when it dies or has run kWaitLongestEffect; an object
+// without an effect is complete at its first update shown.
 bool CGEffectLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
-    if (!m_pEffect || !IsShown()) return false;
-    if (m_pEffect->IsAlive() && !m_pEffect->HasFlag(CGEffect::kFlagPaused)) m_pEffect->Tick(seconds);
+    if (!IsShown()) return false;
+    if (m_pEffect && m_pEffect->IsAlive() && !m_pEffect->HasFlag(CGEffect::kFlagPaused)) {
+        m_pEffect->Tick(seconds);
+        m_fRunTime += seconds;
+    }
+    const bool ended = !m_pEffect || !m_pEffect->IsAlive() || m_fRunTime >= kWaitLongestEffect;
+    if (ended && !m_blCompleted) SetComplete();
     return false;
+}
+
+void CGEffectLevelObject::StartRun() {
+    m_fRunTime = 0.0f;
+    m_blCompleted = false;
+}
+
+void CGEffectLevelObject::SetComplete() {
+    m_blCompleted = true;
+    LevelObjectNews_Set(*this, LevelObjectNews_Name(*this, kCompleteNews).GetText(), true);
 }
 
 bool CGEffectLevelObject::IsAlive() { return !m_pEffect || m_pEffect->IsAlive(); }
@@ -259,7 +292,7 @@ void CGEffectLevelObject::OnEffectEvent(CGEffect*, CGEffectEvent* event) {
     if (!event || event->GetKind() != CGEffectEvent::kKindCmd) return;
     auto* command = dynamic_cast<CGCmdEffectEvent*>(event);
     if (!command || command->GetCmdID() != CGCmdEffectEvent::kCmdComplete) return;
-    LevelObjectNews_Set(*this, LevelObjectNews_Name(*this, kCompleteNews).GetText(), true);
+    SetComplete();
     event->SetProcessed(true);
 }
 

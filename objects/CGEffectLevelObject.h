@@ -18,7 +18,11 @@ class CGEffect;
 // paused. It is the effect's host: the effect's completion signal (a
 // command effect event with id -1) sets the frame variable
 // "<name>.OnComplete", and each change of an External effect variable sets
-// "<name>.OnExtVarChanged.<variable>" to the new value.
+// "<name>.OnExtVarChanged.<variable>" to the new value. What waits for the
+// completion always gets it: an effect that dies, or has played for
+// kWaitLongestEffect (foundation/WaitBounds.h), without the signal is
+// taken as complete, once per run (a run starts when an effect is taken or
+// reset); an object shown without an effect is complete at once.
 //
 // Own record after the common one: int32 version 1 (not looked at when
 // read), name, position, scale, angle, the effect's present flag and its
@@ -97,9 +101,16 @@ private:
     void DropEffect();
     void Host();
     CGRect MovedBounds(const CGVector3& by);
+    void StartRun();
+    // Sets "<name>.OnComplete" and notes the run complete.
+    void SetComplete();
 
     CGCountedRef<CGEffect> m_pEffect;
     CGCountedRef<CGERenderer> m_pRenderContext;
+    // Time the effect has played in this run, and whether the run is
+    // complete.
+    float m_fRunTime = 0.0f;
+    bool m_blCompleted = false;
 };
 
 }  // namespace KV3

@@ -1,11 +1,13 @@
 #include "objects/CGReplaceHandler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/CGRect.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/MathFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "objects/CGCounterLevelObject.h"
 #include "objects/CGReplaceLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
@@ -280,8 +282,9 @@ void CGReplaceHandler::FlightStep(float seconds, int32_t index) {
         return;
     }
     // A flight of no length lands at once instead of dividing 0 by 0; so does
-    // one whose time is not a number.
-    const float t = distance > 0.0f ? m_fFlyTime / (distance / speed) : 1.0f;
+    // one whose time is not a number. A slow one lasts the longest motion.
+    const float duration = std::min(distance / speed, kWaitLongestMotion);
+    const float t = distance > 0.0f ? m_fFlyTime / duration : 1.0f;
     if (!(t < 1.0f)) {
         EnterState(kDropped, index);
         return;
@@ -300,6 +303,16 @@ void CGReplaceHandler::FlightStep(float seconds, int32_t index) {
     fly->SetPosition({m_vStartPos.x + k * d.x, m_vStartPos.y + k * d.y, m_vStartPos.z + k * d.z});
 }
 
+// Whether a wait on the fly object is over: it is done (a handler without
+// a fly object has nothing to wait for), or the wait has lasted the longest
+// motion, after which the handler goes on without it.
+bool CGReplaceHandler::WaitedFor(bool done, float seconds) {
+    m_fWaitTime += seconds;
+    if (!done && m_fWaitTime < kWaitLongestMotion) return false;
+    m_fWaitTime = 0.0f;
+    return true;
+}
+
 int32_t CGReplaceHandler::Update(int32_t frameId, int32_t index, float seconds) {
     if (CGLevelObject* fly = m_pFlyObject.Peek()) fly->Update(frameId, seconds);
     const int32_t before = m_arrObjects.GetCount();
@@ -313,12 +326,14 @@ int32_t CGReplaceHandler::Update(int32_t frameId, int32_t index, float seconds) 
     }
     switch (m_nState) {
         case kWaitHidden:
-            if (m_pFlyObject && !m_pFlyObject->IsShown()) {
+            if (WaitedFor(!m_pFlyObject || !m_pFlyObject->IsShown(), seconds)) {
                 EnterState(m_pTemplate && m_pTemplate->m_blScale ? kShrink : kFly, index);
             }
             break;
         case kShrink:
-            if (m_pFlyObject && (m_pFlyObject->m_nFlags & EGLevObjFlags_ScaleFadeOut) == 0) EnterState(kFly, index);
+            if (WaitedFor(!m_pFlyObject || (m_pFlyObject->m_nFlags & EGLevObjFlags_ScaleFadeOut) == 0, seconds)) {
+                EnterState(kFly, index);
+            }
             break;
         case kFly:
             if (m_pTemplate) FlightStep(seconds, index);

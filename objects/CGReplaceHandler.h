@@ -21,7 +21,9 @@ class IGLVCAPI;
 // only counts down and stays, even when it is to be deleted. 1.5 s later
 // the handler is done (5) and a cloned or deleted fly object leaves its
 // parent. The settings come from a replace template and from the event;
-// the machine fills the fields before the first EnterState.
+// the machine fills the fields before the first EnterState. Every state
+// ends: the waits for the fly object to hide or shrink and the flight each
+// last at most the longest motion (foundation/WaitBounds.h).
 class CGReplaceHandler : public CGSysHandler {
 public:
     static constexpr int32_t kIdle = 0;
@@ -81,6 +83,7 @@ private:
     void RemoveTarget();
     void SendPhase(const CGRefArray<CGEvent>& own, int32_t exec, const CGRefArray<CGEvent>* fromTemplate,
                    int32_t index);
+    bool WaitedFor(bool done, float seconds);
     void FlightStep(float seconds, int32_t index);
     CGVector3 TargetPoint();
 
@@ -92,6 +95,8 @@ private:
     int32_t m_nState = kIdle;
     uint32_t m_nSavedFlags = 0xFFFFFFFFu;
     float m_fDropDelay = 3.0f;
+    // Time spent waiting for the fly object to hide or shrink away.
+    float m_fWaitTime = 0.0f;
     bool m_blSpeedLogged = false;
 };
 

@@ -7,6 +7,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "objects/ScriptedEventArrays.h"
@@ -80,7 +81,13 @@ void CGSequenceTriggerLevelObject::ExecuteEvent(CGEvent* event) {
 }
 
 void CGSequenceTriggerLevelObject::Input(int32_t value) {
-    if (value <= 0 || m_nCurIndex < 0 || m_nCurIndex >= m_arrSequence.GetCount()) return;
+    if (value <= 0) return;
+    // Nothing to enter: the first input completes the sequence.
+    if (m_arrSequence.GetCount() == 0 && !(m_nFlags & EGLevObjFlags_AutoLogic)) {
+        CheckComplete();
+        return;
+    }
+    if (m_nCurIndex < 0 || m_nCurIndex >= m_arrSequence.GetCount()) return;
     if (value == m_arrSequence.GetAt(m_nCurIndex)) {
         ScriptedEvents_Run(*this, m_pOnCorrectEvents.Peek());
         ++m_nCurIndex;
@@ -131,22 +138,36 @@ void CGSequenceTriggerLevelObject::SetSequenceText(const char16_t* text) {
         const char16_t* dash = Str_Chr(piece, u'-');
         const int32_t length = dash ? static_cast<int32_t>(dash - piece) : Str_Len(piece);
         int32_t value = 0;
-        if (LeadingInt(piece, length, value)) m_arrSequence.AppendValue(value);
+        if (LeadingInt(piece, length, value) && value > 0) m_arrSequence.AppendValue(value);
         if (!dash) return;
         piece = dash + 1;
     }
 }
 
 // Name, index, the counted values, then the three optional arrays; a reader
-// replaces the values only when the whole list was read.
+// replaces the values only when the whole list was read, refuses a value no
+// input gives (0 or below, the sequence could never be entered) and takes
+// the index within 0 .. the count.
 bool CGSequenceTriggerLevelObject::Transfer(CRecordTransfer& t) {
     t.String(m_strName);
     t.Int32(m_nCurIndex);
     t.ValueList(m_arrSequence);
+    if (t.Ok() && t.IsReading()) t.Check(TakeReadSequence());
     EventArray_TransferOptional(t, m_pOnCorrectEvents);
     EventArray_TransferOptional(t, m_pOnIncorrectEvents);
     EventArray_TransferOptional(t, m_pOnCompleteEvents);
     return t.Ok();
+}
+
+bool CGSequenceTriggerLevelObject::TakeReadSequence() {
+    for (int32_t i = 0; i < m_arrSequence.GetCount(); ++i) {
+        if (m_arrSequence.GetAt(i) > 0) continue;
+        GLog_Write(nullptr, u"CGSequenceTriggerLevelObject ->> \"%s\": sequence value %d at %d is no input",
+                   m_strName.GetText(), m_arrSequence.GetAt(i), i);
+        return false;
+    }
+    m_nCurIndex = std::clamp(m_nCurIndex, 0, m_arrSequence.GetCount());
+    return true;
 }
 
 bool CGSequenceTriggerLevelObject::Save(CGFile* file) {

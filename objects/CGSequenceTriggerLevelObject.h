@@ -14,12 +14,14 @@ namespace KV3 {
 // strings carry the inputs as decimal numbers; each right one runs the
 // correct events and advances, a wrong one runs the incorrect events and
 // starts over; the whole sequence sets the completion bits and runs the
-// completion events.
+// completion events. The sequence holds only numbers an input can give
+// (above 0); an empty one is complete at its first input.
 //
 // Own record after the common one: int32 version 1, name, current index,
 // int32 count and the values, then the correct, incorrect and completion
 // arrays, each after an int32 present flag. The saved state holds the same
-// items, and int32 1 in the second stream.
+// items, and int32 1 in the second stream. A reader refuses (with a log
+// line) a value of 0 or below and bounds the index to 0 .. the count.
 class CGSequenceTriggerLevelObject : public CGLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -46,14 +48,15 @@ public:
     bool LoadState(CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                    bool loadResources) override;
 
-    // One input: ignored at 0 or below and once the sequence is entered.
+    // One input: ignored at 0 or below and once the sequence is entered;
+    // the first one completes an empty sequence.
     void Input(int32_t value);
     // Completes when the whole sequence has been entered.
     void CheckComplete();
     // Counts the whole sequence as entered.
     void Skip();
     // The sequence as text ("1-2-3") and replaced from text: every piece
-    // between "-" that begins with a number adds it.
+    // between "-" that begins with a number above 0 adds it.
     void GetSequenceText(CGString& out) const;
     void SetSequenceText(const char16_t* text);
 
@@ -67,6 +70,9 @@ public:
 private:
     struct Rows;
     bool Transfer(CRecordTransfer& t);
+    // Checks the values just read and bounds the index; false, logged, for
+    // a value no input gives.
+    bool TakeReadSequence();
 };
 
 }  // namespace KV3

@@ -7,6 +7,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "objects/ChildSlot.h"
 #include "objects/ReadNestingGuard.h"
 #include "objects/TextKindSupport.h"
@@ -139,8 +140,8 @@ void CGTextBoxLevelObject::SetText(const char16_t* text) {
 }
 
 void CGTextBoxLevelObject::SetDelayComplete(float seconds) {
-    m_fDelayComplete = seconds;
-    m_fDelayCountdown = seconds;
+    m_fDelayComplete = Wait_Delay(seconds);
+    m_fDelayCountdown = m_fDelayComplete;
 }
 
 // The body holds the icon, the gap and the text width within the margins;
@@ -256,6 +257,12 @@ bool CGTextBoxLevelObject::TransferIconRecord(CRecordTransfer& t, CGERenderer* r
         icon->Release();
         return true;
     });
+}
+
+bool CGTextBoxLevelObject::TransferDelay(CRecordTransfer& t) {
+    if (!t.Float(m_fDelayComplete)) return false;
+    if (t.IsReading()) m_fDelayComplete = Wait_Delay(m_fDelayComplete);
+    return true;
 }
 
 bool CGTextBoxLevelObject::DelayUnderWay() const {

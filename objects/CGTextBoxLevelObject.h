@@ -86,7 +86,10 @@ public:
     const CGRect& GetBodyRect() const { return m_rcBody; }
     const CGRect& GetTextRect() const { return m_rcText; }
     float GetDelayCountdown() const { return m_fDelayCountdown; }
-    // The configured delay, and the countdown restarted at it.
+    // The configured delay, and the countdown restarted at it; the delay is
+    // taken within 0 .. the longest delay (foundation/WaitBounds.h), so a
+    // shown box always completes and a modal balloon always takes its
+    // closing click.
     void SetDelayComplete(float seconds);
 
     CGString m_strName;
@@ -136,6 +139,9 @@ protected:
     bool SaveIconState(CGFile* state, CGFile* second);
     bool LoadIconState(int32_t present, CGFile* state, CGFile* second, CGERenderer* renderer, CGSndManager* sound,
                        bool loadResources);
+    // The delay (float), read within 0 .. the longest delay as
+    // SetDelayComplete takes it.
+    bool TransferDelay(CRecordTransfer& t);
     // Whether the delay runs while the box is shown: a record written then
     // keeps the time left, so the box loaded still completes.
     bool DelayUnderWay() const;

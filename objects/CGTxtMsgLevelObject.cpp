@@ -85,14 +85,14 @@ bool CGTxtMsgLevelObject::Save(CGFile* file) {
     if (!CGLevelObject::Save(file)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*file, DelayUnderWay() ? kUnderWayVersion : kOwnVersion);
     return t.Version() && TransferHead(t) && TransferIconRecord(t, nullptr, nullptr, false) &&
-           t.Float(m_fDelayComplete) && (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
+           TransferDelay(t) && (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
 }
 
 bool CGTxtMsgLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     const bool read = t.Version() && TransferHead(t) && TransferIconRecord(t, renderer, sound, loadResources) &&
-                      (!t.From(2) || t.Float(m_fDelayComplete)) &&
+                      (!t.From(2) || TransferDelay(t)) &&
                       (!t.From(kUnderWayVersion) || TransferCountdown(t, true));
     if (!read) {
         DropIcon();
@@ -109,7 +109,7 @@ bool CGTxtMsgLevelObject::SaveState(CGFile* state, CGFile* second) {
     if (!CGLevelObject::SaveState(state, second)) return false;
     CRecordTransfer t = CRecordTransfer::Writer(*state, kStateVersion);
     int32_t present = 0;
-    if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present) &&
+    if (!(t.Version() && TransferHead(t) && TransferDelay(t) && TransferIconWord(t, present) &&
           TransferCountdown(t, false))) {
         return false;
     }
@@ -122,7 +122,7 @@ bool CGTxtMsgLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* 
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     int32_t present = 0;
-    if (!(t.Version() && TransferHead(t) && t.Float(m_fDelayComplete) && TransferIconWord(t, present) &&
+    if (!(t.Version() && TransferHead(t) && TransferDelay(t) && TransferIconWord(t, present) &&
           (!t.From(kStateVersion) || TransferCountdown(t, false)))) {
         return false;
     }

@@ -316,6 +316,8 @@ public:
     void Render(CGERenderer* renderer);
     void RenderOverGUI(CGERenderer* renderer);
     // With AlphaFadeIn: alpha 0 and fading in at `speed`; else alpha 1.
+    // A fade runs at its speed bounded by Wait_MotionRate: one of no speed
+    // ends at the next update, a slow one within the longest motion.
     void StartFadeIn(float speed);
     // With AlphaFadeOut: alpha 1 and fading out at `speed`; else alpha 0.
     void StartFadeOut(float speed);
@@ -348,8 +350,12 @@ public:
     bool OnMouseRBtnUp(float x, float y, uint32_t keyState);
     // Sends "set active frame" to the close path through the logic machine.
     void FireCloseTimer();
+    // Shows the lock object and arms the locked message for the end of the
+    // fade-in.
     void ShowLock();
     void HideLock();
+    // The locked message; one that cannot be shown sends the frame away at
+    // once, as its closing would.
     void ShowLockBalloon();
 
     // ---- Discovery ----
@@ -425,6 +431,8 @@ private:
     struct SWriteContext;
     bool ReadNested(CGFile& file, SReadContext& context, int32_t depth);
     bool TransferHead(CRecordTransfer& t);
+    // The running close and lock balloon timers a record brings, bounded.
+    void BoundTimers();
     // `aborted` is set when the callback stopped the read or a child frame
     // already logged its failure.
     bool ReadContents(CGFile& file, int32_t version, SReadContext& context, int32_t depth, bool& aborted);

@@ -6,6 +6,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/RecordIO.h"
+#include "foundation/WaitBounds.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevel.h"
@@ -48,7 +49,14 @@ bool CGLevelFrame::TransferHead(CRecordTransfer& t) {
     if (t.From(11)) t.String(m_strBorderID);
     bool visible = m_blVisible != 0;
     if (t.Bool32(visible)) m_blVisible = visible ? 1 : 0;
+    if (t.IsReading()) BoundTimers();
     return t.Ok();
+}
+
+// A timer below 0 is off; one that runs ends within the longest delay.
+void CGLevelFrame::BoundTimers() {
+    m_fCloseTimer = Wait_CappedDelay(m_fCloseTimer);
+    m_fLockBalloonTimer = Wait_CappedDelay(m_fLockBalloonTimer);
 }
 
 // What one frame-tree write carries from frame to frame.

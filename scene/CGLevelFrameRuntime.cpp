@@ -3,11 +3,13 @@
 // it, closing and locking, and the Discovered bookkeeping.
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <vector>
 
 #include "audio/CGAmbientSndPlayer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "render/CGERenderer.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
@@ -96,14 +98,16 @@ void CGLevelFrame::UpdateTimers(float dt, bool lockBalloonClosed) {
             if ((m_nFlags & EGFrameFlags_Locked) && m_nFadeState != 2) ShowLockBalloon();
         }
     }
+    // A fade of no speed, or of one too slow to end, runs at the bounded
+    // rate (foundation/WaitBounds.h): at once, or within the longest motion.
     if (m_nFadeState == 1) {
-        m_fAlpha += m_fFadeInAlphaSpeed * dt;
+        m_fAlpha += Wait_MotionRate(m_fFadeInAlphaSpeed, 1.0f) * dt;
         if (m_fAlpha >= 1.0f) {
             m_fAlpha = 1.0f;
             m_nFadeState = 0;
         }
     } else if (m_nFadeState == 2) {
-        m_fAlpha -= m_fFadeOutAlphaSpeed * dt;
+        m_fAlpha -= Wait_MotionRate(m_fFadeOutAlphaSpeed, 1.0f) * dt;
         if (m_fAlpha <= 0.0f) {
             m_fAlpha = 0.0f;
             m_nFadeState = 0;
@@ -270,8 +274,10 @@ void CGLevelFrame::ExecuteCommand(CGCmdEvent& event) {
             if (event.m_fFloatArg > -kCloseNowBand && event.m_fFloatArg < kCloseNowBand) {
                 if (m_fCloseTimer < 0.0f) FireCloseTimer();
             } else {
+                // A delay below 0 closes at the next update, a huge one
+                // within the longest delay.
                 if (event.m_strArg1.GetLength() > 0) m_strOnCloseSetActiveFramePath.Assign(event.m_strArg1.GetText());
-                if (m_fCloseTimer < 0.0f) m_fCloseTimer = event.m_fFloatArg;
+                if (m_fCloseTimer < 0.0f) m_fCloseTimer = Wait_Delay(event.m_fFloatArg);
             }
             break;
         case EGCEC_LockFrame:
@@ -384,11 +390,12 @@ void CGLevelFrame::SetLockObjectShown(bool shown) {
     }
 }
 
-// The balloon waits for the fade-in to end; a frame that cannot fade in
-// (speed 0 or below) never arms it.
+// The balloon waits for the fade-in to end (at its bounded rate); after a
+// fade-in that ends at once it shows at the next update.
 void CGLevelFrame::ShowLock() {
     SetLockObjectShown(true);
-    m_fLockBalloonTimer = m_fFadeInAlphaSpeed > 0.0f ? 1.0f / m_fFadeInAlphaSpeed : -1.0f;
+    const float fade = 1.0f / Wait_MotionRate(m_fFadeInAlphaSpeed, 1.0f);
+    m_fLockBalloonTimer = std::max(fade, std::numeric_limits<float>::min());
 }
 
 void CGLevelFrame::HideLock() { SetLockObjectShown(false); }
@@ -400,8 +407,11 @@ void CGLevelFrame::ShowLockBalloon() {
     CGCountedRef<CGLevelObject> lock;
     lock.Adopt(FindChildByName(kLockObjectName));
     if (lock) position = lock->GetPosition();
-    machine->ShowDialogBalloon(m_strLockedDialogId.GetText(), m_strLockedDialogText.GetText(), position.x, position.y,
-                               kLockBalloonName);
+    const bool shown = machine->ShowDialogBalloon(m_strLockedDialogId.GetText(), m_strLockedDialogText.GetText(),
+                                                  position.x, position.y, kLockBalloonName);
+    // A message that cannot be shown cannot be closed: the frame goes on as
+    // after its closing.
+    if (!shown && m_fCloseTimer < 0.0f) FireCloseTimer();
 }
 
 // ---- Discovery ----

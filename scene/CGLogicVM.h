@@ -363,6 +363,8 @@ public:
     bool ExecAutoReplaceLOEvent(CGEvent* event);
     bool ExecAddToInventoryEvent(CGEvent* event);
     bool ExecAutoAddToInventoryEvent(CGEvent* event);
+    // The close variable is set when the balloon closes, or at once when
+    // no balloon is shown.
     bool ShowModalDialog(const char16_t* textId, const char16_t* templateName, float x, float y,
                          const char16_t* closeVar, bool drag, bool byAppendix);
     // The template object of the class among the templates frame's own
@@ -372,7 +374,7 @@ public:
     CGLevelObject* FindTemplateObject(int32_t clsid, int32_t mode, const char16_t* name);
     // A click dialog's balloon from the template with the text at (x, y),
     // placed by its appendix and named `objectName` (a frame's locked
-    // message).
+    // message); true when the balloon was added to the active frame.
     bool ShowDialogBalloon(const char16_t* templateName, const char16_t* textId, float x, float y,
                            const char16_t* objectName);
     // A tooltip balloon "BalonToolTip" from the template with the
@@ -402,8 +404,13 @@ private:
 
     // Dialog helpers (CGLogicVMDialogs.cpp).
     void PickDialogText(const char16_t* id, bool drag, CGString& key, const char16_t*& text);
+    // Without a balloon added (no text, template or active frame, or the
+    // message went to the black bar) the close variable is set at once;
+    // `balloonAdded`, when given, learns whether one was.
     bool ShowNamedDialog(const char16_t* textId, const char16_t* templateName, float x, float y,
-                         const char16_t* closeVar, bool drag, bool byAppendix, const char16_t* objectName);
+                         const char16_t* closeVar, bool drag, bool byAppendix, const char16_t* objectName,
+                         bool* balloonAdded = nullptr);
+    void SettleCloseVariable(const char16_t* name);
     CGLevelObject* MakeDialogBalloon(CGLevelObject& balloonTemplate, const char16_t* name, const char16_t* text,
                                      float x, float y, const char16_t* closeVar, bool byAppendix);
     bool AddDialogBalloon(CGLevelObject& balloonTemplate, const char16_t* text, float x, float y,

@@ -4,6 +4,7 @@
 #include "foundation/GLog.h"
 #include "platform/os/Random.h"
 
+#include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
@@ -94,28 +95,51 @@ bool CGLogicVM::ShowModalDialog(const char16_t* textId, const char16_t* template
 
 bool CGLogicVM::ShowDialogBalloon(const char16_t* templateName, const char16_t* textId, float x, float y,
                                   const char16_t* objectName) {
-    return ShowNamedDialog(textId, templateName, x, y, nullptr, false, true, objectName);
+    bool added = false;
+    ShowNamedDialog(textId, templateName, x, y, nullptr, false, true, objectName, &added);
+    return added;
 }
 
 bool CGLogicVM::ShowNamedDialog(const char16_t* textId, const char16_t* templateName, float x, float y,
-                                const char16_t* closeVar, bool drag, bool byAppendix, const char16_t* objectName) {
+                                const char16_t* closeVar, bool drag, bool byAppendix, const char16_t* objectName,
+                                bool* balloonAdded) {
     CGString key;
     const char16_t* text = nullptr;
     PickDialogText(textId, drag, key, text);
     bool result = false;
+    bool added = false;
     if (Given(text) && m_pTemplatesFrame && m_pActiveFrame) {
         CGCountedRef<CGLevelObject> balloonTemplate;
         balloonTemplate.Adopt(FindTemplateObject(EGLevObjCLSID_BalonTextMessage, 0, TemplateName(templateName)));
         if (balloonTemplate) {
-            result = AddDialogBalloon(*balloonTemplate.Peek(), text, x, y, closeVar, byAppendix, objectName);
+            added = AddDialogBalloon(*balloonTemplate.Peek(), text, x, y, closeVar, byAppendix, objectName);
+            result = added;
         } else {
             result = SendToBlackBar(templateName, text);
         }
     }
+    if (!added) SettleCloseVariable(closeVar);
+    if (balloonAdded) *balloonAdded = added;
     CGLevel* level = PeekLevel();
     CGSndManager* sound = level ? level->PeekSoundManager() : nullptr;
     if (m_pRootFrame && key.GetLength() > 0 && sound) result = sound->PlayVoice(key.GetText());
     return result;
+}
+
+// A dialog that shows no balloon has nothing the player could close: its
+// close variable is set at once, found as a balloon of the active frame
+// would find it (the active frame, else the root, then up the parents), so
+// what waits for it goes on.
+void CGLogicVM::SettleCloseVariable(const char16_t* name) {
+    if (!Given(name)) return;
+    CGLevelFrame* from = m_pActiveFrame ? m_pActiveFrame.Peek() : m_pRootFrame.Peek();
+    for (CGLevelFrame* at = from; at; at = at->PeekParent()) {
+        CGCountedRef<CGBasicLogicVariable> variable;
+        variable.Adopt(at->FindVariable(name));
+        if (!variable) continue;
+        variable->SetValue(true);
+        return;
+    }
 }
 
 CGLevelObject* CGLogicVM::MakeDialogBalloon(CGLevelObject& balloonTemplate, const char16_t* name, const char16_t* text,

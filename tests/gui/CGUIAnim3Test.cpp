@@ -9,6 +9,7 @@
 #include "effects/logic/CGEffectEvent.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CEditParamValue.h"
+#include "foundation/WaitBounds.h"
 #include "gui/CGUIAnim3.h"
 #include "gui/CGUIEffect3.h"
 #include "scene/CGUIMessageArray.h"
@@ -205,8 +206,7 @@ protected:
     void SetUp() override {
         ButtonWindowTest::SetUp();
         control = guitest::Adopt(window.get(), new CGUIEffect3());
-        Counted<CGEffect> effect(CGEffect::CreateByKind(CGEffect::kKindContainer));
-        control->SetEffect(effect.get());
+        control->SetEffect(Effect(true).get());
         auto* message = new CGUIMessage3CPI();
         message->m_Msg.m_nMsgID = GUIMsg_Command;
         message->m_Msg.m_strUserCmdID.Assign(u"done");
@@ -214,8 +214,62 @@ protected:
         message->Release();
     }
 
+    // An empty container effect: one that lives on (immortal), or one
+    // that has ended.
+    static Counted<CGEffect> Effect(bool lives) {
+        Counted<CGEffect> effect(CGEffect::CreateByKind(CGEffect::kKindContainer));
+        if (lives) effect->SetFlags(effect->GetFlags() | CGEffect::kFlagImmortal);
+        return effect;
+    }
+    // The "done" commands seen once the manager has run an update of
+    // `seconds` (posted in it) and one of none (delivered).
+    int DoneAfter(float seconds) {
+        gui->Update(seconds);
+        return UserCommandsAfterUpdate(u"done");
+    }
+
     CGUIEffect3* control = nullptr;
 };
+
+// What waits for the completion list always gets it: a visible effect that
+// never says it is complete posts it when it has ended, or once it has
+// played the longest effect time; a visible control without an effect at
+// once. A run posts once; a reset starts another; a paused effect does not
+// play and a hidden control does not count.
+TEST_F(GuiEffect, EveryVisibleEffectCompletesOncePerRun) {
+    enum EPlay { kSilent, kEnded, kNoEffect, kPaused, kHidden };
+    struct Case {
+        const char* what;
+        EPlay play;
+        float postsAfter;  // seconds of updates of 1 s; 0: never in the time looked at
+    };
+    const Case cases[] = {
+        {"an effect that plays on silently", kSilent, kWaitLongestEffect},
+        {"an effect that has ended", kEnded, 1.0f},
+        {"no effect", kNoEffect, 1.0f},
+        {"a paused effect", kPaused, 0.0f},
+        {"a hidden control", kHidden, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        handler.seen.clear();
+        control->SetVisibleFlag(c.play != kHidden);
+        control->SetEffect(c.play == kNoEffect ? nullptr : Effect(c.play != kEnded).get());
+        if (c.play == kPaused) control->OnMessage(nullptr, GUIMsg_Command, GUISysCmd_AnimStop, nullptr, 0);
+        float postedAt = 0.0f;
+        for (float at = 1.0f; at <= 2.0f * kWaitLongestEffect && postedAt == 0.0f; at += 1.0f) {
+            if (DoneAfter(1.0f) > 0) postedAt = at;
+        }
+        EXPECT_EQ(postedAt, c.postsAfter);
+        if (postedAt == 0.0f) continue;
+        for (int32_t i = 0; i < 2 * static_cast<int32_t>(kWaitLongestEffect); ++i) gui->Update(1.0f);
+        EXPECT_EQ(DoneAfter(0.0f), 1) << "a run posts once";
+        control->OnMessage(nullptr, GUIMsg_Command, GUISysCmd_AnimResetAndPlay, nullptr, 0);
+        for (int32_t i = 0; i < static_cast<int32_t>(kWaitLongestEffect); ++i) gui->Update(1.0f);
+        EXPECT_EQ(DoneAfter(0.0f), 2) << "a reset starts another run";
+    }
+    control->SetVisibleFlag(true);
+}
 
 TEST_F(GuiEffect, OnlyACompleteCommandEventPostsTheList) {
     struct Case {

@@ -21,6 +21,7 @@
 #include "movie/CGVideo2LevelObject.h"
 #include "movie/CGVideo2Timer.h"
 #include "movie/MovieKinds.h"
+#include "platform/os/Text.h"
 #include "scene/CGEventArray.h"
 #include "scene/IGVideoPlayback.h"
 #include "scene/LevelObjectClassIds.h"
@@ -162,6 +163,52 @@ TEST_F(Video2Object, ClipEndAndLoopEndEvents) {
 
 std::vector<uint8_t> Saved(CGLevelObject& object) {
     return testing_support::RecordBytes([&](CGFile& file) { return object.Save(&file); });
+}
+
+// A clip that does not open (its file missing, or none named) cannot play
+// to its end, so it has ended: shown, the object runs the clip-end events
+// and sets the completion mark once; a reset lets it end again, and a
+// level saved after the end does not end it again when loaded.
+TEST_F(Video2Object, AClipThatDoesNotOpenHasEnded) {
+    for (const char16_t* file : {u"missing.ogv", u""}) {
+        SCOPED_TRACE(plat::Utf16ToUtf8(file));
+        video.reset(new CGVideo2LevelObject());
+        video->SetResourceContext(renderer.get(), nullptr);
+        video->m_strVideoFile.Assign(file);
+        video->PeekClipEndEvents()->Add(ProbeEvent().get());
+        rig.hall->AddChild(video.get());
+        video->SetFlags(0, EGLevObjFlags_Visible);
+        EXPECT_FALSE(video->OpenVideo(true));
+        EXPECT_TRUE(video->IsClipMissing());
+        EXPECT_EQ(Run(2, 0.5f), 0) << "not while hidden";
+        // Showing updates the object at once: it ends there.
+        rig.journal.clear();
+        VideoPlayback_Of(video.get())->Play();
+        EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "Hall:probe"), 1);
+        EXPECT_TRUE(video->IsEndReached());
+        EXPECT_EQ(video->m_nFlags & 0xC1u, 0x1u);
+        EXPECT_EQ(Run(4, 0.5f), 0) << "once";
+
+        std::vector<uint8_t> record = Saved(*video);
+        CGMemFile in(256, eventtest::kReadWrite);
+        testing_support::RecordKitFill(in, record, record.size());
+        Counted<CGLevelObject> loaded(CGLevelObject::CreateFromFile(&in, renderer.get(), nullptr, true));
+        auto* back = dynamic_cast<CGVideo2LevelObject*>(loaded.get());
+        ASSERT_NE(back, nullptr);
+        back->PeekClipEndEvents()->Add(ProbeEvent().get());
+        rig.hall->AddChild(back);
+        back->OnLoadResources();
+        rig.journal.clear();
+        for (int32_t id = 100; id < 104; ++id) back->Update(id, 0.5f);
+        EXPECT_EQ(std::count(rig.journal.begin(), rig.journal.end(), "Hall:probe"), 0) << "ended before the save";
+        rig.hall->RemoveChild(back);
+        back->CleanUp();
+
+        VideoPlayback_Of(video.get())->Rewind();
+        EXPECT_EQ(Run(1, 0.5f), 1) << "a reset lets it end again";
+        rig.hall->RemoveChild(video.get());
+        video->CleanUp();
+    }
 }
 
 TEST_F(Video2Object, RecordsOfEveryVersion) {

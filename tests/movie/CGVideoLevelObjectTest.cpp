@@ -12,6 +12,7 @@
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGMemFile.h"
+#include "foundation/WaitBounds.h"
 #include "movie/CGVideo2Clip.h"
 #include "movie/CGVideo2Timer.h"
 #include "movie/CGVideoLevelObject.h"
@@ -106,10 +107,15 @@ TEST_F(VideoObject, OpensPausedAndReportsTheClip) {
 
 TEST_F(VideoObject, AnimationEventsDriveTheClipAndReverseStaysUnprocessed) {
     Counted<CGAnimationEvent> event(new CGAnimationEvent());
-    CGVideoLevelObject* closed = Make(u"missing.ogv");
+    Counted<CGVideoLevelObject> unopened(new CGVideoLevelObject());
+    unopened->m_strVideoFile.Assign(u"clip.ogv");
     event->m_nCmdID = CGAnimationEvent::kCmdPlay;
-    closed->ExecuteEvent(event.get());
-    EXPECT_FALSE(event->IsProcessed()) << "a closed video ignores animation events";
+    unopened->ExecuteEvent(event.get());
+    EXPECT_FALSE(event->IsProcessed()) << "a video never opened (no renderer) ignores animation events";
+    CGVideoLevelObject* missing = Make(u"missing.ogv");
+    missing->ExecuteEvent(event.get());
+    EXPECT_TRUE(event->IsProcessed()) << "one whose clip is missing takes the play, to end at once";
+    EXPECT_FALSE(missing->IsVideoPaused());
 
     CGVideoLevelObject* video = Make(u"clip.ogv");
     const struct {
@@ -259,6 +265,107 @@ TEST_F(VideoObject, TheEndVariableIsSetOnceOrOncePerLoop) {
         video->CollectEventNames(names);
         ASSERT_GT(names.GetCount(), 0);
         EXPECT_EQ(plat::Utf16ToUtf8(names.GetAt(names.GetCount() - 1)->GetText()), "clip1.OnVideoEnd");
+        video->CleanUp();
+        frame->CleanUp();
+    }
+}
+
+// A clip that does not open (its file missing, or none named) cannot play
+// to its end: asked to play, the object sets the end variable once at its
+// next update shown, and until then saves as playing, so a load does not
+// lose the end. A play taken back (paused or stopped) sets nothing.
+TEST_F(VideoObject, AClipThatDoesNotOpenEndsWhenAskedToPlay) {
+    struct Case {
+        const char* what;
+        int32_t command;
+        bool hiddenFirst;
+        int32_t withdraw;  // a command after the play, or 0
+        bool ends;
+    };
+    const Case cases[] = {
+        {"play", CGAnimationEvent::kCmdPlay, false, 0, true},
+        {"reset and play", CGAnimationEvent::kCmdResetAndPlay, false, 0, true},
+        {"play and show a hidden one", CGAnimationEvent::kCmdPlayAndSetVisible, true, 0, true},
+        {"play while hidden", CGAnimationEvent::kCmdPlay, true, 0, false},
+        {"play, then pause", CGAnimationEvent::kCmdPlay, false, CGAnimationEvent::kCmdPause, false},
+        {"play, then stop and hide", CGAnimationEvent::kCmdPlay, false, CGAnimationEvent::kCmdStopAndSetInvisible,
+         false},
+        {"no play", CGAnimationEvent::kCmdReset, false, 0, false},
+    };
+    for (const char16_t* file : {u"missing.ogv", u""}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(plat::Utf16ToUtf8(file) + ": " + c.what);
+            Counted<objtest::FakeFrame> frame(new objtest::FakeFrame(u"Hall"));
+            Counted<CGLogicVariable> ended(new CGLogicVariable());
+            ended->m_strName.Assign(u"clip1.OnVideoEnd");
+            frame->AddVariable(ended.get());
+            CGVideoLevelObject* video = Make(file, false);
+            ASSERT_TRUE(video->IsClipMissing());
+            video->SetName(u"clip1");
+            video->SetFrame(frame.get());
+            if (c.hiddenFirst) video->SetFlags(0, EGLevObjFlags_Visible);
+            Counted<CGAnimationEvent> event(new CGAnimationEvent());
+            event->m_nCmdID = c.command;
+            video->ExecuteEvent(event.get());
+            EXPECT_TRUE(event->IsProcessed());
+            if (c.withdraw != 0) {
+                event->m_nCmdID = c.withdraw;
+                video->ExecuteEvent(event.get());
+            }
+            // Showing updates the object at once, which may end it there.
+            const bool endedAtCommand = ended->GetValue();
+            // Saved and read again: a play not yet ended is kept.
+            CGMemFile saved(256, eventtest::kReadWrite);
+            ASSERT_TRUE(video->Save(&saved));
+            saved.Seek(0, FILE_BEGIN);
+            Counted<CGLevelObject> loaded(CGLevelObject::CreateFromFile(&saved, renderer.get(), nullptr, true));
+            auto* back = dynamic_cast<CGVideoLevelObject*>(loaded.get());
+            ASSERT_NE(back, nullptr);
+            back->SetFrame(frame.get());
+            video->Update(1, 0.5f);
+            EXPECT_EQ(ended->GetValue(), c.ends);
+            ended->SetValue(false);
+            video->Update(2, 0.5f);
+            EXPECT_FALSE(ended->GetValue()) << "once";
+            back->Update(1, 0.5f);
+            EXPECT_EQ(ended->GetValue(), c.ends && !endedAtCommand) << "read again";
+            ended->SetValue(false);
+            back->Update(2, 0.5f);
+            EXPECT_FALSE(ended->GetValue()) << "once, read again";
+            back->CleanUp();
+            video->CleanUp();
+            frame->CleanUp();
+        }
+    }
+}
+
+// No playback speed stops a clip short of its end: one of 0 or below (a
+// record may hold it) plays at the normal speed, a crawl plays the 3 s clip
+// through within the longest delay.
+TEST_F(VideoObject, EveryPlaybackSpeedReachesTheEnd) {
+    struct Case {
+        float speed;
+        float endsAfter;  // seconds, within one update of 0.5 s
+    };
+    const Case cases[] = {{2.0f, 1.5f}, {0.0f, 3.0f}, {-1.0f, 3.0f}, {1e-30f, kWaitLongestDelay}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        Counted<objtest::FakeFrame> frame(new objtest::FakeFrame(u"Hall"));
+        Counted<CGLogicVariable> ended(new CGLogicVariable());
+        ended->m_strName.Assign(u"clip1.OnVideoEnd");
+        frame->AddVariable(ended.get());
+        CGVideoLevelObject* video = Make(u"clip.ogv", false);
+        video->SetName(u"clip1");
+        video->SetFrame(frame.get());
+        video->m_fPlaybackSpeed = c.speed;
+        video->ApplyPlaybackSettings();
+        video->PlayVideo();
+        float elapsed = 0.0f;
+        for (int32_t id = 1; !ended->GetValue() && elapsed < 2.0f * kWaitLongestDelay; ++id) {
+            video->Update(id, 0.5f);
+            elapsed += 0.5f;
+        }
+        EXPECT_NEAR(elapsed, c.endsAfter, 0.5f);
         video->CleanUp();
         frame->CleanUp();
     }

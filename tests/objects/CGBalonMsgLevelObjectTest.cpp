@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "objects/CGActiveRectLevelObject.h"
+#include "foundation/WaitBounds.h"
 #include "objects/CGBalonMsgLevelObject.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/LevelObjectClassIds.h"
@@ -467,13 +468,13 @@ TEST(CGBalonMsgLevelObjectTest, ANonModalBalloonHitsItsBodyOnly) {
 }
 
 // A record of the version, each field a value of its own.
-std::vector<uint8_t> RecordOfVersion(int32_t version) {
+std::vector<uint8_t> RecordOfVersion(int32_t version, float delay = 2.5f) {
     RecordBuilder b;
     b.Int(EGLevObjCLSID_BalonTextMessage);
     objtest::WriteCommonFields(b, 38);
     b.Int(version).Str(u"blmsg_hint").Vec({1.0f, 2.0f, 3.0f}).Float(0.75f).Str(u"Font_main").Str(u"msg_a");
     b.Float(120.0f).Int(1).Int(2).Int(3).Int(4).Float(5.0f).Float(6.0f).Float(7.0f).Byte(false);
-    b.Int(0).Float(2.5f).Int(64).Int(Balloon::kAppendixTopRight).Float(0.75f).Str(u"tiles.png");
+    b.Int(0).Float(delay).Int(64).Int(Balloon::kAppendixTopRight).Float(0.75f).Str(u"tiles.png");
     if (version >= 2) b.Int(1).Int(8).Int(9);
     if (version >= 4) b.Byte(true);
     if (version >= 5) b.Str(u"var_done");
@@ -511,6 +512,45 @@ TEST(CGBalonMsgLevelObjectTest, RecordsOfEveryVersionReadTheirFieldsAndOldOnesWa
         const bool wantsDrops = (b->m_nFlags & EGLevObjFlags_WantDropObjects) != 0;
         EXPECT_EQ(wantsDrops, version <= 2);
         EXPECT_EQ((b->m_nAvailableFlags & EGLevObjFlags_WantDropObjects) != 0, version <= 2);
+    }
+}
+
+// A modal balloon whose record asks for a delay that would never end, or
+// for one below 0, swallows clicks no longer than the longest delay and
+// then closes on the next click, setting its close variable.
+TEST(CGBalonMsgLevelObjectTest, AModalBalloonOfAnEndlessDelayStillClosesOnAClick) {
+    struct SCase {
+        float delay;
+        float swallowsFor;
+    };
+    const SCase cases[] = {{3e38f, kWaitLongestDelay}, {-1.0f, 0.0f}, {2.5f, 2.5f}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.delay);
+        Held<TextFrame> frame(new TextFrame(u"Hall"));
+        Held<CGLogicVariable> closed(new CGLogicVariable());
+        closed->m_strName.Assign(u"var_done");
+        frame->AddVariable(closed.get());
+        Held<CGLevelObject> read(objtest::ObjectFromBytes(RecordOfVersion(8, c.delay)));
+        auto* b = dynamic_cast<Balloon*>(read.get());
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->m_blModalDialog, 1);
+        b->SetFrame(frame.get());
+        b->Activate();
+        Show(*b);
+        int32_t id = 0;
+        if (c.swallowsFor > 0.0f) {
+            b->Update(++id, c.swallowsFor - 0.5f);
+            EXPECT_TRUE(b->CapturesMouse());
+            b->OnMouseLBtnDown(0.0f, 0.0f, 0);
+            EXPECT_NE(b->m_nFlags & EGLevObjFlags_Visible, 0u) << "still swallowed";
+        }
+        b->Update(++id, 0.5f);
+        b->Update(++id, 0.5f);
+        EXPECT_TRUE(b->CapturesMouse()) << "the click after the delay is taken";
+        b->OnMouseLBtnDown(0.0f, 0.0f, 0);
+        EXPECT_EQ(b->m_nFlags & EGLevObjFlags_Visible, 0u) << "closed";
+        EXPECT_TRUE(closed->GetValue());
+        b->CleanUp();
     }
 }
 

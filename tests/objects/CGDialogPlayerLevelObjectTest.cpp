@@ -11,6 +11,7 @@
 #include "audio/CGSoundPalette.h"
 #include "audio/SoundFlags.h"
 #include "foundation/CGMemFile.h"
+#include "foundation/WaitBounds.h"
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/ObjectsKinds.h"
 #include "scene/CGChanelData.h"
@@ -205,6 +206,63 @@ TEST_F(DialogTest, ClicksAdvanceAtOnceJumpAndSkipTheStringsEndEvents) {
     }
 }
 
+// The seconds, in updates of 1/16 s, the player stays in its current state
+// (at most `limit`).
+float SecondsIn(CGDialogPlayerLevelObject& player, int32_t& frameId, float limit) {
+    const int32_t state = player.m_nState;
+    float elapsed = 0.0f;
+    while (player.m_nState == state && elapsed < limit) {
+        player.Update(++frameId, 0.0625f);
+        elapsed += 0.0625f;
+    }
+    return elapsed;
+}
+
+// Every string, prologue and margin ends: a delay beyond the longest delay
+// runs that long, and a string that neither its time nor its voice can end
+// (no voice, or one that loops) shows for the untimed time.
+TEST_F(DialogTest, EveryStringEndsWhateverItsTimesSay) {
+    Held<CGSoundCPI> loop(new CGSoundCPI());
+    loop->SetID(u"loop");
+    loop->SetSndFlags(kSndCPI_PlayLooping);
+    ASSERT_TRUE(player->m_pSndPalette->Add(loop.get()));
+    struct SCase {
+        const char* what;
+        float prologue, margin, show;
+        const char16_t* voice;
+        int32_t state;  // the state timed
+        float seconds;
+    };
+    constexpr float kLong = 3e38f;
+    const SCase cases[] = {
+        {"no time and no voice", 0.0f, 0.35f, 0.0f, u"", CGDialogPlayerLevelObject::kShowing,
+         CGDialogPlayerLevelObject::kUntimedLine},
+        {"a voice that loops", 0.0f, 0.35f, -1.0f, u"loop", CGDialogPlayerLevelObject::kShowing,
+         CGDialogPlayerLevelObject::kUntimedLine},
+        {"a show time beyond the longest", 0.0f, 0.35f, kLong, u"", CGDialogPlayerLevelObject::kShowing,
+         kWaitLongestDelay},
+        {"a prologue beyond the longest", kLong, 0.35f, 1.0f, u"", CGDialogPlayerLevelObject::kPrologue,
+         kWaitLongestDelay},
+        {"a margin beyond the longest", 0.0f, kLong, 1.0f, u"", CGDialogPlayerLevelObject::kMargin,
+         kWaitLongestDelay},
+        {"a show time", 0.0f, 0.35f, 2.0f, u"", CGDialogPlayerLevelObject::kShowing, 2.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        player->m_arrStrings.RemoveAll();
+        AddString(*player, c.show, u"line", c.voice);
+        AddString(*player, 1.0f, u"next");
+        player->m_fPrologueDelay = c.prologue;
+        player->m_fMarginDelay = c.margin;
+        player->Start();
+        while (player->m_nState != c.state && player->m_nState != CGDialogPlayerLevelObject::kFinished) {
+            player->Update(++frameId, 0.0625f);
+        }
+        ASSERT_EQ(player->m_nState, c.state);
+        EXPECT_EQ(SecondsIn(*player, frameId, 2.0f * kWaitLongestDelay), c.seconds);
+    }
+}
+
 // A stored current index at the top of the range moves on without
 // overflowing: no string follows, and the next update finishes the dialog.
 TEST_F(DialogTest, AStoredIndexAtTheTopOfTheRangeLeadsPastTheEnd) {
@@ -230,6 +288,37 @@ TEST_F(DialogTest, AStoredIndexAtTheTopOfTheRangeLeadsPastTheEnd) {
         EXPECT_NE(player->m_nCurString, 0) << "the index does not come round to the first string";
         Steps(1);
         EXPECT_EQ(player->m_nState, CGDialogPlayerLevelObject::kFinished);
+    }
+}
+
+// A record or state of a dialog in a state none of its own (no update
+// would ever move it on) is refused; every state of the dialog reads.
+TEST(CGDialogPlayerLevelObjectTest, ARecordInAnUnknownStateIsRefused) {
+    Objects_RegisterKinds();
+    struct SCase {
+        int32_t state;
+        bool read;
+    };
+    const SCase cases[] = {{CGDialogPlayerLevelObject::kNotStarted, true},
+                           {CGDialogPlayerLevelObject::kFinished, true},
+                           {CGDialogPlayerLevelObject::kMargin, true},
+                           {-2, false},
+                           {4, false},
+                           {std::numeric_limits<int32_t>::max(), false}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.state);
+        Held<CGDialogPlayerLevelObject> player(new CGDialogPlayerLevelObject());
+        AddString(*player, 1.0f, u"line");
+        player->m_nState = c.state;
+        Held<CGLevelObject> read(objtest::ObjectFromBytes(objtest::SaveBytes(*player)));
+        EXPECT_EQ(read != nullptr, c.read);
+        CGMemFile state(256, eventtest::kReadWrite);
+        CGMemFile second(256, eventtest::kReadWrite);
+        ASSERT_TRUE(player->SaveState(&state, &second));
+        state.Seek(0, FILE_BEGIN);
+        second.Seek(0, FILE_BEGIN);
+        Held<CGLevelObject> restored(CGLevelObject::CreateFromStateFile(&state, &second, nullptr, nullptr, false));
+        EXPECT_EQ(restored != nullptr, c.read);
     }
 }
 
@@ -320,6 +409,26 @@ TEST_F(DialogVoiceTest, AVoicePlayingWhenSavedIsNotStartedAgainByLoading) {
         EXPECT_EQ(back->m_nState, CGDialogPlayerLevelObject::kMargin) << "the string waiting for its voice ends";
         back->CleanUp();
     }
+}
+
+// A voice that plays on (here: never mixed, so it never ends) is waited
+// for the longest delay, then the string ends.
+TEST_F(DialogVoiceTest, AVoiceThatPlaysOnIsWaitedForTheLongestDelay) {
+    Objects_RegisterKinds();
+    WriteSound("voice.wav", {{static_cast<size_t>(kv3test::kRate) * 2, 0.5f}});
+    Held<CGDialogPlayerLevelObject> player(new CGDialogPlayerLevelObject());
+    player->SetResourceContext(nullptr, m_pManager);
+    Held<CGSoundCPI> voice(CGSoundCPI::Create(m_pManager, u"voice", u"voice.wav", nSndGroup_Voice, 0));
+    ASSERT_TRUE(player->m_pSndPalette->Add(voice.get()));
+    AddString(*player, 0.0f, u"line", u"voice");
+    player->m_fPrologueDelay = 0.0f;
+    player->Start();
+    int32_t frameId = 0;
+    player->Update(++frameId, 0.0625f);
+    ASSERT_EQ(player->m_nState, CGDialogPlayerLevelObject::kShowing);
+    ASSERT_TRUE(player->m_pSndPalette->IsPlaying(u"voice"));
+    EXPECT_EQ(SecondsIn(*player, frameId, 2.0f * kWaitLongestDelay), kWaitLongestDelay);
+    player->CleanUp();
 }
 
 TEST(CGDialogPlayerLevelObjectTest, PropertiesAndDefaults) {

@@ -12,6 +12,7 @@
 #include "effects/logic/CGBasicEffectLogicVariable.h"
 #include "effects/logic/CGEffectEvent.h"
 #include "foundation/CGStringArray.h"
+#include "foundation/WaitBounds.h"
 #include "objects/CGEffectLevelObject.h"
 #include "scene/CGEventArray.h"
 #include "scene/LevelObjectClassIds.h"
@@ -136,6 +137,64 @@ TEST_F(EffectObjectTest, OnlyTheCompletionSignalSetsOnCompleteAndIsMarkedProcess
             EXPECT_EQ(complete->GetValue(), c.set);
         }
         EXPECT_EQ(event->IsProcessed(), c.processed);
+        glow->CleanUp();
+    }
+}
+
+// What waits for "OnComplete" always gets it: an effect that never says it
+// is complete is taken as complete when it dies, or once it has played the
+// longest effect time; an object shown without an effect at once. A run
+// completes once; a reset starts another; a paused effect does not play.
+TEST_F(EffectObjectTest, EveryShownEffectCompletes) {
+    enum EPlay { kSilent, kDies, kNoEffect, kSaysComplete, kPaused, kHidden };
+    struct SCase {
+        const char* what;
+        EPlay play;
+        float completesAfter;  // seconds of updates of 1 s; 0: never in the time looked at
+    };
+    const SCase cases[] = {
+        {"an effect that plays on silently", kSilent, kWaitLongestEffect},
+        {"an effect that dies silently", kDies, 3.0f},
+        {"no effect", kNoEffect, 1.0f},
+        {"an effect that says it", kSaysComplete, 2.0f},
+        {"a paused effect", kPaused, 0.0f},
+        {"a hidden object", kHidden, 0.0f},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewsFrame news;
+        CGBasicLogicVariable* complete = news.Add(u"glow.OnComplete");
+        Held<CGEffectLevelObject> glow = Glow();
+        if (c.play == kNoEffect) glow->SetEffect(nullptr);
+        glow->SetFrame(news.frame.get());
+        if (c.play == kPaused) glow->ExecuteEvent(AnimCommand(CGAnimationEvent::kCmdStop).get());
+        if (c.play == kHidden) glow->SetFlags(0, EGLevObjFlags_Visible);
+        float completedAt = 0.0f;
+        for (float at = 1.0f; at <= 2.0f * kWaitLongestEffect && completedAt == 0.0f; at += 1.0f) {
+            if (at == 3.0f && c.play == kDies) {
+                Held<CGEffectEvent> kill(CGEffectEvent::CreateByKind(CGEffectEvent::kKindCmd));
+                static_cast<CGCmdEffectEvent*>(kill.get())->SetCmdID(CGCmdEffectEvent::kCmdKill);
+                glow->PeekEffect()->ExecuteEvent(kill.get(), nullptr);
+            }
+            if (at == 2.0f && c.play == kSaysComplete) {
+                Held<CGEffectEvent> done(CGEffectEvent::CreateByKind(CGEffectEvent::kKindCmd));
+                static_cast<CGCmdEffectEvent*>(done.get())->SetCmdID(CGCmdEffectEvent::kCmdComplete);
+                glow->OnEffectEvent(glow->PeekEffect(), done.get());
+            }
+            Step(*glow, 1.0f);
+            if (complete->GetValue()) completedAt = at;
+        }
+        EXPECT_EQ(completedAt, c.completesAfter);
+        if (completedAt == 0.0f || c.play == kNoEffect) {
+            glow->CleanUp();
+            continue;
+        }
+        complete->SetValue(false);
+        for (int32_t i = 0; i < 2 * static_cast<int32_t>(kWaitLongestEffect); ++i) Step(*glow, 1.0f);
+        EXPECT_FALSE(complete->GetValue()) << "a run completes once";
+        glow->ExecuteEvent(AnimCommand(CGAnimationEvent::kCmdResetAndPlay).get());
+        for (int32_t i = 0; i < static_cast<int32_t>(kWaitLongestEffect); ++i) Step(*glow, 1.0f);
+        EXPECT_TRUE(complete->GetValue()) << "a reset starts another run";
         glow->CleanUp();
     }
 }

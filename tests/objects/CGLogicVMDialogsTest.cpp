@@ -11,6 +11,7 @@
 #include "objects/CGPortalLevelObject.h"
 #include "objects/CGSendMsgToBlackBarLevelObject.h"
 #include "platform/os/Random.h"
+#include "scene/CGBasicLogicVariable.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGCreatePSLOEvent.h"
@@ -311,6 +312,62 @@ TEST_F(MachineDialogTest, AShowDialogEventShowsItsTextAtItsPlace) {
     EXPECT_EQ(FirstLine(*b), "Hello");
     EXPECT_EQ(b->GetPosition(), (CGVector3{320.0f, 240.0f, 0.0f}));
     EXPECT_EQ(Text(b->m_strOnCloseVarName.GetText()), "greeted");
+}
+
+// The close variable (the root's, found from the active frame up) of a
+// dialog that shows a balloon is set when the player closes it; a dialog
+// that shows none has nothing to close, so it is set at once.
+TEST_F(MachineDialogTest, ADialogWithoutABalloonSetsItsCloseVariableAtOnce) {
+    holder->m_Strings = {{u"hello", u"Hello"}};
+    Held<CGSendMsgToBlackBarLevelObject> bar(new CGSendMsgToBlackBarLevelObject());
+    bar->SetName(u"bar");
+    bar->m_pChanelData.Adopt(new CGChanelDataEvent());
+    bar->m_pChanelData->m_pChanelData.Adopt(new CGCmdStringChanelData());
+    templates->AddChild(bar.get());
+    struct Case {
+        const char* what;
+        const char16_t* id;
+        const char16_t* templateName;
+        bool balloon;
+    };
+    const Case cases[] = {
+        {"a balloon", u"hello", nullptr, true},
+        {"no text and no default text", u"missing", nullptr, false},
+        {"no balloon template: the black bar", u"hello", u"bar", false},
+        {"no template at all", u"hello", u"none", false},
+    };
+    Held<CGLogicVariable> closed(new CGLogicVariable());
+    closed->m_strName.Assign(u"dialog_closed");
+    root->AddVariable(closed.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closed->SetValue(false);
+        const size_t before = Shown().size();
+        vm->ShowModalDialog(c.id, c.templateName, 500.0f, 300.0f, u"dialog_closed", false, true);
+        ASSERT_EQ(Shown().size(), before + (c.balloon ? 1u : 0u));
+        EXPECT_EQ(closed->GetValue(), !c.balloon);
+        if (c.balloon) {
+            EXPECT_TRUE(Shown().back()->Close());
+            EXPECT_TRUE(closed->GetValue()) << "set as the player closes it";
+        }
+    }
+}
+
+// A locked frame whose message cannot be shown (its text is missing) goes
+// on as after the message's closing: to its close path, unless its close
+// timer runs.
+TEST_F(MachineDialogTest, ALockedFrameWithoutItsMessageSendsItselfAway) {
+    for (const bool timerRuns : {false, true}) {
+        SCOPED_TRACE(timerRuns ? "close timer running" : "no close timer");
+        level->SetActiveFrame(hall.get());
+        hall->m_strLockedDialogId.Assign(u"blmsg_default");
+        hall->m_strLockedDialogText.Assign(u"dlg_missing");
+        hall->m_strOnCloseSetActiveFramePath.Assign(u"Root\\");
+        hall->m_fCloseTimer = timerRuns ? 5.0f : -1.0f;
+        hall->ShowLockBalloon();
+        EXPECT_TRUE(Shown().empty());
+        EXPECT_EQ(vm->PeekActiveFrame() == root.get(), !timerRuns);
+    }
 }
 
 TEST_F(MachineDialogTest, ALockedFrameShowsItsLockBalloonByName) {

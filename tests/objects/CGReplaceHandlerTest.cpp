@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/WaitBounds.h"
 #include "objects/CGCounterLevelObject.h"
 #include "objects/CGReplaceHandler.h"
 #include "objects/CGReplaceLevelObject.h"
@@ -154,6 +155,73 @@ TEST(CGReplaceHandlerTest, TemplatesWithoutFlightOrSpeedDropEarly) {
         EXPECT_EQ(handler.Update(1, 0, c.seconds), c.stateAfterUpdate);
         EXPECT_EQ(rig.Users(), c.fly ? "fly drop" : "drop") << "no flight events without a flight";
         EXPECT_EQ(rig.fly->GetPosition(), from) << "the flown object stays where it was";
+    }
+}
+
+// A piece whose fades never end: its update leaves its flags alone.
+class StuckHandlerPiece final : public objtest::NamedObject {
+public:
+    StuckHandlerPiece() : NamedObject(u"stuck") {
+        m_nAvailableFlags = 0xFFFFFFFFu & ~EGLevObjFlags_Replaced;
+        m_nFlags = kReplaceHandlerShown;
+    }
+    bool Update(int32_t, float) override { return false; }
+};
+
+// Every wait of a flight ends: a fly object that never ends its shrink or
+// stays shown is waited for the longest motion, a flight too slow to
+// arrive lands within it, and without a fly object (a clone that could
+// not be made) there is nothing to wait for.
+TEST(CGReplaceHandlerTest, EveryWaitOfAFlightEnds) {
+    enum EFly { kNone, kStuck, kStill };
+    struct Case {
+        const char* what;
+        int32_t state;
+        EFly fly;
+        float speed;
+        float atLeast;  // seconds of updates of 0.5 s before the state is left
+        float within;
+        int32_t next;
+    };
+    const Case cases[] = {
+        {"a shrink that never ends", CGReplaceHandler::kShrink, kStuck, 100.0f, kWaitLongestMotion - 0.5f,
+         kWaitLongestMotion, CGReplaceHandler::kFly},
+        {"a fly object that stays shown", CGReplaceHandler::kWaitHidden, kStuck, 100.0f, kWaitLongestMotion - 0.5f,
+         kWaitLongestMotion, CGReplaceHandler::kFly},
+        {"a shrink at a scale speed of 0", CGReplaceHandler::kShrink, kStill, 100.0f, 0.5f, 3.5f,
+         CGReplaceHandler::kFly},
+        {"a shrink without a fly object", CGReplaceHandler::kShrink, kNone, 100.0f, 0.5f, 0.5f,
+         CGReplaceHandler::kFly},
+        {"a wait without a fly object", CGReplaceHandler::kWaitHidden, kNone, 100.0f, 0.5f, 0.5f,
+         CGReplaceHandler::kFly},
+        {"a flight too slow to arrive", CGReplaceHandler::kFly, kStill, 1e-30f, kWaitLongestMotion - 0.5f,
+         kWaitLongestMotion + 0.5f, CGReplaceHandler::kDropped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandlerRig rig;
+        rig.replaceTemplate->m_blScale = false;
+        rig.replaceTemplate->m_fFlyingSpeed = c.speed;
+        Held<StuckHandlerPiece> stuck(new StuckHandlerPiece());
+        rig.zoom->AddChild(stuck.get());
+        rig.fly->m_fFadeScaleSpeedOut = 0.0f;
+        CGLevelObject* flies = c.fly == kStuck ? static_cast<CGLevelObject*>(stuck.get()) : rig.fly;
+        CGReplaceHandler& handler = *rig.handler;
+        handler.SetTemplate(rig.replaceTemplate.get());
+        handler.SetFlyObject(c.fly == kNone ? nullptr : flies);
+        handler.SetTarget(rig.target);
+        handler.SetNewObject(rig.fresh);
+        handler.m_vStartPos = rig.fly->GetPosition();
+        handler.EnterState(c.state, 0);
+        ASSERT_EQ(handler.GetState(), c.state);
+        float elapsed = 0.0f;
+        for (int32_t id = 1; handler.GetState() == c.state && elapsed < 3.0f * kWaitLongestMotion; ++id) {
+            handler.Update(id, 0, 0.5f);
+            elapsed += 0.5f;
+        }
+        EXPECT_EQ(handler.GetState(), c.next);
+        EXPECT_GE(elapsed, c.atLeast);
+        EXPECT_LE(elapsed, c.within);
     }
 }
 

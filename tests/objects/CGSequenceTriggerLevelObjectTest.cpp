@@ -87,7 +87,7 @@ TEST_F(SequenceTest, RightInputsAdvanceToCompletionAndAWrongOneStartsOver) {
         << "numbers of 0 or less and text are processed and ignored";
 }
 
-TEST_F(SequenceTest, DoSkipCompletesAndAnEmptySequenceOnlyBySkipping) {
+TEST_F(SequenceTest, DoSkipCompletesAndAnEmptySequenceAtItsFirstInput) {
     Held<CGCmdEvent> skip(new CGCmdEvent());
     skip->m_nCmdID = EGCEC_DoSkip;
     trigger->ExecuteEvent(skip.get());
@@ -103,9 +103,15 @@ TEST_F(SequenceTest, DoSkipCompletesAndAnEmptySequenceOnlyBySkipping) {
     EXPECT_TRUE(other->IsProcessed()) << "any command is marked processed";
     EXPECT_EQ(trigger->m_nCurIndex, 0);
 
+    // Nothing to enter: the first input completes it, once; so does Skip.
     trigger->SetSequenceText(u"");
-    EXPECT_EQ(Feed({u"1", u"5"}), Journal{});
+    EXPECT_EQ(Feed({u"0", u"abc"}), Journal{}) << "no input";
     EXPECT_EQ(Completion(*trigger), 0u);
+    EXPECT_EQ(Feed({u"1", u"5"}), Journal{"Zoom:done"});
+    EXPECT_EQ(Completion(*trigger), kLevObjCompletionFlags);
+    EXPECT_TRUE(trigger->SetProperty(u"Init", CEditParamValue()));
+    EXPECT_EQ(Completion(*trigger), 0u);
+    rig.journal.clear();
     EXPECT_TRUE(trigger->SetProperty(u"Skip", CEditParamValue()));
     EXPECT_EQ(rig.journal, Journal{"Zoom:done"});
     EXPECT_EQ(Completion(*trigger), kLevObjCompletionFlags);
@@ -133,6 +139,11 @@ TEST(CGSequenceTriggerLevelObjectTest, TheSequenceTextKeepsEveryPieceThatBeginsW
         {u" 12 - 3a-", {12, 3}, "12-3"},
         {u"--5", {5}, "5"},
         {u"99999999999", {INT32_MAX}, "2147483647"},
+        // No input gives 0 or less: such pieces would leave the sequence
+        // unenterable.
+        {u"2-0-3", {2, 3}, "2-3"},
+        {u"+0-7", {7}, "7"},
+        {u"0", {}, ""},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
@@ -184,6 +195,38 @@ TEST(CGSequenceTriggerLevelObjectTest, RecordsAndStatesKeepThePartlyEnteredSeque
     auto* again = dynamic_cast<CGSequenceTriggerLevelObject*>(restored.get());
     ASSERT_NE(again, nullptr);
     ExpectSameOwnFields(*again, *trigger);
+}
+
+// A record whose sequence holds a value no input gives is refused with a
+// log line; the index read is bounded to the sequence, so a record can
+// leave the trigger neither unable to advance nor beyond its end.
+TEST(CGSequenceTriggerLevelObjectTest, ARecordOfAnUnenterableSequenceIsRefusedAndItsIndexBounded) {
+    Objects_RegisterKinds();
+    struct SCase {
+        std::vector<int32_t> values;
+        int32_t index;
+        bool read;
+        int32_t indexRead;
+    };
+    const SCase cases[] = {
+        {{5, 6, 7}, 2, true, 2},   {{5, 6, 7}, -1, true, 0}, {{5, 6, 7}, 99, true, 3}, {{}, 4, true, 0},
+        {{5, 0, 7}, 0, false, 0},  {{-3}, 0, false, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.values.size() << " values, index " << c.index);
+        eventtest::RecordBuilder b;
+        b.Int(EGLevObjCLSID_SequenceTrigger);
+        objtest::WriteCommonFields(b, 38);
+        b.Int(1).Str(u"lock").Int(c.index).Int(static_cast<int32_t>(c.values.size()));
+        for (const int32_t value : c.values) b.Int(value);
+        b.Int(0).Int(0).Int(0);
+        Held<CGLevelObject> read(objtest::ObjectFromBytes(b.Bytes()));
+        ASSERT_EQ(read != nullptr, c.read);
+        if (!c.read) continue;
+        auto* trigger = dynamic_cast<CGSequenceTriggerLevelObject*>(read.get());
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->m_nCurIndex, c.indexRead);
+    }
 }
 
 TEST(CGSequenceTriggerLevelObjectTest, AHugeSequenceCountFailsWithoutAllocating) {

@@ -9,6 +9,7 @@
 
 #include "objects/CGDialogPlayerLevelObject.h"
 #include "objects/CGOdometerLevelObject.h"
+#include "foundation/WaitBounds.h"
 #include "objects/CGTextBoxLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
@@ -155,6 +156,48 @@ TEST(ObjectsSavedPlay, AShownBoxLoadsWithItsTimeLeftBoundedToItsDelay) {
                 elapsed += 0.25f;
             }
             EXPECT_EQ(elapsed, c.completesAfter);
+        }
+    }
+}
+
+// The delay of a box as a record holds it (written as the member stands)
+// or as the property sets it: the box shown completes within the longest
+// delay whatever the delay says, at its next update for one below 0, and
+// the delay it saves again reads the same.
+TEST(ObjectsSavedPlay, ABoxDelayBeyondTheLongestDelayStillCompletes) {
+    struct SCase {
+        float delay;
+        float completesAfter;  // seconds of updates of 0.5 s
+    };
+    const SCase cases[] = {
+        {2.0f, 2.0f}, {3e38f, kWaitLongestDelay}, {1000.0f, kWaitLongestDelay}, {-5.0f, 0.5f}, {0.0f, 0.5f},
+    };
+    for (int32_t kind : {EGLevObjCLSID_TextMessage, EGLevObjCLSID_BalonTextMessage}) {
+        for (const SCase& c : cases) {
+            for (const bool byProperty : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << ", delay " << c.delay
+                                                << (byProperty ? " set" : " read"));
+                MiniGameDriver box(kind);
+                box->m_nFlags &= ~static_cast<uint32_t>(EGLevObjFlags_Visible);
+                if (byProperty) {
+                    box.As<CGTextBoxLevelObject>()->SetDelayComplete(c.delay);
+                } else {
+                    box.As<CGTextBoxLevelObject>()->m_fDelayComplete = c.delay;
+                    box = MiniGameDriver::FromRecord(box.Record());
+                    ASSERT_TRUE(box);
+                }
+                const float taken = box.As<CGTextBoxLevelObject>()->m_fDelayComplete;
+                MiniGameDriver again = MiniGameDriver::FromRecord(box.Record());
+                ASSERT_TRUE(again);
+                EXPECT_EQ(again.As<CGTextBoxLevelObject>()->m_fDelayComplete, taken) << "saved and read again";
+                box->SetFlags(EGLevObjFlags_Visible, 0);
+                float elapsed = 0.0f;
+                while (!box.Completed() && elapsed < 2.0f * kWaitLongestDelay) {
+                    box.Step(0.5f);
+                    elapsed += 0.5f;
+                }
+                EXPECT_EQ(elapsed, c.completesAfter);
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/CGMemFile.h"
+#include "foundation/WaitBounds.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
@@ -127,13 +128,13 @@ TEST(CGLevelFrameRecordTest, TreeRoundTripsAndCountsProgress) {
 // A record of the version: name "F", the fields the version holds with
 // flags `flags` (from version 4), visible, then four empty lists (the
 // namespace count from version 10).
-std::vector<uint8_t> Record(int32_t version, uint32_t flags) {
+std::vector<uint8_t> Record(int32_t version, uint32_t flags, float closeTimer = 3.0f, float lockTimer = 5.0f) {
     RecordBuilder b;
     b.Int(version).Str(u"F");
     if (version >= 2) b.Byte(true);
-    if (version >= 3) b.Str(u"Root\\").Float(3.0f);
+    if (version >= 3) b.Str(u"Root\\").Float(closeTimer);
     if (version >= 4) b.Int(static_cast<int32_t>(flags)).Float(1.0f).Float(2.0f);
-    if (version >= 5) b.Str(u"dlg").Float(5.0f).Str(u"txt");
+    if (version >= 5) b.Str(u"dlg").Float(lockTimer).Str(u"txt");
     if (version >= 6) b.Int(0).Int(0);
     if (version >= 13) b.Int(0).Int(0);
     if (version >= 7) b.Byte(true);
@@ -174,6 +175,29 @@ TEST(CGLevelFrameRecordTest, VersionsKeepDefaultsAndFixTheHintFlag) {
         EXPECT_EQ(frame->m_blDrawWithParent != 0, c.drawWithParent);
         EXPECT_FLOAT_EQ(frame->m_fCloseTimer, c.version >= 3 ? 3.0f : -1.0f);
         EXPECT_EQ(frame->m_blVisible, 1);
+    }
+}
+
+// The close and lock balloon timers a record holds: a running one ends
+// within the longest delay, one below 0 stays off; what is read writes and
+// reads again the same.
+TEST(CGLevelFrameRecordTest, RunningTimersReadEndWithinTheLongestDelay) {
+    struct Case {
+        float stored;
+        float read;
+    };
+    const Case cases[] = {{3e38f, kWaitLongestDelay}, {1000.0f, kWaitLongestDelay}, {3.0f, 3.0f},
+                          {-1.0f, -1.0f},           {-3e38f, -3e38f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Frame frame;
+        ASSERT_TRUE(ReadInto(*frame.frame, Record(13, 0x8, c.stored, c.stored)));
+        EXPECT_EQ(frame->m_fCloseTimer, c.read);
+        EXPECT_EQ(frame->m_fLockBalloonTimer, c.read);
+        Frame again;
+        ASSERT_TRUE(ReadInto(*again.frame, LevelFrameRecordBytes(*frame.frame)));
+        EXPECT_EQ(again->m_fCloseTimer, c.read);
+        EXPECT_EQ(again->m_fLockBalloonTimer, c.read);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/WaitBounds.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 #include "scene/CGAppearLOEvent.h"
@@ -157,6 +158,57 @@ TEST(CGLevelObjectRuntimeTest, StandardScaleGrowsAndShrinksAtTheFadeSpeeds) {
     hidden->Update(2, 0.5f);
     EXPECT_EQ(hidden->m_fFadeScale, 0.0f);
     EXPECT_EQ(hidden->m_nFlags, kEnable);
+}
+
+// Fades and pulses whose speeds are 0, below 0 or too slow to end still
+// end, so whatever waits for an object to hide or show (a flight waiting
+// for its shrink) goes on: at once (an update for each swing of a pulse)
+// or within the longest motion for each swing.
+TEST(CGLevelObjectRuntimeTest, FadesOfNoSpeedOrATinyOneEnd) {
+    struct Fade {
+        const char* what;
+        uint32_t fades;
+        bool standardScale;
+        bool show;
+        int32_t swings;  // changes the fades go through one after another
+    };
+    const Fade fades[] = {
+        {"alpha fade-in", kAlphaIn, false, true, 1},
+        {"alpha fade-out", kAlphaOut, false, false, 1},
+        {"standard scale in", kScaleIn, true, true, 1},
+        {"standard scale out", kScaleOut, true, false, 1},
+        {"pulse shown", kScaleIn | kAlphaIn, false, true, 7},
+        {"pulse hidden", kScaleOut | kAlphaOut, false, false, 7},
+    };
+    struct Speed {
+        float speed;
+        float longest;  // for each swing
+    };
+    const Speed speeds[] = {{0.0f, kFrame}, {-1.0f, kFrame}, {1e-30f, kWaitLongestMotion}};
+    for (const Fade& f : fades) {
+        for (const Speed& v : speeds) {
+            SCOPED_TRACE(testing::Message() << f.what << " at " << v.speed);
+            Held<CGLevelObject> object = ShownObject(f.fades, f.standardScale);
+            object->m_fFadeAlphaSpeedIn = object->m_fFadeAlphaSpeedOut = v.speed;
+            object->m_fFadeScaleSpeedIn = object->m_fFadeScaleSpeedOut = v.speed;
+            if (f.show) {
+                object->m_nFlags = kEnable;
+                object->SetFlags(kVisible, 0);
+            } else {
+                object->SetFlags(0, kVisible);
+            }
+            ASSERT_NE(object->m_nFlags & CGLevelObject::kFadeFlags, 0u);
+            const float limit = static_cast<float>(f.swings) * v.longest * 1.01f + kFrame;
+            float elapsed = 0.0f;
+            for (int32_t id = 1; (object->m_nFlags & CGLevelObject::kFadeFlags) && elapsed < 2.0f * limit; ++id) {
+                object->Update(id, kFrame);
+                elapsed += kFrame;
+            }
+            EXPECT_EQ(object->m_nFlags & CGLevelObject::kFadeFlags, 0u);
+            EXPECT_LE(elapsed, limit);
+            EXPECT_EQ(object->IsShown(), f.show);
+        }
+    }
 }
 
 TEST(CGLevelObjectRuntimeTest, VibrationRunsDownAndMayEndBelowZero) {

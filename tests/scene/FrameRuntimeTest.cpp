@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "foundation/WaitBounds.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/CGNamespace.h"
 #include "scene/CGSysCommand.h"
@@ -63,6 +64,38 @@ TEST(FrameRuntimeTest, FadesStepWithTheirSpeeds) {
     EXPECT_EQ(t.hall->m_fAlpha, 1.0f);
     t.hall->SetAlpha(-1.0f);
     EXPECT_EQ(t.hall->m_fAlpha, 0.0f);
+}
+
+// A fade whose speed is 0, below 0 or too slow to end still ends: the
+// frame fades at once (at its next update) or within the longest motion,
+// so the new frame appears and the old one stops being drawn over it.
+TEST(FrameRuntimeTest, FadesOfNoSpeedOrATinyOneEnd) {
+    struct Case {
+        float speed;
+        float seconds;  // of updates of 0.5 s until the fade ends
+    };
+    const Case cases[] = {{0.0f, 0.5f}, {-2.5f, 0.5f}, {1e-30f, kWaitLongestMotion}, {0.8f, 1.5f}};
+    for (const Case& c : cases) {
+        for (const bool in : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (in ? "fade-in" : "fade-out") << " at " << c.speed);
+            TestLevel t;
+            t.zoom->m_nFlags |= EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut;
+            if (in) {
+                t.zoom->StartFadeIn(c.speed);
+            } else {
+                t.zoom->StartFadeOut(c.speed);
+            }
+            t.zoom->OnTimeUpdate(1, 0.0f, false, true);
+            EXPECT_NE(t.zoom->m_nFadeState, 0) << "no time, no change";
+            float elapsed = 0.0f;
+            for (int32_t id = 2; t.zoom->m_nFadeState != 0 && elapsed < 3.0f * kWaitLongestMotion; ++id) {
+                t.zoom->OnTimeUpdate(id, 0.5f, false, true);
+                elapsed += 0.5f;
+            }
+            EXPECT_FLOAT_EQ(elapsed, c.seconds);
+            EXPECT_EQ(t.zoom->m_fAlpha, in ? 1.0f : 0.0f);
+        }
+    }
 }
 
 TEST(FrameRuntimeTest, UpdateRunsTimedObjectsLastToFirstAndDropsTheDead) {
@@ -275,10 +308,16 @@ TEST(FrameRuntimeTest, LockShowsTheLockObjectAndArmsTheBalloon) {
     EXPECT_FLOAT_EQ(t.zoom->m_fLockBalloonTimer, 0.25f);
     t.zoom->OnTimeUpdate(2, 1.0f, false, true);
     EXPECT_EQ(t.zoom->m_fLockBalloonTimer, -1.0f);
-    // A frame that cannot fade in never arms it.
+    // A frame that fades in at once (no speed) shows it at the next update,
+    // one too slow to end when its bounded fade has run.
     t.zoom->m_fFadeInAlphaSpeed = 0.0f;
     t.zoom->ShowLock();
-    EXPECT_EQ(t.zoom->m_fLockBalloonTimer, -1.0f);
+    EXPECT_GT(t.zoom->m_fLockBalloonTimer, 0.0f);
+    t.zoom->OnTimeUpdate(3, 0.01f, false, true);
+    EXPECT_EQ(t.zoom->m_fLockBalloonTimer, -1.0f) << "run out";
+    t.zoom->m_fFadeInAlphaSpeed = 1e-30f;
+    t.zoom->ShowLock();
+    EXPECT_FLOAT_EQ(t.zoom->m_fLockBalloonTimer, kWaitLongestMotion);
 }
 
 // Close Frame: 0 closes at once unless the timer runs; another value only
@@ -298,6 +337,10 @@ TEST(FrameRuntimeTest, CloseFrameArmsOrFiresTheCloseTimer) {
         {1.0f, 2.0f, u"Root\\", 1.0f, "Root\\", false},
         {-1.0f, 2.0f, u"Root\\", 2.0f, "Root\\", false},
         {-1.0f, 0.000001f, u"", -1.0f, "Root\\Hall\\", true},
+        // A delay below 0 closes at the next update, a huge one within the
+        // longest delay.
+        {-1.0f, -3.0f, u"", 0.0f, "Root\\Hall\\", false},
+        {-1.0f, 3e38f, u"", kWaitLongestDelay, "Root\\Hall\\", false},
     };
     for (const Case& c : cases) {
         TestLevel t;

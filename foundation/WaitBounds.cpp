@@ -1,0 +1,21 @@
+#include "foundation/WaitBounds.h"
+
+#include <cmath>
+#include <limits>
+
+namespace KV3 {
+
+float Wait_CappedDelay(float seconds) { return seconds <= kWaitLongestDelay ? seconds : kWaitLongestDelay; }
+
+float Wait_Delay(float seconds) {
+    const float capped = Wait_CappedDelay(seconds);
+    return capped > 0.0f ? capped : 0.0f;
+}
+
+float Wait_MotionRate(float rate, float span) {
+    if (!(rate > 0.0f)) return std::numeric_limits<float>::max();
+    const float slowest = std::fabs(span) / kWaitLongestMotion;
+    return rate < slowest ? slowest : rate;
+}
+
+}  // namespace KV3
