@@ -235,15 +235,17 @@ void CGUIISpyList3::ScrollToObject(CGLevelObject* object) {
     const CGVector3 at = object->GetPosition();
     if (at.x >= view.left && at.x <= view.right && at.y >= view.top && at.y <= view.bottom) return;
     const float pitch = m_fColumnPitch;
-    const auto wholePitch = static_cast<int32_t>(pitch);
+    // Saturating: an area or a line position far out (both data) gives a
+    // count held at the int32 ends, never an undefined conversion.
+    const int32_t wholePitch = Math_TruncToInt(pitch);
     // A pitch under one pixel cannot be stepped by.
     if (wholePitch == 0) return;
     const float whole = static_cast<float>(wholePitch);
     if (at.x > view.right - pitch * 0.5f) {
-        const auto n = static_cast<int32_t>((pitch * 0.5f + at.x - view.right + 1.0f) / whole);
+        const int32_t n = Math_TruncToInt((pitch * 0.5f + at.x - view.right + 1.0f) / whole);
         m_vViewCentre.x += static_cast<float>(n) * pitch;
     } else {
-        const auto n = static_cast<int32_t>((pitch * 0.5f + view.left - at.x + 1.0f) / whole);
+        const int32_t n = Math_TruncToInt((pitch * 0.5f + view.left - at.x + 1.0f) / whole);
         m_vViewCentre.x -= static_cast<float>(n) * pitch;
     }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "effects/sprites/CGSpriteAnimation.h"
+#include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CGStringArray.h"
 #include "gui/GUIControlParts.h"
@@ -336,8 +337,7 @@ bool CGUIInteractiveMap3::Render(CGERenderer* renderer) {
     if (m_nCurrentLocation >= 0 && m_nCurrentLocation < count) RenderCurrent(renderer, alpha);
     if (m_blDrawActiveRect) {
         renderer->ApplyTransforms();
-        const auto outlineAlpha = static_cast<uint32_t>(AlphaOf(m_dwColorN) * alpha * 255.0f);
-        renderer->DrawRectFrame((m_dwColorN & 0x00FFFFFFu) | (outlineAlpha << 24), m_rcActiveArea);
+        renderer->DrawRectFrame(ColorARGB_ScaleAlpha(m_dwColorN, alpha), m_rcActiveArea);
     }
     renderer->PopWorldMatrix();
     return true;

@@ -10,6 +10,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIContainer3.h"
@@ -121,10 +122,12 @@ bool CGUIMap3::Render(CGERenderer* renderer) {
     const CGVector2 topLeft = renderer->MapToViewport({m_rcMapDrawRect.left, m_rcMapDrawRect.top});
     const CGVector2 bottomRight = renderer->MapToViewport({m_rcMapDrawRect.right, m_rcMapDrawRect.bottom});
     CGERViewport view;
-    view.X = static_cast<int32_t>(topLeft.x);
-    view.Y = static_cast<int32_t>(topLeft.y);
-    view.Width = static_cast<int32_t>(bottomRight.x - topLeft.x);
-    view.Height = static_cast<int32_t>(bottomRight.y - topLeft.y);
+    // Saturating: a draw rect far out (data) gives a viewport the renderer
+    // refuses, never an undefined conversion.
+    view.X = Math_TruncToInt(topLeft.x);
+    view.Y = Math_TruncToInt(topLeft.y);
+    view.Width = Math_TruncToInt(bottomRight.x - topLeft.x);
+    view.Height = Math_TruncToInt(bottomRight.y - topLeft.y);
     view.MinZ = 0.0f;
     view.MaxZ = 1.0f;
     renderer->SetViewport(view);

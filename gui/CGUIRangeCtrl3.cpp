@@ -11,6 +11,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGVector2.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
 #include "gui/CGUIStaticText3.h"
@@ -22,18 +23,6 @@
 #include "render/CGImgFontR.h"
 
 namespace KV3 {
-namespace {
-
-// The number shown for a product: truncated toward zero, kept inside int32
-// (0 for a NaN).
-int32_t ShownNumber(float value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483520.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
-
-}  // namespace
 
 CGUIRangeCtrl3::CGUIRangeCtrl3() : CGUIControl3(GUIKind_RangeCtrl) {
     m_strID.Assign(u"range_");
@@ -62,7 +51,8 @@ void CGUIRangeCtrl3::SetPosition(float position) {
     CGRect bounds;
     if (!m_pFont || !m_pSliderGeometry || !m_pSliderGeometry->GetBounds(bounds)) return;
     m_strShownValue.Clear();
-    m_strShownValue.AppendInt(ShownNumber(static_cast<float>(m_nMaxRangeShownValue) * m_fPosition));
+    // Kept inside int32 (0 for a NaN) however large the product.
+    m_strShownValue.AppendInt(Math_TruncToInt(static_cast<float>(m_nMaxRangeShownValue) * m_fPosition));
     m_ShownValue.SetWidth(bounds.right - bounds.left);
     m_ShownValue.SetText(m_pFont.Peek(), m_strShownValue.GetText());
 }
@@ -217,13 +207,15 @@ bool CGUIRangeCtrl3::GetRect(CGRect& out, bool world) {
 
 // ---- Drawing ----
 
+// The knob moves along the track in the slider's own space, where a press
+// is measured, so it stays under the pointer at any scale of the slider or
+// of the windows it sits in.
 void CGUIRangeCtrl3::RenderKnob(CGERenderer* renderer, float alpha) {
     const CGRect& a = m_rcSliderArea;
-    const CGMatrix saved = renderer->GetWorldMatrix();
-    CGMatrix moved = saved;
-    moved.m[3][0] += a.left + (a.right - a.left) * m_fPosition - (a.left + a.right) * 0.5f;
-    moved.m[3][2] += a.z;
-    renderer->SetWorldMatrix(moved);
+    CGMatrix along;
+    along.SetTranslation(a.left + (a.right - a.left) * m_fPosition - (a.left + a.right) * 0.5f, 0.0f, a.z);
+    renderer->PushWorldMatrix();
+    renderer->MultiplyWorldMatrix(along);
     m_pSliderGeometry->SetAlpha(alpha);
     m_pSliderGeometry->Render(renderer);
     CGRect bounds;
@@ -236,7 +228,7 @@ void CGUIRangeCtrl3::RenderKnob(CGERenderer* renderer, float alpha) {
                           m_pFont.Peek());
         renderer->PopWorldMatrix();
     }
-    renderer->SetWorldMatrix(saved);
+    renderer->PopWorldMatrix();
 }
 
 bool CGUIRangeCtrl3::Render(CGERenderer* renderer) {

@@ -122,10 +122,6 @@ bool CGAnimMovieLayer::ApplyCommand(int32_t command) {
     return true;
 }
 
-void CGAnimMovieLayer::SetHostAlpha(float alpha) {
-    if (m_pAnimation) m_pAnimation->SetAlpha(alpha);
-}
-
 void CGAnimMovieLayer::SetHostColor(uint32_t color) {
     if (m_pAnimation) m_pAnimation->SetColor(color);
 }

@@ -32,9 +32,7 @@ public:
     const int32_t* GetFlagValues(const char16_t* name) override;
 
     bool ApplyCommand(int32_t command) override;
-    // The animation's alpha and colour, until the next drawing sets the
-    // alpha again.
-    void SetHostAlpha(float alpha) override;
+    // The animation's colour.
     void SetHostColor(uint32_t color) override;
     void Update(float dt) override;
     // Releases the animation, then the base Detach.

@@ -107,11 +107,6 @@ CGMovieLayer* CGContainerMovieLayer::FindChildAt(float x, float y, float* depth)
     return best;
 }
 
-float CGContainerMovieLayer::GetEffectiveAlpha() {
-    CGMovieLayer* parent = GetParentLayer();
-    return parent ? parent->GetEffectiveAlpha() * m_fAlpha : m_fAlpha;
-}
-
 bool CGContainerMovieLayer::Render(CGERenderer* renderer) {
     if (!renderer || GetEffectiveAlpha() < kMinAlpha) return false;
     CGMatrix local;

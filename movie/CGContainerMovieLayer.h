@@ -48,8 +48,6 @@ public:
     // count raised; the point is taken as it is.
     CGMovieLayer* FindChildAt(float x, float y, float* depth) override;
 
-    // The parent's effective alpha x alpha, or alpha alone at the top.
-    float GetEffectiveAlpha() override;
     // Draws the children inside the local matrix (visibility not asked).
     bool Render(CGERenderer* renderer) override;
     // Draws the children into the rect when visible; in viewport space the

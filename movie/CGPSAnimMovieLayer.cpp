@@ -47,11 +47,6 @@ bool CGPSAnimMovieLayer::SetCommandValue(CGPSAnimMovieLayer& layer, const CEditP
     return layer.ApplyCommand(value.m_nValue);
 }
 
-float CGPSAnimMovieLayer::GetEffectiveAlpha() {
-    CGMovieLayer* parent = GetParentLayer();
-    return parent ? parent->GetEffectiveAlpha() * m_fAlpha : m_fAlpha;
-}
-
 bool CGPSAnimMovieLayer::CanDraw(CGERenderer* renderer, float& alpha) {
     if (!renderer || m_nVisible == 0 || !HasEffect()) return false;
     alpha = GetEffectiveAlpha();

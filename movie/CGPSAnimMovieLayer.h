@@ -7,8 +7,8 @@ namespace KV3 {
 
 // What the particle and animation layers share: the five placement
 // parameters, the playback command input "cmdCtrlInput" (an enumeration of
-// int values that controllers write through SetProperty), the alpha taken
-// from the parent, and the matrix set-up around drawing the hosted effect.
+// int values that controllers write through SetProperty), and the matrix
+// set-up around drawing the hosted effect at the layer's effective alpha.
 class CGPSAnimMovieLayer : public CGVisualMovieLayer {
 public:
     static constexpr float kMinAlpha = 0.002f;
@@ -22,8 +22,6 @@ public:
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
 
-    // Alpha, times the parent's effective alpha when there is a parent.
-    float GetEffectiveAlpha() override;
     bool Render(CGERenderer* renderer) override;
     // In viewport space the layer matrix replaces the world matrix under an
     // orthographic projection of the target's size centred on the origin.

@@ -111,10 +111,6 @@ bool CGPSMovieLayer::ApplyCommand(int32_t command) {
     return true;
 }
 
-void CGPSMovieLayer::SetHostAlpha(float alpha) {
-    if (m_pPS) m_pPS->SetAlpha(alpha);
-}
-
 void CGPSMovieLayer::Update(float dt) {
     if (!m_pPS || m_blPaused) return;
     m_pPS->m_vPos = m_blMoveEmitterPos ? GetWorldPosition() : CGVector3{};

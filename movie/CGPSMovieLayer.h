@@ -35,8 +35,6 @@ public:
     bool CreatePropertyObject(const char16_t* name, int32_t kind) override;
 
     bool ApplyCommand(int32_t command) override;
-    // The system's alpha, until the next drawing sets it again.
-    void SetHostAlpha(float alpha) override;
     // Nothing without a system or while paused; else the emitter moves to
     // the world position (or the origin) and the system advances.
     void Update(float dt) override;

@@ -64,15 +64,7 @@ CEditParams* CGSimpleMovieLayer::Clone() {
 
 void CGSimpleMovieLayer::SetGeometry(CGExpSimpleGeometryR* geometry) { m_pGeometry.Assign(geometry); }
 
-float CGSimpleMovieLayer::GetEffectiveAlpha() {
-    const float own = m_fAlpha * m_fStaticAlpha;
-    CGMovieLayer* parent = GetParentLayer();
-    return parent ? parent->GetEffectiveAlpha() * own : own;
-}
-
-void CGSimpleMovieLayer::SetHostAlpha(float alpha) {
-    if (m_pGeometry) m_pGeometry->SetAlpha(alpha);
-}
+float CGSimpleMovieLayer::GetEffectiveAlpha() { return CGVisualMovieLayer::GetEffectiveAlpha() * m_fStaticAlpha; }
 
 void CGSimpleMovieLayer::SetHostColor(uint32_t color) {
     if (m_pGeometry) m_pGeometry->SetColor(color);

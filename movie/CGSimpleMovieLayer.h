@@ -30,11 +30,9 @@ public:
     int32_t GetPropertyClassID(const char16_t* name) override;
     CEditParams* Clone() override;
 
-    // The parent's effective alpha (when there is a parent) x alpha x
+    // The visual layers' effective alpha (the host alpha included) x
     // static alpha.
     float GetEffectiveAlpha() override;
-    // Passed on to the geometry; drawing sets its alpha again.
-    void SetHostAlpha(float alpha) override;
     void SetHostColor(uint32_t color) override;
     // False without a renderer or geometry, when hidden or nearly
     // transparent; else what the geometry's drawing answers.

@@ -249,16 +249,8 @@ void CGSubtitlesMovieLayer::SetShadePlane(CGExpSimpleGeometryR* geometry) { m_pS
 
 // ---- alpha, texts and clock ----
 
-// The host alpha counts at the top level too: a caption fades out with the
-// window that shows its movie, as the window's other contents do.
-float CGSubtitlesMovieLayer::GetEffectiveAlpha() {
-    CGMovieLayer* parent = GetParentLayer();
-    const float own = m_fAlpha * m_fHostAlpha;
-    return parent ? parent->GetEffectiveAlpha() * own : own;
-}
-
 void CGSubtitlesMovieLayer::SetHostAlpha(float alpha) {
-    m_fHostAlpha = alpha;
+    CGVisualMovieLayer::SetHostAlpha(alpha);
     if (m_pShadePlaneGeom) m_pShadePlaneGeom->SetAlpha(alpha);
 }
 

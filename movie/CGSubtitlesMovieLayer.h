@@ -52,9 +52,7 @@ public:
     bool ClearArray(const char16_t* name) override;
     bool SwapArrayElements(const char16_t* name, int32_t i, int32_t j) override;
 
-    // Inside a container: the parent's effective alpha x alpha x host
-    // alpha; at the top level alpha alone.
-    float GetEffectiveAlpha() override;
+    // Stores the host alpha and hands it to the shade plane.
     void SetHostAlpha(float alpha) override;
     void SetHostColor(uint32_t color) override;
     // Fonts, the wrap width, every entry's text, and the current entry
@@ -106,7 +104,6 @@ public:
     int32_t GetCurrentIndex() const { return m_nCurrent; }
     float GetEntryTime() const { return m_fEntryTime; }
     float GetTotalTime() const { return m_fTotalTime; }
-    float GetHostAlpha() const { return m_fHostAlpha; }
     const CGTextBlock& GetTextBlock() const { return m_TextBlock; }
 
     CGRect m_rcTextArea{-16.0f, -16.0f, 16.0f, 16.0f, 0.0f};
@@ -127,7 +124,6 @@ private:
     // its font is missing.
     bool WrapEntry(const CGSubtitle& entry);
 
-    float m_fHostAlpha = 1.0f;
     CGCountedRef<CGExpSimpleGeometryR> m_pShadePlaneGeom;
     CGRefArray<CGTextStyle> m_arrTextStyles{8};
     CGRefArray<CGSubtitle> m_arrSubtitles{8};

@@ -128,14 +128,6 @@ void CGTextMovieLayer::AddKey(const char16_t* key) {
     if (!m_arrStrIDList.Push(entry)) CGString::Destroy(entry);
 }
 
-// The host alpha counts at the top level too: a caption fades out with the
-// window that shows its movie, as the window's other contents do.
-float CGTextMovieLayer::GetEffectiveAlpha() {
-    CGMovieLayer* parent = GetParentLayer();
-    const float own = m_fAlpha * m_fHostAlpha;
-    return parent ? parent->GetEffectiveAlpha() * own : own;
-}
-
 void CGTextMovieLayer::ReloadFont() {
     m_pFont.Release();
     m_pFont.Adopt(GetFont(m_strFontName.GetText()));

@@ -39,10 +39,8 @@ public:
     const char16_t* const* GetFlagNames(const char16_t* name) override;
     const int32_t* GetFlagValues(const char16_t* name) override;
 
-    // Inside a container: the parent's effective alpha x alpha x host
-    // alpha; at the top level alpha alone.
-    float GetEffectiveAlpha() override;
-    void SetHostAlpha(float alpha) override { m_fHostAlpha = alpha; }
+    // The window's colour replaces the font colour; its alpha is the host
+    // alpha every visual layer takes (CGVisualMovieLayer).
     void SetHostColor(uint32_t color) override { m_dwFontColor = color; }
     // Fetches the font and wraps the texts of every key into the area.
     void Localize() override;
@@ -66,7 +64,6 @@ public:
     void AddKey(const char16_t* key);
     const CGTextBlock& GetTextBlock() const { return m_TextBlock; }
     CGImgFontR* PeekFont() const { return m_pFont.Peek(); }
-    float GetHostAlpha() const { return m_fHostAlpha; }
 
     CGString m_strFontName;
     CGRect m_rcTextArea{};
@@ -86,7 +83,6 @@ private:
 
     CGCountedRef<CGImgFontR> m_pFont;
     CGTextBlock m_TextBlock;
-    float m_fHostAlpha = 1.0f;
 };
 
 }  // namespace KV3

@@ -185,11 +185,6 @@ CEditParams* CGVideoMovieLayer::Clone() {
     return copy;
 }
 
-float CGVideoMovieLayer::GetEffectiveAlpha() {
-    CGMovieLayer* parent = GetParentLayer();
-    return parent ? parent->GetEffectiveAlpha() * m_fAlpha : m_fAlpha;
-}
-
 bool CGVideoMovieLayer::IsVideoOpen() const { return m_pClip && m_pClip->IsOpen(); }
 
 bool CGVideoMovieLayer::IsVideoEnded() const { return m_pClip && m_pClip->IsEnd(); }
@@ -269,7 +264,7 @@ void CGVideoMovieLayer::UploadFrame() {
 }
 
 bool CGVideoMovieLayer::Draw(CGERenderer* renderer) {
-    const uint32_t color = ColorARGB_ScaleAlpha(m_dwColor, m_fAlpha);
+    const uint32_t color = ColorARGB_ScaleAlpha(m_dwColor, GetEffectiveAlpha());
     return renderer->DrawTexturedRect(m_pOutputTexture.Peek(), m_rcOutput, color, 0.0f, 0.0f, m_fExtentU,
                                       m_fExtentV);
 }

@@ -43,9 +43,6 @@ public:
     const char16_t* const* GetEnumNames(const char16_t* name) override;
     const int32_t* GetEnumValues(const char16_t* name) override;
 
-    // Alpha x the parent's effective alpha.
-    float GetEffectiveAlpha() override;
-    void SetHostAlpha(float alpha) override { m_fAlpha = alpha; }
     void SetHostColor(uint32_t color) override { m_dwColor = color; }
     // False without renderer, when hidden or nearly transparent.
     bool Render(CGERenderer* renderer) override;
@@ -98,6 +95,8 @@ private:
     struct Rows;
     bool TransferOwn(CRecordTransfer& t);
     bool CreateOutputTexture(CGERenderer* renderer);
+    // The output over m_rcOutput in the tint, its alpha scaled by the
+    // effective alpha (the parent's and the window's included).
     bool Draw(CGERenderer* renderer);
 
     float m_fExtentU = 0.0f;

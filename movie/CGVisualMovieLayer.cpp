@@ -38,6 +38,12 @@ void CGVisualMovieLayer::GetWorldMatrix(CGMatrix& out) {
     out.MultiplyInPlace(ownerWorld);
 }
 
+float CGVisualMovieLayer::GetEffectiveAlpha() {
+    const float own = m_fAlpha * m_fHostAlpha;
+    CGMovieLayer* parent = GetParentLayer();
+    return parent ? parent->GetEffectiveAlpha() * own : own;
+}
+
 CGVector3 CGVisualMovieLayer::GetWorldPosition() {
     CGVector3 position = m_vStaticPos + m_vPos;
     if (CGMovieLayer* parent = GetParentLayer()) position = position + parent->GetWorldPosition();

@@ -7,8 +7,9 @@
 namespace KV3 {
 
 // The part the drawable layer kinds share: the five parameters controllers
-// drive (position, scale, turn about z, visibility, alpha), the local and
-// world matrices built from them, and the matrix set-up around drawing.
+// drive (position, scale, turn about z, visibility, alpha), the alpha of
+// the window that shows the movie, the local and world matrices built from
+// them, and the matrix set-up around drawing.
 //
 // Record block (after a kind's own version): position as three floats,
 // scale as three floats, the angle in radians, int32 visible, float alpha.
@@ -30,6 +31,14 @@ public:
     void SetAngle(float radians) override { m_fAngleZ = radians; }
     float GetAngle() override { return m_fAngleZ; }
 
+    // The parent's effective alpha (1 at the top) x alpha x host alpha. The
+    // chunk hands the window's alpha to its top-level layers only, so every
+    // top-level layer fades with the window and the layers inside it fade
+    // through their parents, each taking the window's alpha once.
+    float GetEffectiveAlpha() override;
+    void SetHostAlpha(float alpha) override { m_fHostAlpha = alpha; }
+    float GetHostAlpha() const { return m_fHostAlpha; }
+
     // Scale, turn and translation to m_vPos + m_vStaticPos.
     void GetLocalMatrix(CGMatrix& out) const;
 
@@ -40,6 +49,9 @@ public:
     float m_fAlpha = 1.0f;
 
 protected:
+    // The alpha the window showing the movie hands down (1 until then).
+    float m_fHostAlpha = 1.0f;
+
     bool TransferVisual(CRecordTransfer& t);
     void CopyVisualFrom(const CGVisualMovieLayer& other);
     void ResetVisual();

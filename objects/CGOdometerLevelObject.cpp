@@ -74,6 +74,12 @@ int32_t CGOdometerLevelObject::Bounded(int32_t value) const {
     return value;
 }
 
+// Whether the wheels show the number as it is: 0 up to, not including,
+// 10^N (whose digits would need one wheel more).
+bool CGOdometerLevelObject::Showable(float number) const {
+    return number >= 0.0f && number < Math_PowInt(10.0f, m_nDigitCount);
+}
+
 // The finish number held during a spin: 10^(N+3), saturated.
 int32_t CGOdometerLevelObject::SpinMarker() const { return PowerOfTen(m_nDigitCount + 3); }
 
@@ -89,8 +95,10 @@ void CGOdometerLevelObject::SetFinishNumber(int32_t finish) {
 
 void CGOdometerLevelObject::SetNumbers(int32_t current, int32_t finish) {
     if (m_blDependentRotation) {
+        // A current number beyond the wheels would stay above every finish
+        // number they can show, and the count would never move again.
         m_nFinishNumber = Bounded(finish);
-        m_fCurNumber = current < 0 ? 0.0f : static_cast<float>(current);
+        m_fCurNumber = static_cast<float>(Bounded(current));
         return;
     }
     m_nTarget = Bounded(finish);
@@ -256,11 +264,16 @@ bool CGOdometerLevelObject::TransferOwn(CRecordTransfer& t, bool all) {
     if (!t.Ok()) return false;
     // The number read is also the target a spin lands on, bounded as a set
     // target is, so the first update after a load keeps a number the wheels
-    // can show and ends a saved spin's large number on 0.
+    // can show and ends a saved spin's large number on 0. A rolling count
+    // rolls to the bounded number.
     if (t.IsReading()) {
-        m_nFinishNumber = finish;
         m_nTarget = Bounded(finish);
+        m_nFinishNumber = m_blDependentRotation ? m_nTarget : finish;
         m_fSpinTime = 0.0f;
+        // A current number the wheels cannot show (negative, or more digits
+        // than they have) would stay above every finish number: the
+        // odometer rests on its bounded finish instead.
+        if (!Showable(m_fCurNumber)) m_fCurNumber = static_cast<float>(m_nTarget);
         // A spin saved once its number had reached or passed its target (a
         // count going down, or the last moments of a spin) holds a target
         // not above the current number, where an update would leave the

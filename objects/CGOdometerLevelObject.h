@@ -68,7 +68,8 @@ public:
     // The held font released and looked up again through the frame; none
     // without a frame or when the frame has no such font.
     void RecreateFont();
-    // Both numbers at once; in spinning mode equal numbers jump.
+    // Both numbers at once, each bounded as a finish number is; in
+    // spinning mode equal numbers jump.
     void SetNumbers(int32_t current, int32_t finish);
     void SetFinishNumber(int32_t finish);
     void AddToFinish(int32_t delta);
@@ -107,6 +108,7 @@ private:
     struct Rows;
     void ApplyColors(CGColorEvent& event);
     int32_t Bounded(int32_t value) const;
+    bool Showable(float number) const;
     int32_t SpinMarker() const;
     void DrawWheel(CGERenderer* renderer, int32_t k, float step, uint32_t color, float alpha);
     bool TransferOwn(CRecordTransfer& t, bool all);

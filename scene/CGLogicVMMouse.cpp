@@ -2,6 +2,7 @@
 
 #include "audio/CGSndManager.h"
 #include "foundation/CStrLocTable.h"
+#include "foundation/MathConvert.h"
 #include "platform/os/Random.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGEventArray.h"
@@ -201,8 +202,8 @@ uint32_t CGLogicVM::ClickObject(CGLevelObject* object, CGLevelFrame* frame, floa
     const bool enabled = (object->m_nFlags & EGLevObjFlags_Enable) != 0;
     if (enabled) object->RunEventsWith(object->m_pArrOnClickEvents.Peek(), *this, frame);
     if (enabled && (object->m_nFlags & EGLevObjFlags_WantUI) != 0) {
-        Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOrEmpty(object), static_cast<int32_t>(x),
-              static_cast<int32_t>(y));
+        Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOrEmpty(object), Math_TruncToInt(x),
+              Math_TruncToInt(y));
         object->OnMouseLBtnDown(x, y, keys);
         r = object->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured
                                     : EGLogicClickResult_HandlerTook;
@@ -278,7 +279,7 @@ uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float
     uint32_t r = 0;
     if ((target->m_nFlags & EGLevObjFlags_WantDropObjects) != 0) {
         Trace(u"Call [%s]->OnDropObject( <%s>, %d, %d )...", NameOrEmpty(target), NameOrEmpty(held),
-              static_cast<int32_t>(x), static_cast<int32_t>(y));
+              Math_TruncToInt(x), Math_TruncToInt(y));
         const int32_t answer = target->OnDropObject(held, x, y, keys);
         CGLevelFrame* found = nullptr;
         CGProduction* production = nullptr;
@@ -304,8 +305,8 @@ uint32_t CGLogicVM::DropAnswer(CGLevelObject* target, CGLevelObject* held, float
         UpdateHover(target, x, y, keys);
     }
     if ((target->m_nFlags & EGLevObjFlags_WantUI) != 0) {
-        Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOrEmpty(target), static_cast<int32_t>(x),
-              static_cast<int32_t>(y));
+        Trace(u"Call [%s]->OnMouseLBtnDown( %d, %d )...", NameOrEmpty(target), Math_TruncToInt(x),
+              Math_TruncToInt(y));
         target->OnMouseLBtnDown(x, y, keys);
         r |= target->CapturesMouse() ? EGLogicClickResult_HandlerTook | EGLogicClickResult_Captured
                                      : EGLogicClickResult_HandlerTook;
@@ -414,8 +415,8 @@ bool CGLogicVM::FrameLBtnUp(CGLevelFrame* frame, float x, float y, uint32_t keys
     CGCountedRef<CGLevelObject> top;
     top.Adopt(TopWantUI(frame, x, y, 0));
     if (!top) return false;
-    Trace(u"Call [%s]->OnMouseLBtnUp( %d, %d )...", NameOrEmpty(top.Peek()), static_cast<int32_t>(x),
-          static_cast<int32_t>(y));
+    Trace(u"Call [%s]->OnMouseLBtnUp( %d, %d )...", NameOrEmpty(top.Peek()), Math_TruncToInt(x),
+          Math_TruncToInt(y));
     return top->OnMouseLBtnUp(x, y, keys);
 }
 
@@ -428,8 +429,8 @@ bool CGLogicVM::FrameRBtnDown(CGLevelFrame* frame, float x, float y, uint32_t ke
     CGCountedRef<CGLevelObject> top;
     top.Adopt(TopWantUI(frame, x, y, 0));
     if (!top) return false;
-    Trace(u"Call [%s]->OnMouseRBtnDown( %d, %d )...", NameOrEmpty(top.Peek()), static_cast<int32_t>(x),
-          static_cast<int32_t>(y));
+    Trace(u"Call [%s]->OnMouseRBtnDown( %d, %d )...", NameOrEmpty(top.Peek()), Math_TruncToInt(x),
+          Math_TruncToInt(y));
     return top->OnMouseRBtnDown(x, y, keys);
 }
 
@@ -438,8 +439,8 @@ bool CGLogicVM::FrameRBtnUp(CGLevelFrame* frame, float x, float y, uint32_t keys
     CGCountedRef<CGLevelObject> top;
     top.Adopt(TopWantUI(frame, x, y, 0));
     if (!top) return false;
-    Trace(u"Call [%s]->OnMouseRBtnUp( %d, %d )...", NameOrEmpty(top.Peek()), static_cast<int32_t>(x),
-          static_cast<int32_t>(y));
+    Trace(u"Call [%s]->OnMouseRBtnUp( %d, %d )...", NameOrEmpty(top.Peek()), Math_TruncToInt(x),
+          Math_TruncToInt(y));
     return top->OnMouseRBtnUp(x, y, keys);
 }
 

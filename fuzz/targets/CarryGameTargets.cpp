@@ -2,10 +2,12 @@
 // edge-matching tiles) read through the factory from a level record, a
 // saved state or a saved state with both streams, then saved again and
 // played a little: pick-ups, moves, drops, a new game, an update, a
-// drawing and the skip.
+// drawing as read and one shown with every drawing switch on, and the
+// skip.
 #include <cstdint>
 
 #include "effects/particles/CGeneralParticleSystem.h"
+#include "foundation/CEditParamValue.h"
 #include "fuzz/FuzzFiles.h"
 #include "fuzz/targets/MiniGameInputs.h"
 #include "fuzz/targets/Targets.h"
@@ -17,6 +19,7 @@
 #include "minigames/placement/PlacementKinds.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "scene/LevelObjectFlags.h"
 
 namespace KV3::fuzz {
 namespace {
@@ -33,8 +36,18 @@ bool HoldsCarryGame(CGFile* file) {
     return PeekGameKind(file, kind) && IsCarryGame(kind);
 }
 
+// The game shown and drawn with its drawing switches on (the board's
+// outline, the slot hint), as an editor or a level may set them.
+void CarryGameShow(CGMiniGameLevelObject& game, CGERenderer* renderer) {
+    CEditParamValue on;
+    on.SetBool(true);
+    for (const char16_t* name : {u"m_blDrawRect", u"m_blShowSlot"}) game.SetProperty(name, on);
+    game.m_nFlags |= EGLevObjFlags_Visible;
+    game.Render(renderer);
+}
+
 // Presses, moves and releases over the board, a new game, more of them, an
-// update, a drawing and the skip.
+// update, a drawing as read and one shown, and the skip.
 void CarryGamePlay(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     for (float at : {15.0f, 45.0f, 105.0f, 250.0f}) {
         game.OnMouseMove(at, at, 0);
@@ -49,6 +62,7 @@ void CarryGamePlay(CGMiniGameLevelObject& game, CGERenderer* renderer) {
     game.OnMouseLeave(0.0f, 0.0f, 0);
     game.Update(1, 0.25f);
     game.Render(renderer);
+    CarryGameShow(game, renderer);
     game.Skip();
 }
 

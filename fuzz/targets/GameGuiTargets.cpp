@@ -1,6 +1,7 @@
 // The game GUI controls: an inventory bar, a hidden-object list or a target
 // list read from a window record (kind first) and run against a small level
-// (root frame items, text lines and targets); and their data blocks.
+// (root frame items, text lines and targets, a line replaced during the
+// search); and their data blocks.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -57,8 +58,24 @@ CGLevel* SampleLevel() {
     return level;
 }
 
+// A line of the list replaced during the search, as the logic machine
+// tells the listeners, at a place in view and far out to either side (a
+// level's record places its lines anywhere finite).
+void ReplaceLine(CGLevelFrame* root) {
+    auto* line = new CGTextStringLevelObject();
+    line->SetName(u"found");
+    line->m_nInventoryCategory = 1;
+    line->m_nFlags |= EGLevObjFlags_Visible;
+    for (float x : {30.0f, 1e30f, -1e30f}) {
+        line->SetPosition({x, 500.0f, 0.0f});
+        root->NotifyCmdListeners(EGInvCmd_TextObjectReplaced, line);
+    }
+    line->Release();
+}
+
 // The control bound to the level, laid out, updated, its place query and
-// commands answered, written out and copied; then let go of again.
+// commands answered (a replaced line among them), written out and copied;
+// then let go of again.
 void UseControl(CGUIControl3* control) {
     CGLevel* level = SampleLevel();
     CGLevelFrame* root = level->GetRootFrame();
@@ -69,6 +86,7 @@ void UseControl(CGUIControl3* control) {
     query.m_nCategory = 2;
     root->NotifyCmdListeners(EGInvCmd_PlaceObject, &query);
     root->NotifyCmdListeners(EGInvCmd_Arrange, nullptr);
+    ReplaceLine(root);
     control->OnMouseMove(10.0f, 10.0f, 0);
     control->OnLButtonDown(10.0f, 10.0f, 1);
     if (auto* map = dynamic_cast<CGUIInteractiveMap3*>(control)) map->UpdateFromLevel(level, u'*', true, false);

@@ -6,6 +6,7 @@
 
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
+#include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
@@ -502,8 +503,7 @@ bool CGFourNumbersPuzzleLevelObject::Render(CGERenderer* renderer) {
         EnvGeometry_RenderList(m_arrEnvGeometry, renderer, alpha);
         if (m_blDrawRect) {
             renderer->ApplyTransforms();
-            const auto alphaByte = static_cast<uint32_t>(static_cast<int32_t>(alpha * 255.0f)) & 0xFFu;
-            renderer->DrawRectFrame((alphaByte << 24) | kRectColor, m_rcCellMatrix);
+            renderer->DrawRectFrame(ColorARGB_ScaleAlpha(0xFF000000u | kRectColor, alpha), m_rcCellMatrix);
         }
         for (Tile* tile : m_arrPuzzle) {
             if (tile != m_pCarried.Peek()) QueueTile(*tile, renderer, alpha, nullptr);

@@ -7,6 +7,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/placement/PlacementRules.h"
@@ -149,8 +150,9 @@ int32_t CGGameRotateRectLevelObject::BlockAt(float x, float y) const {
     if (!(point.x >= 0.0f && point.x <= width && point.y >= 0.0f && point.y <= height)) return -1;
     const float w = width / static_cast<float>(m_nCols);
     const float h = height / static_cast<float>(m_nRows);
-    int32_t col = static_cast<int32_t>(point.x / w);
-    int32_t row = static_cast<int32_t>(point.y / h);
+    // A cell size that rounds to 0 gives an infinite quotient: saturated.
+    int32_t col = Math_TruncToInt(point.x / w);
+    int32_t row = Math_TruncToInt(point.y / h);
     col = col >= m_nCols ? m_nCols - 1 : col;
     row = row >= m_nRows ? m_nRows - 1 : row;
     return BlockInCell(row, col, point.x - w * static_cast<float>(col), point.y - h * static_cast<float>(row), w, h);

@@ -65,6 +65,8 @@ const SFinding kFindings[] = {
     {"number_objects-levers-slow-save", "number_objects", false, "polygon levers saved again"},
     {"curves-spline-integral-slow", "curves", true,
      "a spline over -FLT_MAX .. 1e-5 clamped to 1e30 with the largest cache, whose steps never settle"},
+    {"carry_games-numbers-outline-alpha-cast", "carry_games", true,
+     "an edge-matching board whose outline is drawn at a largest alpha far beyond 1"},
 };
 
 std::filesystem::path FindingsFolder() {

@@ -193,6 +193,40 @@ TEST_F(ISpyList, AReplacedLineOutOfViewMovesTheViewByWholeColumns) {
     EXPECT_EQ(list->GetViewCentre().x, 50.0f);
 }
 
+// Areas and line positions far beyond the int32 range, all finite values a
+// record or a level accepts: the column count saturates, so the view moves
+// the right way (a bare conversion is undefined there).
+TEST_F(ISpyList, AReplacedLineFarOutMovesTheViewByASaturatedCount) {
+    struct Case {
+        const char* name;
+        float areaRight;
+        CGVector3 line;
+        int direction;  // of the view centre's move along x
+    };
+    const Case cases[] = {
+        {"an area 1e30 wide, the line below it", 1e30f, {10.0f, 500.0f, 0.0f}, -1},
+        {"a line at x 1e30", 100.0f, {1e30f, 20.0f, 0.0f}, 1},
+        {"a line at x -1e30", 100.0f, {-1e30f, 20.0f, 0.0f}, -1},
+        {"a line at x 1e30 in an area 1e30 wide", 1e30f, {1e30f, 500.0f, 0.0f}, 1},
+    };
+    for (int32_t i = 0; i < 4; ++i) AddEntry(std::u16string(1, u'a' + i).c_str());
+    Held<CItem> line(new CItem(u"r", CGUIISpyList3::kTextLineClass, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->m_rcArea = {0.0f, 0.0f, c.areaRight, 40.0f, 0.0f};
+        list->Layout();
+        const float before = list->GetViewCentre().x;
+        line->m_vPos = c.line;
+        scene.root->NotifyCmdListeners(EGInvCmd_TextObjectReplaced, line.get());
+        const float after = list->GetViewCentre().x;
+        if (c.direction > 0) {
+            EXPECT_GT(after, before);
+        } else {
+            EXPECT_LT(after, before);
+        }
+    }
+}
+
 TEST_F(ISpyList, CopiesFromAnotherKindThanTheBarKeepTheBaseDefaults) {
     list->m_blContentOrientationVert = true;
     list->m_fScrollTime = 3.0f;

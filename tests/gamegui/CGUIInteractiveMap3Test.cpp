@@ -2,7 +2,9 @@
 // pending paths), hovering, commands and mouse rules.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGStringArray.h"
@@ -204,6 +206,36 @@ TEST_F(InteractiveMap, TheReleaseOrThePressSendsItsOwnLocation) {
     map->OnMouseLeave(0);
     EXPECT_EQ(map->GetHovered(), -1);
     EXPECT_EQ(map->GetStateFlags(), static_cast<uint32_t>(GUICtrlState_Normal));
+}
+
+// The active area's outline takes the normal colour with its alpha byte
+// scaled by the map's alpha; an alpha far beyond 1 (a window record takes
+// any finite one) gives a byte, not a conversion out of range.
+TEST_F(InteractiveMap, TheActiveAreaOutlineScalesItsAlphaByTheMaps) {
+    map->m_blDrawActiveRect = true;
+    map->m_dwColorN = 0xFF00FF00u;
+    map->m_rcActiveArea = {0.0f, 0.0f, 40.0f, 20.0f, 0.0f};
+    struct Case {
+        float alpha;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{1.0f, 0xFF00FF00u}, Case{0.5f, 0x7F00FF00u}, Case{1e10f, 0xFF00FF00u},
+                          Case{1e30f, 0xFF00FF00u}}) {
+        SCOPED_TRACE(c.alpha);
+        map->m_fAlpha = c.alpha;
+        ASSERT_TRUE(renderer->BeginScene());
+        Device().ClearRecord();
+        ASSERT_TRUE(map->Render(renderer.get()));
+        ASSERT_TRUE(renderer->EndScene());
+        std::vector<uint32_t> outlines;
+        for (const auto& draw : Draws()) {
+            if (draw.primitive != plat::gfx::PrimitiveType::LineList) continue;
+            CVertexCT1 first{};
+            std::memcpy(&first, draw.vertices.data(), sizeof first);
+            outlines.push_back(first.color);
+        }
+        EXPECT_EQ(outlines, std::vector<uint32_t>{c.colour});
+    }
 }
 
 TEST_F(InteractiveMap, CopiesShareTheLocationsAndKeepTheirOwnMessages) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/CEditParamValue.h"
 #include "gamegui/CGUIMap3.h"
@@ -150,6 +151,32 @@ TEST_F(MapViewDrawing, DrawingSetsAndRestoresTheViewportAndProjection) {
     ASSERT_TRUE(map->Render(renderer.get()));
     for (const plat::gfx::Command& command : Device().Record()) {
         EXPECT_FALSE(std::holds_alternative<plat::gfx::cmd::SetViewport>(command));
+    }
+}
+
+// Draw rects far beyond the int range (finite, so a record takes them) give
+// viewports held at the int ends, which no screen holds: the map's own
+// viewport is refused and the screen's comes back as it was.
+TEST_F(MapViewDrawing, ADrawRectFarOutSetsNoViewportOfItsOwn) {
+    ASSERT_NE(Create(), nullptr);
+    CountedTree<CGUIMap3> map(NewMap());
+    const CGERViewport before = renderer->GetViewport();
+    const CGRect rects[] = {{-1e30f, 100.0f, 300.0f, 200.0f, 0.0f},
+                            {100.0f, 100.0f, 1e30f, 200.0f, 0.0f},
+                            {100.0f, -1e30f, 300.0f, 1e30f, 0.0f}};
+    for (const CGRect& rect : rects) {
+        SCOPED_TRACE(testing::Message() << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom);
+        map->m_rcMapDrawRect = rect;
+        Device().ClearRecord();
+        ASSERT_TRUE(map->Render(renderer.get()));
+        std::vector<plat::gfx::Viewport> set;
+        for (const plat::gfx::Command& command : Device().Record()) {
+            if (const auto* viewport = std::get_if<plat::gfx::cmd::SetViewport>(&command))
+                set.push_back(viewport->viewport);
+        }
+        ASSERT_EQ(set.size(), 1u) << "only the screen's viewport again";
+        EXPECT_EQ(set[0].width, 1366u);
+        EXPECT_EQ(renderer->GetViewport(), before);
     }
 }
 

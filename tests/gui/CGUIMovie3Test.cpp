@@ -16,6 +16,8 @@
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
+#include "movie/CGContainerMovieLayer.h"
+#include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
 #include "render/CGERenderer.h"
 #include "tests/foundation/EditParamsConformance.h"
@@ -57,6 +59,23 @@ std::vector<uint8_t> CaptionMovieBytes() {
     Counted<CGMovieChunk> chunk(new CGMovieChunk());
     Counted<CGTextMovieLayer> text(new CGTextMovieLayer());
     chunk->AddChild(text.get());
+    movie->AddChunk(chunk.get());
+    std::vector<uint8_t> bytes = RecordBytes([&](CGFile& file) { return movie->Save(&file); });
+    movie->Clear();
+    return bytes;
+}
+
+// The bytes of a one-chunk movie of pictures: a simple layer at the top and
+// a container at the top holding another.
+std::vector<uint8_t> PictureMovieBytes() {
+    Counted<CGMovie> movie(new CGMovie());
+    Counted<CGMovieChunk> chunk(new CGMovieChunk());
+    Counted<CGSimpleMovieLayer> picture(new CGSimpleMovieLayer());
+    Counted<CGContainerMovieLayer> box(new CGContainerMovieLayer());
+    Counted<CGSimpleMovieLayer> inner(new CGSimpleMovieLayer());
+    chunk->AddChild(picture.get());
+    chunk->AddChild(box.get());
+    box->AddChild(inner.get());
     movie->AddChunk(chunk.get());
     std::vector<uint8_t> bytes = RecordBytes([&](CGFile& file) { return movie->Save(&file); });
     movie->Clear();
@@ -173,6 +192,25 @@ TEST_F(GuiMovie, ACaptionFadesWithItsWindow) {
         window->m_fFadeFactor = fade;
         ASSERT_TRUE(control->Render(renderer.get()));
         EXPECT_FLOAT_EQ(caption->GetEffectiveAlpha(), fade);
+    }
+}
+
+// The film's pictures fade with the window as its words do, at the top and
+// inside a container alike.
+TEST_F(GuiMovie, APictureFadesWithItsWindow) {
+    folder.WriteBytes("pictures.vs", PictureMovieBytes());
+    ASSERT_TRUE(control->LoadMovie(u"pictures.vs", nullptr, 0));
+    CGMovieChunk* chunk = control->PeekMovie()->PeekChunk(0);
+    ASSERT_NE(chunk, nullptr);
+    ASSERT_EQ(chunk->GetChildCount(), 2);
+    CGMovieLayer* picture = chunk->PeekLayer(0);
+    Counted<CGMovieLayer> inner(chunk->PeekLayer(1)->GetChild(0));
+    ASSERT_NE(inner.get(), nullptr);
+    for (const float fade : {1.0f, 0.5f, 0.0f}) {
+        window->m_fFadeFactor = fade;
+        ASSERT_TRUE(control->Render(renderer.get()));
+        EXPECT_FLOAT_EQ(picture->GetEffectiveAlpha(), fade);
+        EXPECT_FLOAT_EQ(inner->GetEffectiveAlpha(), fade);
     }
 }
 

@@ -106,6 +106,54 @@ TEST_F(GuiSlider, TheKnobFollowsThePointerWhereverTheSliderIsPlaced) {
     EXPECT_EQ(slider->OnLButtonDown(75, 50, 1) & GUIMouse_Took, 0) << "left of the track is off the slider";
 }
 
+// A knob that draws nothing and remembers the world matrix it was drawn
+// with.
+class CKnobProbe final : public CGExpSimpleGeometryR {
+public:
+    bool Render(CGERenderer* renderer) override {
+        world = renderer->GetWorldMatrix();
+        return true;
+    }
+    CGMatrix world;
+};
+
+CGVector2 Transformed(const CGMatrix& m, float x, float y) {
+    return {x * m.m[0][0] + y * m.m[1][0] + m.m[3][0], x * m.m[0][1] + y * m.m[1][1] + m.m[3][1]};
+}
+
+// Scaled sliders in scaled windows: a press on the track through the window
+// puts the knob (made around the track's centre) under the pointer.
+TEST_F(GuiSlider, TheKnobIsDrawnUnderThePointerAtAnyScale) {
+    Counted<CKnobProbe> knob(new CKnobProbe());
+    slider->SetPart(CGUIRangeCtrl3::kPartKnob, knob.get());
+    slider->m_vPos = {80.0f, 40.0f, 0.0f};
+    window->m_vPos = {30.0f, 20.0f, 0.0f};
+    struct Case {
+        float sliderScale;
+        float windowScale;
+        float along;  // where on the track the press lands, 0 .. 1
+    };
+    const Case cases[] = {{1, 1, 0.25f}, {2, 1, 0.25f}, {0.75f, 1, 0.25f}, {1, 2, 0.75f},
+                          {2, 0.75f, 0.25f}, {0.75f, 2, 0.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slider x" << c.sliderScale << ", window x" << c.windowScale << " at "
+                                        << c.along);
+        slider->m_vScale = {c.sliderScale, c.sliderScale, 1.0f};
+        window->m_fScaleFactor = c.windowScale;
+        CGMatrix toScreen;
+        slider->GetWorldTransform(toScreen);
+        const CGVector2 pointer = Transformed(toScreen, 100.0f * c.along, 10.0f);
+        slider->OnLButtonUp(0, 0, 0);
+        EXPECT_EQ(window->OnLButtonDown(pointer.x, pointer.y, 1) & GUIMouse_Took, GUIMouse_Took);
+        EXPECT_NEAR(slider->GetPosition(), c.along, 1e-5f);
+        renderer->SetWorldMatrix(CGMatrix::Identity());
+        ASSERT_TRUE(window->Render(renderer.get()));
+        const CGVector2 drawn = Transformed(knob->world, 50.0f, 10.0f);
+        EXPECT_NEAR(drawn.x, pointer.x, 1e-3f);
+        EXPECT_NEAR(drawn.y, pointer.y, 1e-3f);
+    }
+}
+
 TEST_F(GuiSlider, DraggingClampsAndTheReleaseIsCaughtAnywhere) {
     slider->OnLButtonDown(50, 10, 1);
     ASSERT_TRUE(slider->IsDragging());

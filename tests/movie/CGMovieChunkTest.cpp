@@ -13,11 +13,14 @@
 #include "foundation/CGMemFile.h"
 #include "foundation/RecordIO.h"
 #include "movie/CGMovie.h"
+#include "movie/CGContainerMovieLayer.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGMovieIntervalFloatParamController.h"
 #include "movie/CGMovieSndController.h"
 #include "movie/CGMovieViewport.h"
 #include "movie/CGSndMovieLayer.h"
+#include "movie/CGVisualMovieLayer.h"
+#include "movie/MovieKinds.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/movie/MovieTestSupport.h"
 #include "tests/support/Counted.h"
@@ -272,6 +275,36 @@ bool ReadChunk(CGFile& file, CGMovieChunk** out = nullptr) {
     chunk->Detach();
     chunk->Release();
     return read;
+}
+
+// The chunk hands the window's alpha to its top-level layers: every drawing
+// kind fades with it there, and inside a top-level container through the
+// container, taking it once.
+TEST(MovieChunk, TheHostAlphaFadesEveryDrawingKindOnceAtAnyDepth) {
+    Movie_RegisterKinds();
+    const int32_t kinds[] = {MovieLayer_Simple,    MovieLayer_Text,      MovieLayer_PS,    MovieLayer_Anim,
+                             MovieLayer_Parallax, MovieLayer_Container, MovieLayer_Video, MovieLayer_Subtitles};
+    for (const int32_t kind : kinds) {
+        for (const bool nested : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << (nested ? " in a container" : " at the top"));
+            Counted<CGMovieChunk> chunk(new CGMovieChunk());
+            Counted<CGMovieLayer> layer(CGMovieLayer::CreateByKind(kind));
+            auto* visual = dynamic_cast<CGVisualMovieLayer*>(layer.get());
+            ASSERT_NE(visual, nullptr);
+            visual->m_fAlpha = 0.8f;
+            Counted<CGContainerMovieLayer> box(new CGContainerMovieLayer());
+            if (nested) {
+                ASSERT_TRUE(box->AddChild(layer.get()));
+                ASSERT_TRUE(chunk->AddChild(box.get()));
+            } else {
+                ASSERT_TRUE(chunk->AddChild(layer.get()));
+            }
+            chunk->SetHostAlpha(0.5f);
+            EXPECT_FLOAT_EQ(layer->GetEffectiveAlpha(), 0.4f);
+            EXPECT_FLOAT_EQ(visual->m_fAlpha, 0.8f) << "the layer's own alpha stays its own";
+            chunk->Detach();
+        }
+    }
 }
 
 TEST(MovieChunk, RecordRoundTripsAndFailsWhenCut) {

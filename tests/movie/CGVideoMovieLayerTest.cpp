@@ -12,6 +12,7 @@
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/CGRect.h"
+#include "movie/CGContainerMovieLayer.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGVideo2Clip.h"
@@ -233,6 +234,38 @@ TEST_F(VideoLayer, HiddenLayersDecodeButDrawNothing) {
         maxU = std::max(maxU, vertex.u);
     }
     EXPECT_FLOAT_EQ(maxU, video->GetExtentU());
+}
+
+// The picture's alpha is its own times the window's times its container's:
+// a film fading with its window fades its video too.
+TEST_F(VideoLayer, TheDrawnAlphaTakesTheWindowsAndTheContainersAlpha) {
+    CGVideoMovieLayer* video = Open(u"clip.ogv");
+    ASSERT_TRUE(video->IsVideoOpen());
+    ASSERT_TRUE(renderer->BeginScene());
+    video->Update(0.1f);
+    video->m_dwColor = 0xFF102030u;
+    video->m_fAlpha = 0.5f;
+    video->SetHostAlpha(0.5f);
+    Counted<CGContainerMovieLayer> box(new CGContainerMovieLayer());
+    struct Case {
+        bool inBox;
+        float boxAlpha;
+        double drawnAlpha;
+    };
+    for (const Case& c : {Case{false, 1.0f, 63.75}, Case{true, 0.5f, 31.875}}) {
+        SCOPED_TRACE(c.inBox ? "in a container" : "at the top");
+        if (c.inBox) {
+            ASSERT_TRUE(box->AddChild(video));
+        }
+        box->m_fAlpha = c.boxAlpha;
+        ASSERT_TRUE(video->Render(renderer.get()));
+        CVertexCT1 vertex;
+        ASSERT_GE(Draws().back().vertices.size(), sizeof vertex);
+        std::memcpy(&vertex, Draws().back().vertices.data(), sizeof vertex);
+        EXPECT_NEAR(static_cast<double>(vertex.color >> 24), c.drawnAlpha, 1.0);
+        EXPECT_EQ(vertex.color & 0x00FFFFFFu, 0x102030u);
+    }
+    EXPECT_TRUE(box->RemoveChild(video));
 }
 
 TEST_F(VideoLayer, AfterAResetTheOutputIsBlackUntilTheNextFrame) {

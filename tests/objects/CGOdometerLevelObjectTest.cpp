@@ -317,6 +317,61 @@ TEST(CGOdometerLevelObjectTest, ARecordHoldingTheSpinMarkerLandsOnZero) {
     EXPECT_EQ(odometer->m_fCurNumber, 0.0f);
 }
 
+// Records whose numbers the two wheels cannot show, each accepted by the
+// reader: the odometer comes to rest on a number the wheels show, and a
+// later count still moves it.
+TEST(CGOdometerLevelObjectTest, ARecordNumberBeyondTheWheelsLandsOnOneTheyShow) {
+    Objects_RegisterKinds();
+    struct Case {
+        const char* what;
+        bool dependent;
+        float current;
+        int32_t finish;
+        float rest;
+    };
+    const Case cases[] = {
+        {"spinning, current 1e9", false, 1e9f, 0, 0.0f},
+        {"spinning, current 5e5 past the spin's own finish", false, 5e5f, 42, 42.0f},
+        {"spinning, current at the spin's own finish", false, 1e5f, 7, 7.0f},
+        {"rolling, current 1e9", true, 1e9f, 42, 42.0f},
+        {"rolling, current 100", true, 100.0f, 42, 42.0f},
+        {"rolling, current -7", true, -7.0f, 30, 30.0f},
+        {"rolling, finish 5e5", true, 0.0f, 500000, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eventtest::RecordBuilder b;
+        b.Int(EGLevObjCLSID_Odometer);
+        objtest::WriteCommonFields(b, 38);
+        b.Int(2).Str(u"odo_a").Vec({1.0f, 2.0f, 3.0f}).Float(1.0f).Str(u"").Float(100.0f);
+        b.Int(static_cast<int32_t>(0xFFFFFFFFu)).Int(0).Int(static_cast<int32_t>(0xFFFFFFFFu));
+        b.Float(0.0f).Float(0.0f).Float(40.0f).Float(20.0f).Float(0.0f).Int(2).Byte(c.dependent);
+        b.Float(c.current).Int(c.finish);
+        Held<CGLevelObject> read(objtest::ObjectFromBytes(b.Bytes()));
+        auto* odometer = dynamic_cast<CGOdometerLevelObject*>(read.get());
+        ASSERT_NE(odometer, nullptr);
+        RunUntilStill(*odometer, 0.1f);
+        EXPECT_EQ(odometer->m_fCurNumber, c.rest);
+        EXPECT_LE(odometer->m_nFinishNumber, 99);
+        Held<CGCounterEvent> add = OdometerCounter(CGCounterEvent::kOpAdd, 3);
+        odometer->ExecuteEvent(add.get());
+        RunUntilStill(*odometer, 0.05f);
+        EXPECT_GE(odometer->m_fCurNumber, c.rest + 3.0f) << "a count moves it";
+        EXPECT_LT(odometer->m_fCurNumber, c.rest + 3.5f);
+    }
+    // A counter set beyond the wheels while rolling rests on 0, as the
+    // spinning wheels do, and counts on from there.
+    Held<CGOdometerLevelObject> rolling = NewOdometer(true);
+    Held<CGCounterEvent> set = OdometerCounter(CGCounterEvent::kOpSet, 1000);
+    rolling->ExecuteEvent(set.get());
+    EXPECT_EQ(rolling->m_fCurNumber, 0.0f);
+    Held<CGCounterEvent> add = OdometerCounter(CGCounterEvent::kOpAdd, 3);
+    rolling->ExecuteEvent(add.get());
+    RunUntilStill(*rolling, 0.05f);
+    EXPECT_GE(rolling->m_fCurNumber, 3.0f);
+    EXPECT_LT(rolling->m_fCurNumber, 3.5f);
+}
+
 TEST(CGOdometerLevelObjectTest, StateHoldsEveryFieldAndASpinIsSavedAsItsTarget) {
     Objects_RegisterKinds();
     Held<CGOdometerLevelObject> odometer = FilledOdometer();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/MathConvert.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGEvent.h"
@@ -52,8 +53,8 @@ public:
         m_Journal.push_back("inside:" + std::to_string(automatic));
     }
     void OnMouseClickProcessed(uint32_t result, float x, float y, uint32_t keys) override {
-        m_Journal.push_back("click:" + std::to_string(result) + "@" + std::to_string(static_cast<int>(x)) + "," +
-                            std::to_string(static_cast<int>(y)) + "/" + std::to_string(keys));
+        m_Journal.push_back("click:" + std::to_string(result) + "@" + std::to_string(Math_TruncToInt(x)) + "," +
+                            std::to_string(Math_TruncToInt(y)) + "/" + std::to_string(keys));
     }
     void OnHint(int32_t kind) override { m_Journal.push_back("hint:" + std::to_string(kind)); }
     void OnExecPredicate(CGProduction* production) override {

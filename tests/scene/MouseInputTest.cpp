@@ -237,6 +237,39 @@ TEST(MouseInputTest, ARightPressReturnsTheHeldObjectHome) {
     }
 }
 
+// A level's command can press anywhere ("1e30" reads as a finite float): the
+// click and drop roads reach the object under it and journal the press
+// with its coordinates held at the int32 ends.
+TEST(MouseInputTest, APressSentFarOutReachesTheObjectUnderIt) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        bool holding;
+        const char* mustJournal;
+    };
+    const uint32_t wantUI = kShown | EGLevObjFlags_WantUI;
+    const Case cases[] = {
+        {"press handler", wantUI, false, "obj.down"},
+        {"drop handler", wantUI | EGLevObjFlags_WantDropObjects, true, "obj.drop(key)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MouseRig rig;
+        rig.Probe(*rig.zoom, u"obj", 1.0f, c.flags);
+        rig.Activate(rig.zoom.get());
+        if (c.holding) {
+            MouseProbe* key = rig.Probe(*rig.root, u"key", 0.0f, kShown | EGLevObjFlags_UILogicDrag);
+            ASSERT_TRUE(rig.vm->AttachCursorObject(key, rig.root.get()));
+        }
+        Held<CGCmdEvent> press = Command(EGCEC_SendMouseLBtnDown);
+        press->m_strArg1.Assign(u"1e30");
+        press->m_strArg2.Assign(u"-1e30");
+        rig.vm->SendEvent(press.get(), rig.zoom.get());
+        EXPECT_TRUE(rig.Journalled(c.mustJournal)) << Joined(rig.journal);
+        EXPECT_EQ(rig.vm->GetPressX(), 1e30f);
+    }
+}
+
 TEST(MouseInputTest, HoverConfirmedByTheActiveFrameSurvivesTheRootsMiss) {
     MouseRig rig;
     MouseProbe* near = rig.Probe(*rig.zoom, u"near", 1.0f, kShown | EGLevObjFlags_WantUI);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "minigames/placement/CGFourNumbersPuzzleLevelObject.h"
@@ -130,6 +131,38 @@ TEST_F(CarryGameDeviceDrawTest, TheBoardDrawsItsTilesOutlineAndSceneryOnlyWithAT
         << "six tray tiles over one another in a level each, the fixed tile apart sharing the first, one scenery piece";
     game->m_blDrawRect = true;
     EXPECT_GT(Drawn(*game.get()), 7u) << "and the outline";
+    game->CleanUp();
+}
+
+// The outline's alpha byte is the game's alpha x 255 truncated, its low
+// eight bits kept; a largest alpha far beyond 1 (the object record takes
+// any finite one and starts the game at it) saturates instead of leaving
+// the int range.
+TEST_F(CarryGameDeviceDrawTest, TheBoardOutlineTakesTheGamesAlphaAsAByte) {
+    Held<CGFourNumbersPuzzleLevelObject> game(new CGFourNumbersPuzzleLevelObject());
+    game->m_rcCellMatrix = {0.0f, 0.0f, 60.0f, 40.0f, 0.0f};
+    game->SetGridSize(3, 2, true);
+    game->m_pTileGeometry.Assign(Square(0.0f, 0.0f).get());
+    game->m_blDrawRect = true;
+    struct Case {
+        float alpha;
+        uint32_t colour;
+    };
+    const Case cases[] = {{1.0f, 0xFFFF8040u}, {0.5f, 0x7FFF8040u}, {1e7f, 0xFFFF8040u}, {1e30f, 0xFFFF8040u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        game->m_fMaxAlphaValue = c.alpha;
+        game->m_fCurAlpha = c.alpha;
+        Drawn(*game.get());
+        std::vector<uint32_t> outlines;
+        for (const auto& draw : Draws()) {
+            if (draw.primitive != plat::gfx::PrimitiveType::LineList) continue;
+            CVertexCT1 first{};
+            std::memcpy(&first, draw.vertices.data(), sizeof first);
+            outlines.push_back(first.color);
+        }
+        EXPECT_EQ(outlines, std::vector<uint32_t>{c.colour});
+    }
     game->CleanUp();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,19 @@ TEST(RotateRectGame, APointPicksItsBlockByTheDiagonalOrTheNearestCorner) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         EXPECT_EQ(rotate.As<CGGameRotateRectLevelObject>()->BlockAt(c.x, c.y), c.rotate);
         EXPECT_EQ(simple.As<CGGameRotateRectLevelObject>()->BlockAt(c.x, c.y), c.simple);
+    }
+}
+
+// A board the size of the smallest float (a record takes it) has cells
+// that round to nothing: its corners still pick the corner blocks.
+TEST(RotateRectGame, ABoardTooSmallForItsCellsPicksItsCornerBlocks) {
+    for (int32_t kind : {kRotate, kSimple}) {
+        SCOPED_TRACE(kind);
+        MiniGameDriver game = Board(kind);
+        const float tiny = std::numeric_limits<float>::denorm_min();
+        game.Set(u"m_rcGame", kv3test::RectValue({0.0f, 0.0f, tiny, tiny, 0.0f}));
+        EXPECT_EQ(game.As<CGGameRotateRectLevelObject>()->BlockAt(0.0f, 0.0f), 0);
+        EXPECT_EQ(game.As<CGGameRotateRectLevelObject>()->BlockAt(tiny, tiny), 10);
     }
 }
 
