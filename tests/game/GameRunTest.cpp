@@ -213,6 +213,7 @@ TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
         {u"text hello there", true, InputStep::Kind::Text, 0, 0},
         {u"check state 14", true, InputStep::Kind::CheckState, 14, 0},
         {u"check variable door_open 1", true, InputStep::Kind::CheckVariable, 1, 0},
+        {u"check penalty 0", true, InputStep::Kind::CheckPenalty, 0, 0},
         {u"close", true, InputStep::Kind::Close, 0, 0},
         {u"click point 380 190", true, InputStep::Kind::ClickPoint, 380, 190},
         {u"capture hub_1", true, InputStep::Kind::Capture, 0, 0},
@@ -228,6 +229,8 @@ TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
         {u"key Hyper", false, {}, 0, 0},
         {u"key F13", false, {}, 0, 0},
         {u"check variable v 2", false, {}, 0, 0},
+        {u"check penalty 2", false, {}, 0, 0},
+        {u"check penalty", false, {}, 0, 0},
         {u"click object Manor", false, {}, 0, 0},
         {u"text", false, {}, 0, 0},
     };
@@ -646,6 +649,28 @@ TEST_F(ScriptOnLevelTest, ChecksReadTheLevelsVariables) {
         EXPECT_EQ(runner.HasFailed(), c.failed) << plat::Utf16ToUtf8(c.script);
         EXPECT_EQ(logic->ExitCode(), c.failed ? 1 : 0);
     }
+}
+
+
+TEST_F(ScriptOnLevelTest, ChecksSeeTheClickPenalty) {
+    struct Case {
+        bool penalty;
+        const char16_t* script;
+        bool failed;
+    } cases[] = {
+        {false, u"check penalty 0\n", false},
+        {false, u"check penalty 1\n", true},
+        {true, u"check penalty 1\n", false},
+        {true, u"check penalty 0\n", true},
+    };
+    for (const Case& c : cases) {
+        InputScriptRunner runner = Runner(c.script);
+        logic->g_bExit = false;
+        logic->g_bClickPenalty = c.penalty;
+        runner.OnFrame(*logic);
+        EXPECT_EQ(runner.HasFailed(), c.failed) << plat::Utf16ToUtf8(c.script) << " with penalty " << c.penalty;
+    }
+    logic->g_bClickPenalty = false;
 }
 
 }  // namespace

@@ -29,12 +29,12 @@ inline constexpr const char16_t* kSampleClickPenaltyBadge = u"click_penalty.png"
 // How long the penalty shows before it reports "Complete": the seconds
 // its fade-out takes.
 inline constexpr float kSampleClickPenaltySeconds = 2.5f;
-// The scene's area in the design (the level's area of the centred 1024 x
-// 768 GUI space moved right by its 171-pixel offset), and the badge's side.
-inline constexpr float kSampleClickPenaltyLeft = 183.0f;
-inline constexpr float kSampleClickPenaltyTop = 60.0f;
-inline constexpr float kSampleClickPenaltyRight = 1183.0f;
-inline constexpr float kSampleClickPenaltyBottom = 670.0f;
+// The scene's opening in the display's frame (inside the strips of
+// SampleHud_Border) in the design, and the badge's side.
+inline constexpr float kSampleClickPenaltyLeft = 160.0f;
+inline constexpr float kSampleClickPenaltyTop = 0.0f;
+inline constexpr float kSampleClickPenaltyRight = 1236.0f;
+inline constexpr float kSampleClickPenaltyBottom = 668.0f;
 inline constexpr float kSampleClickPenaltyBadgeSide = 256.0f;
 
 }  // namespace kv3tools
