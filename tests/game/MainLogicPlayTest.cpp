@@ -5,6 +5,7 @@
 
 #include "effects/CGEffect.h"
 #include "effects/logic/CGEffectEvent.h"
+#include "platform/os/Cursor.h"
 #include "platform/os/Text.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
@@ -140,8 +141,13 @@ TEST_F(PlayTest, EveryPenaltyEndsWithItsEffectOrAfterItsBound) {
         ASSERT_EQ(logic->g_antiClick.PeekEffect() != nullptr, c.sample || c.silent);
         // Twice: a second penalty lasts as long as the first.
         for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(plat::Cursor::IsShowing());
             for (int i = 0; i < 5; ++i) Miss();
             ASSERT_TRUE(logic->g_bClickPenalty);
+            EXPECT_FALSE(plat::Cursor::IsShowing()) << "the pointer goes at once";
+            // A cursor request meanwhile (the scene's or a window's) keeps it hidden.
+            logic->g_pRenderer->SetCursor(u"default");
+            EXPECT_FALSE(plat::Cursor::IsShowing());
             float lasted = 0.0f;
             while (logic->g_bClickPenalty && lasted < 60.0f) {
                 logic->Update(0.1f);
@@ -149,6 +155,7 @@ TEST_F(PlayTest, EveryPenaltyEndsWithItsEffectOrAfterItsBound) {
             }
             EXPECT_NEAR(lasted, c.seconds, 0.15f) << "round " << round;
             EXPECT_TRUE(logic->g_pRenderer->IsCursorShown());
+            EXPECT_TRUE(plat::Cursor::IsShowing()) << "the pointer comes back";
             EXPECT_TRUE(logic->g_pGUIManager->GetFlags() & KV3::CGUIManager3::kLevelInput);
         }
         EXPECT_EQ(Count(Log(), "did not report \"Complete\"") - cutBefore, c.silent ? 2u : 0u);
