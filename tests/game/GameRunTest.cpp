@@ -33,6 +33,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Counted.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplescreens/SampleScreens.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
@@ -58,12 +59,17 @@ protected:
 };
 
 TEST_F(RunTest, ScriptsEndTheRunWithTheirOutcome) {
+    // Past its logos the game needs its main menu's window.
+    std::string error;
+    ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
     struct Case {
         const char* script;
         int32_t code;
         const char* logLine;
     } cases[] = {
-        {"# to the menu\nwait state 10 2000\ncheck state 10\n", 0, "Input script: finished"},
+        {"# to the menu, past the notice of a start without sound output\nwait window wnd_msgbox 2000\n"
+         "click control wnd_msgbox\\btn_ok\nwait state 10 2000\ncheck state 10\n",
+         0, "Input script: finished"},
         {"wait frames 3\nkey Escape\ntext ok\n", 0, "Input script: finished"},
         {"wait state 10 2000\njump 3\n", 1, "input script line 2: cannot read \"jump 3\""},
         {"wait state 14 5\n", 1, "Input script line 1: the state did not come"},
