@@ -4,6 +4,7 @@
 #include "effects/CGEffect.h"
 #include "effects/logic/CGEffectEvent.h"
 #include "foundation/CGMatrix.h"
+#include "foundation/GLog.h"
 #include "render/CGERenderer.h"
 
 using namespace KV3;
@@ -38,6 +39,7 @@ void CAntiClickeffect::Clear() {
 void CAntiClickeffect::Start(CGSndManager* sound) {
     if (sound) sound->PlaySound(u"ho_wrong");
     m_blFinished = false;
+    m_fElapsed = 0.0f;
     CGEffect* effect = m_pEffect.Peek();
     if (!effect) return;
     effect->Reset();
@@ -45,7 +47,17 @@ void CAntiClickeffect::Start(CGSndManager* sound) {
 }
 
 void CAntiClickeffect::Tick(float dt) {
+    const bool wasFinished = IsFinished();
+    if (dt > 0.0f) m_fElapsed += dt;
     if (m_pEffect) m_pEffect->Tick(dt);
+    if (!wasFinished && !m_blFinished && m_pEffect && IsFinished()) {
+        GLog_Write(nullptr, u"CAntiClickeffect: the effect did not report \"Complete\" within %f s; the penalty ends",
+                   kLongestPenalty);
+    }
+}
+
+bool CAntiClickeffect::IsFinished() const {
+    return m_blFinished || m_fElapsed >= (m_pEffect ? kLongestPenalty : kPenaltyWithoutEffect);
 }
 
 void CAntiClickeffect::Render(CGERenderer* renderer) {

@@ -10,9 +10,14 @@ class CGSndManager;
 // The host of the click-penalty effect: it holds the effect loaded from
 // "ClickPenalty.fx" (may be absent) and learns from it when the penalty
 // animation is over. The effect reports that with the command "Complete"
-// addressed to its external handler.
+// addressed to its external handler. A penalty always ends: without an
+// effect it lasts kPenaltyWithoutEffect seconds, and an effect that never
+// reports "Complete" is cut at kLongestPenalty.
 class CAntiClickeffect : public KV3::IGEffectExternalHandler {
 public:
+    static constexpr float kPenaltyWithoutEffect = 3.0f;
+    static constexpr float kLongestPenalty = 5.0f;
+
     CAntiClickeffect();
     ~CAntiClickeffect();
     CAntiClickeffect(const CAntiClickeffect&) = delete;
@@ -28,15 +33,18 @@ public:
     void Clear();
 
     // Plays "ho_wrong", resets the effect, then hides it (the effect shows
-    // itself through its own logic) and clears the finished flag.
+    // itself through its own logic), clears the finished flag and starts
+    // the penalty's clock.
     void Start(KV3::CGSndManager* sound);
+    // Ticks the effect and the penalty's clock.
     void Tick(float dt);
     // Draws the effect with the world moved to the centred design area.
     void Render(KV3::CGERenderer* renderer);
     void OnReleaseResources(int32_t resourceType);
     void OnCreateResources(int32_t resourceType);
 
-    bool IsFinished() const { return m_blFinished; }
+    // The effect reported "Complete", or the penalty has lasted its bound.
+    bool IsFinished() const;
 
     void OnDetach() override;
     void OnEffectEvent(KV3::CGEffect* source, KV3::CGEffectEvent* event) override;
@@ -44,4 +52,5 @@ public:
 private:
     KV3::CGCountedRef<KV3::CGEffect> m_pEffect;
     bool m_blFinished = false;
+    float m_fElapsed = 0.0f;
 };

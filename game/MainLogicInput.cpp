@@ -250,7 +250,11 @@ void CMainLogic::StartClickPenalty() {
     g_antiClick.Start(g_pSndManager.Peek());
     g_bClickPenalty = true;
     g_nQuickClicks = 0;
-    if (g_pRenderer) g_pRenderer->SetCursorShown(false);
+    // The pointer goes at once, not at the next cursor request.
+    if (g_pRenderer) {
+        g_pRenderer->SetCursorShown(false);
+        g_pRenderer->UpdateCursor();
+    }
 }
 
 void CMainLogic::StopClickPenalty() {

@@ -30,6 +30,7 @@ namespace {
 constexpr char16_t kStartupBanner[] = u"\n\t-----------------CMainLogic::StartupInit()-----------------\n";
 constexpr char16_t kClosingBanner[] =
     u"\n\t+++++++++++++++++++++++++++++++++++++++++++++++++++++++++++\n\n\n";
+constexpr const char16_t* kStepScriptFile = u"script_survey.map";
 constexpr char16_t kExitClosingBanner[] =
     u"\n\t++++++++++++++++++++++++++++++++++++++++++++++++++++++++++\n\n\n";
 
@@ -221,7 +222,12 @@ bool CMainLogic::OnGameStart() {
     }
     g_pStepScript.Adopt(new CStrLocTable());
     ChangeToDataFolder();
-    CStrLocTable::Load(u"script_survey.map", g_pStepScript.Peek(), false);
+    // Without its steps the game has nothing to play: the start ends here.
+    if (!CStrLocTable::Load(kStepScriptFile, g_pStepScript.Peek(), false)) {
+        GLog_Write(nullptr, u"CMainLogic::OnGameStart(): the step script \"%s\" cannot be read; the game cannot start",
+                   kStepScriptFile);
+        return false;
+    }
     SetState(kStateLogo1FadeIn);
     GLog_Write(nullptr, kClosingBanner);
     g_bStarted = true;

@@ -187,9 +187,11 @@ void CGERCursorList::SetCursorByString(const CGString& name) {
 }
 
 void CGERCursorList::UpdateCursor() {
+    // Hidden once however often it is asked while hidden: the single raise
+    // below brings the pointer back when it may show again.
     if (m_pRenderer && !m_pRenderer->IsCursorShown()) {
         plat::Cursor::SetCurrent(nullptr);
-        plat::Cursor::Show(false);
+        if (plat::Cursor::IsShowing()) plat::Cursor::Show(false);
         return;
     }
     const Record* record = GetCurrent();
@@ -197,6 +199,8 @@ void CGERCursorList::UpdateCursor() {
     if (record->image) {
         plat::Cursor::SetCurrent(nullptr);
         record->image->Apply(m_pRenderer);
+        // The picture's cursor shows, as a device cursor does when applied.
+        if (!plat::Cursor::IsShowing()) plat::Cursor::Show(true);
         return;
     }
     if (record->animation && (m_blCustomCursor || !record->system)) {

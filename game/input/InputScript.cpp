@@ -103,6 +103,10 @@ bool ParseCheck(const std::vector<std::u16string>& w, InputStep* step) {
         step->path = w[2];
         return Number(w[3], &step->number) && step->number <= 1;
     }
+    if (w.size() == 3 && w[1] == u"penalty") {
+        step->kind = Kind::CheckPenalty;
+        return Number(w[2], &step->number) && step->number <= 1;
+    }
     return false;
 }
 

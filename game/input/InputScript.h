@@ -22,6 +22,7 @@
 //   close                            the window's close request
 //   check state <n>                  the game state is n
 //   check variable <name> <0|1>      the level's logic variable has the value
+//   check penalty <0|1>              the click penalty runs (1) or not (0)
 //   capture <name>                   the frame just drawn, as the PNG file
 //                                    <name>.png in the script's folder (a
 //                                    name of letters, digits, "_" and "-")
@@ -40,11 +41,12 @@ struct InputStep {
         Text,
         CheckState,
         CheckVariable,
+        CheckPenalty,
         Close,
         Capture,
     };
     Kind kind = Kind::WaitFrames;
-    int32_t number = 0;      // state, frame count, key code, variable value or point x
+    int32_t number = 0;      // state, frame count, key code, checked value or point x
     int32_t frameBound = 0;  // waits; point y
     bool alt = false;        // keys
     std::u16string path;     // window id, control path, frame path, variable name, text, picture name

@@ -148,6 +148,11 @@ bool InputScriptRunner::RunStep(CMainLogic& logic, const InputStep& step) {
             if (value != (step.number != 0)) Fail(logic, step, u"the variable has the other value");
             return !m_blFailed;
         }
+        case Kind::CheckPenalty:
+            if (logic.g_bClickPenalty != (step.number != 0)) {
+                Fail(logic, step, logic.g_bClickPenalty ? u"the click penalty runs" : u"no click penalty runs");
+            }
+            return !m_blFailed;
     }
     return false;
 }

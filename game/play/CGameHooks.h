@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/hud/CHudHooks.h"
 #include "game/play/CStepScript.h"
@@ -61,6 +62,13 @@ public:
     CLevelSaver& Saver() { return m_saver; }
 
 private:
+    // Notes the step about to run; false (back at the menu) without a player
+    // or a script, or when the step already ran since a level last started.
+    bool MayRunStep(const CStepScript& steps);
+    // Logs why the current step cannot run and goes on with the next.
+    void RefuseStep(const char16_t* why);
+    void GoOnToNextStep();
+    void EndStoryWithoutLevel();
     void RunLevelStep();
     void RunMovieStep();
     void RunBookStep();
@@ -104,4 +112,7 @@ private:
     // one entered; the profile's running mark says the search is under way,
     // left or not.
     bool m_bInSearchScene = false;
+    // The step numbers run since a level last started or play last went
+    // back to the menu.
+    std::vector<int32_t> m_arrStepsRun;
 };

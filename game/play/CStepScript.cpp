@@ -53,7 +53,7 @@ int32_t CStepScript::MatchCommand(const char16_t* value) {
     return kNone;
 }
 
-int32_t CStepScript::GetStepCommand() const { return MatchCommand(Value(u"_step_cmd")); }
+int32_t CStepScript::GetStepCommand() const { return MatchCommand(GetStepCommandText()); }
 
 const char16_t* CStepScript::GetStepData() const { return Value(u"_step_data"); }
 

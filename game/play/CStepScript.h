@@ -36,6 +36,8 @@ public:
 
     int32_t StepNumber() const;
     int32_t GetStepCommand() const;
+    // The step's command value as written, or null.
+    const char16_t* GetStepCommandText() const { return Value(u"_step_cmd"); }
     // The command value's index in the table, -1 when none occurs in it.
     static int32_t MatchCommand(const char16_t* value);
     const char16_t* GetStepData() const;

@@ -1,4 +1,5 @@
 // The step executor of the game hooks and the level loading.
+#include <algorithm>
 #include <chrono>
 
 #include "audio/CGSndManager.h"
@@ -58,11 +59,18 @@ void ReleaseLevel(CGCountedRef<CGLevel>& level) {
 
 }  // namespace
 
+// A step the game cannot run is refused with a log line and the story goes
+// on. The steps run since a level last started (or play last went back to
+// the menu) are remembered: one that comes round again would run the same
+// turn again and again without a level to play, so the game goes back to
+// the menu instead; a script that only skips, or whose steps are all
+// refused, cannot hold the game on a black screen.
 void CGameHooks::ExecuteStep() {
     if (!m_logic.g_bStepPending || !m_logic.g_pRenderer) return;
     m_logic.g_bStepPending = false;
     m_logic.g_pRenderer->SetCursor(u"default");
     CStepScript steps = Steps();
+    if (!MayRunStep(steps)) return;
     steps.RaiseBookLimit(steps.GetStepMaxBook());
     switch (steps.GetStepCommand()) {
         case CStepScript::kLevel:
@@ -75,8 +83,7 @@ void CGameHooks::ExecuteStep() {
             RunBookStep();
             break;
         case CStepScript::kNext:
-            steps.NextStep();
-            m_logic.g_bStepPending = true;
+            GoOnToNextStep();
             break;
         case CStepScript::kLoadingScreen:
             RunLoadingScreenStep();
@@ -91,8 +98,43 @@ void CGameHooks::ExecuteStep() {
             FinishChapter(true);
             break;
         default:
+            RefuseStep(u"has no command the game knows");
             break;
     }
+}
+
+bool CGameHooks::MayRunStep(const CStepScript& steps) {
+    const int32_t step = steps.StepNumber();
+    if (step < 0) {
+        GLog_Write(nullptr, u"CMainLogic::ExecuteStep(): no player or no step script: nothing to play");
+        EndStoryWithoutLevel();
+        return false;
+    }
+    if (std::find(m_arrStepsRun.begin(), m_arrStepsRun.end(), step) == m_arrStepsRun.end()) {
+        m_arrStepsRun.push_back(step);
+        return true;
+    }
+    GLog_Write(nullptr, u"CMainLogic::ExecuteStep(): step %d comes round again without a level to play", step);
+    EndStoryWithoutLevel();
+    return false;
+}
+
+void CGameHooks::RefuseStep(const char16_t* why) {
+    CStepScript steps = Steps();
+    const char16_t* command = steps.GetStepCommandText();
+    GLog_Write(nullptr, u"CMainLogic::ExecuteStep(): step %d (\"%s\") %s; the story goes on", steps.StepNumber(),
+               command ? command : u"", why);
+    GoOnToNextStep();
+}
+
+void CGameHooks::GoOnToNextStep() {
+    Steps().NextStep();
+    m_logic.g_bStepPending = true;
+}
+
+void CGameHooks::EndStoryWithoutLevel() {
+    ShowFatal(u"Fatal error! Can't start Level!");
+    ReturnToMenuAfterFailure();
 }
 
 void CGameHooks::ShowFatal(const char16_t* text) { m_logic.ShowMessageBox(text, kWarningCaption, 1, kFatalBoxFlags); }
@@ -115,17 +157,23 @@ int32_t CGameHooks::OpenSavedOrData(CGDiskFile& file, const CGString& saved, con
 void CGameHooks::RunLevelStep() {
     CUserProfile* profile = PeekProfile();
     const char16_t* data = Steps().GetStepData();
-    if (!profile || !data || !*data) return;
+    if (!profile) return;
+    if (!data || !*data) {
+        RefuseStep(u"names no level file");
+        return;
+    }
     const CGString name(data);
     int32_t started = kStepRetry;
     for (int32_t attempt = 0; attempt < 3 && started == kStepRetry; ++attempt) started = StartLevel(*profile, name);
     if (started == kStepNotFound) {
         ShowFatal(u"Fatal error! Level not found!");
-        Steps().NextStep();
-        m_logic.g_bStepPending = true;
+        GoOnToNextStep();
         return;
     }
-    if (started == kStepStarted) return;
+    if (started == kStepStarted) {
+        m_arrStepsRun.clear();
+        return;
+    }
     ShowFatal(u"Fatal error! Can't start Level!");
     ReturnToMenuAfterFailure();
 }
@@ -165,6 +213,7 @@ void CGameHooks::ForgetDamagedSave(CGString& saved) {
 }
 
 void CGameHooks::ReturnToMenuAfterFailure() {
+    m_arrStepsRun.clear();
     m_logic.CleanCurGameState();
     if (m_logic.g_bExit) return;
     m_logic.g_nState = kStateMainMenu;
@@ -185,8 +234,7 @@ void CGameHooks::RunMovieStep() {
     if (CGSndManager* sound = m_logic.g_pSndManager.Peek()) sound->StopMusic();
     const char16_t* file = Steps().GetStepData();
     if (file && DataFileName_IsConfined(file, u"CMainLogic::ExecuteStep")) RunMovieScreen(file, 7);
-    Steps().NextStep();
-    m_logic.g_bStepPending = true;
+    GoOnToNextStep();
 }
 
 void CGameHooks::RunBookStep() {
@@ -195,8 +243,7 @@ void CGameHooks::RunBookStep() {
     steps.RaiseBookLimit(steps.GetStepDataInt());
     CGUIWndStoryBook book(*this);
     book.Run(m_logic.g_pGUIManager.Peek(), false);
-    Steps().NextStep();
-    m_logic.g_bStepPending = true;
+    GoOnToNextStep();
 }
 
 void CGameHooks::RunLoadingScreenStep() {
@@ -206,8 +253,7 @@ void CGameHooks::RunLoadingScreenStep() {
     m_logic.g_bFadeActive = false;
     m_logic.Render();
     loading.Close();
-    Steps().NextStep();
-    m_logic.g_bStepPending = true;
+    GoOnToNextStep();
 }
 
 void CGameHooks::RunSurveyStep() {
@@ -222,11 +268,11 @@ void CGameHooks::RunSurveyStep() {
         return;
     }
     // Without its window the survey cannot end the game: the script goes on.
-    Steps().NextStep();
-    m_logic.g_bStepPending = true;
+    GoOnToNextStep();
 }
 
 void CGameHooks::FinishChapter(bool bonus) {
+    m_arrStepsRun.clear();
     CUserProfile* profile = PeekProfile();
     if (!profile) return;
     if (bonus) {

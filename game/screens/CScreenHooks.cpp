@@ -1,6 +1,7 @@
 #include "game/screens/CScreenHooks.h"
 
 #include "foundation/CStrLocTable.h"
+#include "foundation/GLog.h"
 #include "game/CMainLogic.h"
 #include "game/MainLoop.h"
 #include "game/profiles/CUserProfile.h"
@@ -20,7 +21,14 @@ CScreenHooks::~CScreenHooks() { ReleaseProfile(); }
 
 // ---- IMainLogicHooks ----
 
-void CScreenHooks::RunMainMenu(bool fadeIn, bool intro) { m_menu.Run(m_logic.g_pGUIManager.Peek(), fadeIn, intro); }
+// Without its main menu the game has nothing to offer: a menu window that
+// cannot be opened ends the game, with a line in the log.
+void CScreenHooks::RunMainMenu(bool fadeIn, bool intro) {
+    if (m_menu.Run(m_logic.g_pGUIManager.Peek(), fadeIn, intro)) return;
+    GLog_Write(nullptr, u"CGUIWndMain::Run(): the main menu \"%s\" cannot be opened; the game ends",
+               CGUIWndMain::kWindowFile);
+    m_logic.RequestQuit();
+}
 
 void CScreenHooks::CloseMainMenu() { m_menu.Close(); }
 

@@ -33,6 +33,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Counted.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplescreens/SampleScreens.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
@@ -58,12 +59,17 @@ protected:
 };
 
 TEST_F(RunTest, ScriptsEndTheRunWithTheirOutcome) {
+    // Past its logos the game needs its main menu's window.
+    std::string error;
+    ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
     struct Case {
         const char* script;
         int32_t code;
         const char* logLine;
     } cases[] = {
-        {"# to the menu\nwait state 10 2000\ncheck state 10\n", 0, "Input script: finished"},
+        {"# to the menu, past the notice of a start without sound output\nwait window wnd_msgbox 2000\n"
+         "click control wnd_msgbox\\btn_ok\nwait state 10 2000\ncheck state 10\n",
+         0, "Input script: finished"},
         {"wait frames 3\nkey Escape\ntext ok\n", 0, "Input script: finished"},
         {"wait state 10 2000\njump 3\n", 1, "input script line 2: cannot read \"jump 3\""},
         {"wait state 14 5\n", 1, "Input script line 1: the state did not come"},
@@ -213,6 +219,7 @@ TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
         {u"text hello there", true, InputStep::Kind::Text, 0, 0},
         {u"check state 14", true, InputStep::Kind::CheckState, 14, 0},
         {u"check variable door_open 1", true, InputStep::Kind::CheckVariable, 1, 0},
+        {u"check penalty 0", true, InputStep::Kind::CheckPenalty, 0, 0},
         {u"close", true, InputStep::Kind::Close, 0, 0},
         {u"click point 380 190", true, InputStep::Kind::ClickPoint, 380, 190},
         {u"capture hub_1", true, InputStep::Kind::Capture, 0, 0},
@@ -228,6 +235,8 @@ TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
         {u"key Hyper", false, {}, 0, 0},
         {u"key F13", false, {}, 0, 0},
         {u"check variable v 2", false, {}, 0, 0},
+        {u"check penalty 2", false, {}, 0, 0},
+        {u"check penalty", false, {}, 0, 0},
         {u"click object Manor", false, {}, 0, 0},
         {u"text", false, {}, 0, 0},
     };
@@ -646,6 +655,28 @@ TEST_F(ScriptOnLevelTest, ChecksReadTheLevelsVariables) {
         EXPECT_EQ(runner.HasFailed(), c.failed) << plat::Utf16ToUtf8(c.script);
         EXPECT_EQ(logic->ExitCode(), c.failed ? 1 : 0);
     }
+}
+
+
+TEST_F(ScriptOnLevelTest, ChecksSeeTheClickPenalty) {
+    struct Case {
+        bool penalty;
+        const char16_t* script;
+        bool failed;
+    } cases[] = {
+        {false, u"check penalty 0\n", false},
+        {false, u"check penalty 1\n", true},
+        {true, u"check penalty 1\n", false},
+        {true, u"check penalty 0\n", true},
+    };
+    for (const Case& c : cases) {
+        InputScriptRunner runner = Runner(c.script);
+        logic->g_bExit = false;
+        logic->g_bClickPenalty = c.penalty;
+        runner.OnFrame(*logic);
+        EXPECT_EQ(runner.HasFailed(), c.failed) << plat::Utf16ToUtf8(c.script) << " with penalty " << c.penalty;
+    }
+    logic->g_bClickPenalty = false;
 }
 
 }  // namespace

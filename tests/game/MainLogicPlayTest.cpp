@@ -5,12 +5,15 @@
 
 #include "effects/CGEffect.h"
 #include "effects/logic/CGEffectEvent.h"
+#include "platform/os/Cursor.h"
 #include "platform/os/Text.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
+#include "tools/samplehud/SampleClickPenalty.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/Counted.h"
 
 namespace {
 
@@ -107,6 +110,58 @@ TEST_F(PlayTest, ASixthMissDuringThePenaltyStartsNothingAndTheEffectsEndStopsIt)
     EXPECT_TRUE(logic->g_pGUIManager->GetFlags() & KV3::CGUIManager3::kLevelInput);
     event->Release();
     effect->Release();
+}
+
+// A penalty always ends: at its effect's "Complete" (the sample's fades out
+// in 2.5 s, and shows again at every start), else after a bound, so an
+// absent or a silent effect cannot lock the scene; the pointer and the
+// scene's input come back.
+TEST_F(PlayTest, EveryPenaltyEndsWithItsEffectOrAfterItsBound) {
+    struct Case {
+        const char* name;
+        bool sample;
+        bool silent;
+        float seconds;
+    } cases[] = {
+        {"the sample's effect", true, false, kv3tools::kSampleClickPenaltySeconds},
+        {"no effect", false, false, CAntiClickeffect::kPenaltyWithoutEffect},
+        {"an effect that never reports Complete", false, true, CAntiClickeffect::kLongestPenalty},
+    };
+    std::string error;
+    ASSERT_TRUE(kv3tools::SampleHud_WriteClickPenalty(exe.Sub("Common/data"), error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t cutBefore = Count(Log(), "did not report \"Complete\"");
+        StartPlay();
+        if (!c.sample) logic->g_antiClick.Clear();
+        if (c.silent) {
+            kv3test::Counted<KV3::CGEffect> silent(KV3::CGEffect::CreateByKind(KV3::CGEffect::kKindContainer));
+            logic->g_antiClick.SetEffect(silent.get());
+        }
+        ASSERT_EQ(logic->g_antiClick.PeekEffect() != nullptr, c.sample || c.silent);
+        // Twice: a second penalty lasts as long as the first.
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(plat::Cursor::IsShowing());
+            for (int i = 0; i < 5; ++i) Miss();
+            ASSERT_TRUE(logic->g_bClickPenalty);
+            EXPECT_FALSE(plat::Cursor::IsShowing()) << "the pointer goes at once";
+            // A cursor request meanwhile (the scene's or a window's) keeps it hidden.
+            logic->g_pRenderer->SetCursor(u"default");
+            EXPECT_FALSE(plat::Cursor::IsShowing());
+            float lasted = 0.0f;
+            while (logic->g_bClickPenalty && lasted < 60.0f) {
+                logic->Update(0.1f);
+                lasted += 0.1f;
+            }
+            EXPECT_NEAR(lasted, c.seconds, 0.15f) << "round " << round;
+            EXPECT_TRUE(logic->g_pRenderer->IsCursorShown());
+            EXPECT_TRUE(plat::Cursor::IsShowing()) << "the pointer comes back";
+            EXPECT_TRUE(logic->g_pGUIManager->GetFlags() & KV3::CGUIManager3::kLevelInput);
+        }
+        EXPECT_EQ(Count(Log(), "did not report \"Complete\"") - cutBefore, c.silent ? 2u : 0u);
+        logic->Quit();
+        logic.reset();
+    }
 }
 
 TEST_F(PlayTest, AutosaveComesWhenTheCountdownRunsOutDuringPlay) {

@@ -134,6 +134,17 @@ TEST_F(GameTest, WithoutAnyLanguageTheStartStopsBeforeTheRenderer) {
     EXPECT_NE(Log().find("no language is listed"), std::string::npos);
 }
 
+// Without its step script the game has nothing to play: the start ends
+// before the logos, with a line that names the file.
+TEST_F(GameTest, WithoutItsStepScriptTheGameDoesNotStart) {
+    ASSERT_EQ(std::remove(exe.Sub("Common/data/script_survey.map").c_str()), 0);
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(logic->g_nState, kStateNone);
+    EXPECT_FALSE(logic->g_bStarted);
+    EXPECT_NE(Log().find("the step script \"script_survey.map\" cannot be read; the game cannot start"),
+              std::string::npos);
+}
+
 TEST_F(GameTest, FoldersAreBuiltOnTheExecutableFolder) {
     ASSERT_TRUE(Start(false));
     const std::u16string exePath = exe.Path16();

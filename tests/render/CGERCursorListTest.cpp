@@ -320,6 +320,26 @@ TEST_F(CursorListTest, SwitchingByName) {
     EXPECT_EQ(size, CGVector2{});
 }
 
+// A cursor that may not show is hidden once, however often it is updated
+// meanwhile: one request after it may show again brings it back, a system
+// cursor and a picture's cursor alike.
+TEST_F(CursorListTest, AHiddenCursorComesBackAtTheFirstRequestAfterwards) {
+    folder.WriteBytes("arrow.cur", cursortest::SolidCursor(16, 0xFF0000));
+    folder.WriteBytes("pointer.png", PngBytes(20, 12));
+    Load("default=arrow.cur\r\npng=pointer.png\r\n");
+    for (const char16_t* name : {u"default", u"png"}) {
+        SCOPED_TRACE(plat::Utf16ToUtf8(name));
+        list->SetCursor(name);
+        ASSERT_TRUE(plat::Cursor::IsShowing());
+        renderer->SetCursorShown(false);
+        for (int i = 0; i < 3; ++i) list->UpdateCursor();
+        EXPECT_FALSE(plat::Cursor::IsShowing());
+        renderer->SetCursorShown(true);
+        list->SetCursor(name);
+        EXPECT_TRUE(plat::Cursor::IsShowing());
+    }
+}
+
 // The renderer passes the cursor requests on to its cursor list, keeps the
 // cursor-change switch for them, and without a list answers them empty.
 TEST_F(CursorListTest, TheRendererPassesCursorRequestsToItsList) {

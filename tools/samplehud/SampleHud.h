@@ -71,8 +71,9 @@ bool SampleHud_WriteWindow(KV3::CGUIWnd3& window, const std::u16string& path);
 // Writes the windows above, "Intro.vs", "Logo.vs" and the closing movie
 // kSampleEndMovie (SampleLevelPlay.h) into the executable's
 // data folder, adds the screens' strings and sound names to the language's
-// "strings.loc" and "audio.loc" (written before) and synthesises the
-// sounds; false with an error text on the first failure.
+// "strings.loc" and "audio.loc" (written before), synthesises the sounds
+// and writes the click penalty (SampleClickPenalty.h); false with an error
+// text on the first failure.
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error);
 
 }  // namespace kv3tools

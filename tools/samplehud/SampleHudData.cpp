@@ -12,6 +12,7 @@
 #include "platform/gfx/ImageEncoder.h"
 #include "platform/sound/PcmEncoder.h"
 #include "tools/gamedata/GameData.h"
+#include "tools/samplehud/SampleClickPenalty.h"
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleCanvas.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
@@ -278,7 +279,8 @@ bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
         error = "cannot extend strings.loc";
         return false;
     }
-    return WriteSheets(exeFolder + "/Common/data/", error) && WriteSounds(exeFolder, error);
+    return WriteSheets(exeFolder + "/Common/data/", error) && WriteSounds(exeFolder, error) &&
+           SampleHud_WriteClickPenalty(exeFolder + "/Common/data", error);
 }
 
 }  // namespace kv3tools

@@ -4,25 +4,27 @@
 // at the main menu's options and their about page, chooses a difficulty,
 // opens the display's journal, story book, guide (its contents and a page)
 // and options, and plays into the sample level (the key taken, the desk
-// opened and closed, the key used on the study door, the study's hidden
-// objects found one by one, then the map) until the window is closed
-// (which saves); the second comes back as that player, continues the level
-// from its save, wins the bonus scene's pipe game, reads the desk's letter
-// and wins the desk's tile-swap game through the games' own moves (the
-// moves read from the saved level), which completes the level's last goal;
-// the level's end goes on with the story: the closing movie, then the
-// menu, whose next Play offers to play again (refused).
+// opened and closed, the key used on the study door, five quick misses in
+// the study whose click penalty keeps the coin from being found until it
+// ends, the study's hidden objects found one by one, then the map) until
+// the window is closed (which saves); the second comes back as that
+// player, continues the level from its save, wins the bonus scene's pipe
+// game, reads the desk's letter and wins the desk's tile-swap game through
+// the games' own moves (the moves read from the saved level), which
+// completes the level's last goal; the level's end goes on with the story:
+// the closing movie, then the menu, whose next Play offers to play again
+// (refused).
 // The profile and the saved files are read with the engine's readers. At
 // each checkpoint (the menu with the no-sound notice, the name dialog, the
 // about page, the difficulty dialog, the hub and the display's screens, the
-// desk game, the study with its list, the map, the story book, a bonus
-// puzzle, the letter, the closing movie, the end) the run captures its
-// picture, which is compared with its golden picture (GoldenPicture.h); the
-// runs' logs name no picture, sound or clip that could not be opened. A
-// third run plays the heads-up display's buttons and pages: hints in the
-// hall, the study and at the desk once the hint button has filled, the
-// achievement pop-up and its big panel, the achievements page, and the
-// skip, once charged, solving the desk's game.
+// desk game, the study with its list, the click penalty, the map, the
+// story book, a bonus puzzle, the letter, the closing movie, the end) the
+// run captures its picture, which is compared with its golden picture
+// (GoldenPicture.h); the runs' logs name no picture, sound or clip that
+// could not be opened. A third run plays the heads-up display's buttons
+// and pages: hints in the hall, the study and at the desk once the hint
+// button has filled, the achievement pop-up and its big panel, the
+// achievements page, and the skip, once charged, solving the desk's game.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -541,6 +543,21 @@ std::string FirstRun() {
            "click object Root\\Manor study_door\n"
            "wait frames 40\n"
            "capture study\n"
+           "# five quick misses on the shelves start the click penalty: the scene\n"
+           "# takes no clicks (the coin stays) until its effect has faded away\n"
+           "click point 129 160\nwait frames 5\n"
+           "click point 429 60\nwait frames 5\n"
+           "click point 629 160\nwait frames 5\n"
+           "click point 329 250\nwait frames 5\n"
+           "check penalty 0\n"
+           "click point 529 350\nwait frames 5\n"
+           "check penalty 1\n"
+           "click object Root\\Manor\\Study coin_1\n"
+           "wait frames 20\n"
+           "capture click_penalty\n"
+           "check penalty 1\n"
+           "wait frames 120\n"
+           "check penalty 0\n"
            "click object Root\\Manor\\Study coin_1\n"
            "wait frames 5\n"
            "click object Root\\Manor\\Study quill_1\n"
@@ -566,8 +583,8 @@ std::string FirstRun() {
            "close\n";
 }
 constexpr std::initializer_list<const char*> kFirstRunCaptures = {
-    "menu_no_sound", "name_dialog", "about",     "difficulty_dialog", "hub",   "hud_story", "guide",
-    "guide_page",    "options",     "desk_game", "study",             "map",   "journal"};
+    "menu_no_sound", "name_dialog", "about", "difficulty_dialog", "hub",  "hud_story", "guide",
+    "guide_page",    "options",     "desk_game", "study", "click_penalty", "map", "journal"};
 
 TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     const std::string first = FirstRun();
@@ -606,9 +623,10 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(player->m_nSearchesMain, 1);
     EXPECT_FALSE(player->m_bSearchRunning);
     EXPECT_EQ(player->m_nSearchesNoHintMain, 1);
-    // The search's achievements, earned or still queued: quick, without a
-    // miss and without a hint.
-    EXPECT_EQ(EarnedOrQueued(*player) & 0x7u, 0x7u);
+    // The search's achievements, earned or still queued: quick and without
+    // a hint; the five misses cost the one without a miss.
+    EXPECT_EQ(EarnedOrQueued(*player) & 0x7u, 0x5u);
+    EXPECT_EQ(player->m_nMisses, 5);
 
     // Run 2: the player comes back from the settings (no name, no
     // difficulty asked), "btn_play" continues the level from its save, the

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/CMainLogic.h"
 #include "gui/CGUIManager3.h"
@@ -43,6 +46,65 @@ TEST_F(LevelPlayTest, StepsThatFinishAtOnceRunInConsecutiveUpdates) {
     CUserProfile read;
     ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
     EXPECT_TRUE(read.m_bMainFinished && read.m_bBonusUnlocked);
+}
+
+// Play never leaves the game waiting on a black screen: a step the game
+// cannot run is refused with a log line and the story goes on; a step that
+// comes round again before a level started, or play without a player,
+// ends at the main menu with a message.
+TEST_F(LevelPlayTest, EveryStepScriptEndsInALevelOrAtTheMenu) {
+    using Keys = std::vector<std::pair<const char16_t*, const char16_t*>>;
+    const std::string cannotStart = "Fatal error! Can't start Level!|MsgBoxCap_warning|1";
+    const std::string notFound = "Fatal error! Level not found!|MsgBoxCap_warning|1";
+    struct Case {
+        const char* name;
+        Keys keys;
+        bool player;
+        int32_t state;
+        const char* logged;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"a misspelt command",
+         {{u"se_num_steps", u"2"}, {u"0_step_cmd", u"lvl"}, {u"0_step_data", playtest::kSampleLevelStep},
+          {u"1_step_cmd", u"level"}, {u"1_step_data", playtest::kSampleLevelStep}},
+         true, kStateLevel, "step 0 (\"lvl\") has no command the game knows; the story goes on", {}},
+        {"a step without a command",
+         {{u"se_num_steps", u"2"}, {u"1_step_cmd", u"level"}, {u"1_step_data", playtest::kSampleLevelStep}},
+         true, kStateLevel, "step 0 (\"\") has no command the game knows", {}},
+        {"a level step without its file",
+         {{u"se_num_steps", u"2"}, {u"0_step_cmd", u"level"}, {u"1_step_cmd", u"level"},
+          {u"1_step_data", playtest::kSampleLevelStep}},
+         true, kStateLevel, "step 0 (\"level\") names no level file", {}},
+        {"only next", {{u"se_num_steps", u"3"}, {u"0_step_cmd", u"next"}, {u"1_step_cmd", u"next"}, {u"2_step_cmd", u"next"}},
+         true, kStateMainMenu, "step 0 comes round again without a level to play", {cannotStart}},
+        {"only misspelt commands", {{u"se_num_steps", u"2"}, {u"0_step_cmd", u"lvl"}, {u"1_step_cmd", u"mvie"}},
+         true, kStateMainMenu, "step 1 (\"mvie\") has no command", {cannotStart}},
+        {"no steps at all", {}, true, kStateMainMenu, "step 0 comes round again", {cannotStart}},
+        {"only levels that are missing",
+         {{u"se_num_steps", u"2"}, {u"0_step_cmd", u"level"}, {u"0_step_data", u"levels\\gone.lvl"},
+          {u"1_step_cmd", u"level"}, {u"1_step_data", u"levels\\lost.lvl"}},
+         true, kStateMainMenu, "step 0 comes round again", {notFound, notFound, cannotStart}},
+        {"no player", {{u"se_num_steps", u"1"}, {u"0_step_cmd", u"level"}, {u"0_step_data", playtest::kSampleLevelStep}},
+         false, kStateMainMenu, "no player or no step script: nothing to play", {cannotStart}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.player) game->SetCurrentPlayer(nullptr);
+        if (c.player) Player().m_nMainStep = 0;
+        logic->g_pStepScript->DeleteEntries();
+        for (const auto& [key, value] : c.keys) logic->g_pStepScript->SetString(key, value);
+        game->boxes.clear();
+        // As the menu's Play leaves it: the menu closed, play starting.
+        logic->SetState(kStatePlayStarting);
+        logic->g_bStepPending = true;
+        for (int i = 0; i < 20 && logic->g_bStepPending; ++i) logic->Update(0.02f);
+        EXPECT_FALSE(logic->g_bStepPending);
+        EXPECT_EQ(logic->g_nState, c.state);
+        EXPECT_EQ(c.state == kStateLevel, bool(logic->g_pLevel));
+        EXPECT_NE(Log().find(c.logged), std::string::npos) << c.logged;
+        EXPECT_EQ(game->boxes, c.boxes);
+    }
 }
 
 TEST_F(LevelPlayTest, ALevelStepLoadsTheLevelForTheDifficulty) {

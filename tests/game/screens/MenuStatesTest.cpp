@@ -16,6 +16,7 @@
 #include "gui/CGUIControl3.h"
 #include "gui/CGUIWnd3.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/MessageQueue.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Counted.h"
 #include "tools/samplescreens/SampleScreens.h"
@@ -163,6 +164,31 @@ TEST_F(MenuStates, MessageBoxOfTheApplicationAnswersEvenDuringAFade) {
     EXPECT_TRUE(logic->g_bInputEnabled);
     ASSERT_TRUE(plat::RemoveFile(exe.Sub("Common/data/wnd_msgbox.wnd")));
     EXPECT_EQ(logic->ShowMessageBox(u"msgExitQuestion", u"MsgBoxCap_Exit", 6, 0x80000007u), 0);
+}
+
+// Without its main menu the game cannot go on: a menu window that is
+// missing or does not read ends the game with a line in the log, where it
+// used to leave a black screen after the logos.
+TEST_F(MenuStates, AMainMenuThatCannotOpenEndsTheGame) {
+    const struct {
+        const char* name;
+        bool damaged;
+    } cases[] = {{"missing", false}, {"damaged", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.damaged) {
+            exe.WriteBytes("Common/data/wnd_mainmenu.wnd", {0x01, 0x02, 0x03});
+        } else {
+            ASSERT_TRUE(plat::RemoveFile(exe.Sub("Common/data/wnd_mainmenu.wnd")));
+        }
+        const size_t before = Count(Log(), "the main menu \"wnd_mainmenu.wnd\" cannot be opened; the game ends");
+        logic->g_bExit = false;
+        logic->g_nState = kStateNone;
+        logic->SetState(kStateMainMenuIntro);
+        EXPECT_TRUE(logic->g_bExit);
+        EXPECT_EQ(Count(Log(), "the main menu \"wnd_mainmenu.wnd\" cannot be opened; the game ends") - before, 1u);
+    }
+    plat::ClearMessageQueue();
 }
 
 TEST_F(MenuStates, ClicksDuringTheFadeInAreIgnored) {
