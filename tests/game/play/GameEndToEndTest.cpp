@@ -546,10 +546,10 @@ protected:
             KV3::CGLevel::CreateFromPath(exe.Sub16("Common/data/levels/achievements.lvl").c_str(), nullptr, renderer,
                                          nullptr);
         EXPECT_NE(level, nullptr);
-        KV3::CGCountedRef<KV3::CGLevelFrame> root;
-        if (level) root.Adopt(level->GetRootFrame());
+        KV3::CGLevelFrame* root = level ? level->PeekRootFrame() : nullptr;
         for (int32_t f = 0; root && f < root->GetChildFrameCount(); ++f) {
-            KV3::CGLevelFrame* page = root->GetChildFrame(f);
+            KV3::CGCountedRef<KV3::CGLevelFrame> page;
+            page.Adopt(root->GetChildFrame(f));
             for (int32_t i = 0; page && i < page->GetChildCount(); ++i) {
                 KV3::CGCountedRef<KV3::CGLevelObject> child;
                 child.Adopt(page->GetChild(i));
