@@ -114,6 +114,10 @@ int32_t RunStarted(CMainLogic& logic, plat::Window& window) {
 
 }  // namespace
 
+plat::WindowDesc Harrowmere_MainWindowDesc() {
+    return {kWindowTitle, CMainLogic::kDesignWidth, CMainLogic::kDesignHeight, kWindowStyle, MainWndProc};
+}
+
 int32_t Harrowmere_Run(const RunOptions& options) {
     const std::u16string userFolder = options.userFolder.empty() ? MakeUserFolder() : options.userFolder;
     const std::string folder = plat::Utf16ToUtf8(userFolder);
@@ -137,9 +141,7 @@ int32_t Harrowmere_Run(const RunOptions& options) {
     CExtrasHooks game(*logic);
     logic->SetHooks(&game);
 
-    std::unique_ptr<plat::Window> window =
-        plat::Window::Create({kWindowTitle, CMainLogic::kDesignWidth, CMainLogic::kDesignHeight,
-                              kWindowStyle | plat::kStyleVisible, MainWndProc});
+    std::unique_ptr<plat::Window> window = plat::Window::Create(Harrowmere_MainWindowDesc());
     int32_t code = 0;
     if (window) {
         window->SetMinimumClientSize(CMainLogic::kMinClientWidth, 1);

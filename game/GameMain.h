@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/RunOptions.h"
+#include "platform/os/Window.h"
 
 // The program: the single-instance check, the application object and its
 // window, start-up, the main loop and shutdown. Returns the exit code: 0
@@ -12,6 +13,12 @@
 // or locked (named on stderr with the reason).
 int32_t Harrowmere_Run(const RunOptions& options);
 inline constexpr int32_t kUnusableUserFolderCode = 3;
+
+// The main window as the program makes it: titled, framed, of the design's
+// client size, with the main window procedure, and hidden: the renderer
+// shows it once it has its mode, full screen or placed as a window, so no
+// framed window of the design's size shows before a full-screen start.
+plat::WindowDesc Harrowmere_MainWindowDesc();
 
 // The options of a command line (argv[0] is the program):
 //   --exe-folder DIR  --user-folder DIR  --frame-step SECONDS  --seed N

@@ -124,7 +124,9 @@ plat::gfx::Result CGERenderer::InitializeWindowedMode() {
     } else {
         // A full-screen window ignores placement, so it is given back first.
         m_pWindow->LeaveFullscreen();
-        m_pWindow->SetStyle(style | plat::kStyleVisible);
+        // A window not shown yet is shown once it stands at its place.
+        const bool shown = (m_pWindow->Style() & plat::kStyleVisible) != 0;
+        m_pWindow->SetStyle(shown ? style | plat::kStyleVisible : style & ~plat::kStyleVisible);
         int32_t originX = 0;
         int32_t originY = 0;
         if (m_settings.blFitGameSize) {
@@ -141,6 +143,7 @@ plat::gfx::Result CGERenderer::InitializeWindowedMode() {
         const int32_t x = originX + ((m_sDesktopSize.cx - m_sWindowSize.cx) >> 1);
         const int32_t y = originY + (m_sDesktopSize.cy - m_sWindowSize.cy) * 2 / 5;
         m_pWindow->Place(x, y, m_sWindowSize.cx, m_sWindowSize.cy);
+        if (!shown) m_pWindow->SetStyle(style | plat::kStyleVisible);
     }
 
     plat::gfx::DisplayMode mode;
@@ -207,7 +210,12 @@ plat::gfx::Result CGERenderer::InitializeFullScreenMode() {
         mode = desktop;
     }
 
-    m_pWindow->SetStyle(m_settings.dwFullScreenWindowStyle | plat::kStyleVisible);
+    // A window not shown yet is shown once the device has made it full
+    // screen: shown before, it would first appear at the size and place it
+    // was made with.
+    const bool shown = (m_pWindow->Style() & plat::kStyleVisible) != 0;
+    const uint32_t style = m_settings.dwFullScreenWindowStyle | plat::kStyleVisible;
+    m_pWindow->SetStyle(shown ? style : style & ~plat::kStyleVisible);
     m_sWindowSize = CGERSize{static_cast<int32_t>(mode.width), static_cast<int32_t>(mode.height)};
     m_sClientSize = CGERSize{m_settings.nGameWidth, m_settings.nGameHeight};
     m_pWindow->Place(0, 0, m_sWindowSize.cx, m_sWindowSize.cy);
@@ -231,6 +239,7 @@ plat::gfx::Result CGERenderer::InitializeFullScreenMode() {
 
     const Result result = CreateOrResetDevice(kPrefix);
     if (plat::gfx::Failed(result)) return result;
+    if (!shown) m_pWindow->SetStyle(style);
     GLog_Write(nullptr, Prefixed(kPrefix, u"Successful...").c_str());
     return Result::Ok;
 }

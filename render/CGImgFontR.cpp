@@ -101,7 +101,9 @@ int32_t CGImgFontR::GetGlyphWidth(char16_t unit) const { return m_pMarkup ? m_pM
 bool CGImgFontR::HasGlyph(char16_t unit) const { return m_pMarkup && m_pMarkup->HasGlyph(unit); }
 
 void CGImgFontR::SetEffectParameters(CGERenderer* renderer, uint32_t flags) {
-    m_pEffect->SetInt(m_hParams[kTexFilter], FontDraw_TextureFilter(flags));
+    const bool exact = FontDraw_IsPixelExact(renderer->GetWVPMatrix(), renderer->GetViewportWidth(),
+                                             renderer->GetViewportHeight());
+    m_pEffect->SetInt(m_hParams[kTexFilter], FontDraw_TextureFilter(flags, exact));
     m_pEffect->SetInt(m_hParams[kZEnable], FontDraw_ZEnable(flags));
     m_pEffect->SetInt(m_hParams[kColorOp], FontDraw_ColourOp(flags));
     m_pTexture->Touch(renderer->GetFrameCounter(), renderer);

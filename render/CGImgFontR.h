@@ -33,7 +33,9 @@ class CGERenderer;
 // Drawing places glyphs as the glyph tables walk them (CFontSymbolsMarkup::
 // WalkText), after moving the origin by the alignment flags (FontDraw.h), and
 // streams their quads through one dynamic vertex buffer in batches, one draw
-// call per batch, with the effect's parameters set once per text. The quads
+// call per batch, with the effect's parameters set once per text. The atlas
+// is point sampled where the transforms put one texel on one pixel, and
+// filtered where they scale the text (FontDraw_TextureFilter). The quads
 // can also be had alone and drawn later, many texts together
 // (CGImgFontTextBatch).
 class CGImgFontR : public IGERSystemFont, public IGFontMetrics {

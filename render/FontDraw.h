@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "foundation/CGMatrix.h"
 #include "render/CGImgFont.h"
 
 namespace KV3 {
@@ -13,15 +14,26 @@ constexpr uint32_t kFontDrawRightX = 0x4;      // x is the right edge: x -= text
 constexpr uint32_t kFontDrawBottomY = 0x8;     // y is the bottom: y -= line height
 constexpr uint32_t kFontDrawOffset1 = 0x10;    // y -= offset 1
 constexpr uint32_t kFontDrawOffset2 = 0x20;    // y -= offset 2
-constexpr uint32_t kFontDrawLinear = 0x40;     // bilinear filtering, else point
+constexpr uint32_t kFontDrawLinear = 0x40;     // bilinear filtering, else point where pixel exact
 constexpr uint32_t kFontDrawZEnable = 0x80;    // depth test on
 constexpr uint32_t kFontDrawShadow = 0x100;    // a shadow under every glyph
 constexpr uint32_t kFontDrawModulate2x = 0x200;  // colour operation modulate 2x, else modulate
 constexpr uint32_t kFontDrawStroke4 = 0x400;   // four diagonal outline copies (text layout)
 constexpr uint32_t kFontDrawStroke8 = 0x800;   // eight outline copies (text layout)
 
-// Texture filter, z enable and colour operation that a text draw sets.
-constexpr int32_t FontDraw_TextureFilter(uint32_t flags) { return (flags & kFontDrawLinear) ? 2 : 1; }
+// Whether glyphs drawn through the matrix (world x view x projection) onto
+// a viewport of the given size land one atlas texel on one pixel: no scale,
+// rotation or projection (any translation). Without a viewport size there
+// is nothing to measure and the text counts as pixel exact.
+bool FontDraw_IsPixelExact(const CGMatrix& wvp, float viewportWidth, float viewportHeight);
+
+// Texture filter, z enable and colour operation that a text draw sets. A
+// text that is not pixel exact is filtered whatever its flags: point
+// sampling a scaled atlas drops whole rows and columns of texels, and with
+// them the thin strokes of small letters.
+constexpr int32_t FontDraw_TextureFilter(uint32_t flags, bool pixelExact) {
+    return (flags & kFontDrawLinear) || !pixelExact ? 2 : 1;
+}
 constexpr int32_t FontDraw_ZEnable(uint32_t flags) { return (flags & kFontDrawZEnable) ? 1 : 0; }
 constexpr int32_t FontDraw_ColourOp(uint32_t flags) { return (flags & kFontDrawModulate2x) ? 5 : 4; }
 

@@ -19,6 +19,7 @@ enum class MessageKind {
     Close,        // the user asked to close the window
     Size,         // sizeKind, x = client width, y = client height
     Move,         // x, y = screen position of the client area
+    Show,         // x = client width, y = client height: the window became visible
     Quit,         // exitCode; never dispatched to a window
     User,         // userCode, userValue: posted by the program itself
 };

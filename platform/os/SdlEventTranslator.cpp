@@ -216,6 +216,13 @@ void SdlEventTranslator::TranslateWindowEvent(const SDL_WindowEvent& event, Wind
         out->push_back(message);
         return;
     }
+    case SDL_WINDOWEVENT_SHOWN: {
+        Message message = Make(MessageKind::Show, window);
+        message.x = window != nullptr ? window->ClientWidth() : 0;
+        message.y = window != nullptr ? window->ClientHeight() : 0;
+        out->push_back(message);
+        return;
+    }
     case SDL_WINDOWEVENT_MOVED: {
         Message message = Make(MessageKind::Move, window);
         message.x = event.data1;

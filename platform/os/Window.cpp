@@ -56,10 +56,15 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
         const int32_t top = area.top + (area.Height() - desc.clientHeight) / 2;
         window->m_outer = window->AdjustRect(
             ScreenRect{left, top, left + desc.clientWidth, top + desc.clientHeight}, desc.style);
+        if (desc.style & kStyleVisible) window->PostShow();
     }
     Registry().push_back(window.get());
     return window;
 }
+
+// A virtual window tells of its showing as a window system tells of a real
+// one's, with the client size it shows at.
+void Window::PostShow() { PostToWindow(this, MessageKind::Show, ClientWidth(), ClientHeight()); }
 
 Window::~Window() {
     auto& windows = Registry();
@@ -70,8 +75,12 @@ Window::~Window() {
 bool Window::IsVirtual() const { return m_sdl == nullptr; }
 
 void Window::SetStyle(uint32_t style) {
+    const bool shows = (style & kStyleVisible) && !(m_style & kStyleVisible);
     m_style = style;
-    if (IsVirtual()) return;
+    if (IsVirtual()) {
+        if (shows) PostShow();
+        return;
+    }
     SDL_SetWindowBordered(Sdl(m_sdl), HasFrame(style) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowResizable(Sdl(m_sdl), (style & kStyleThickFrame) ? SDL_TRUE : SDL_FALSE);
     if (style & kStyleVisible) {

@@ -37,7 +37,8 @@ struct WindowDesc {
 
 // The application's window: an SDL window when there is a display
 // (HasDisplay), otherwise a virtual window that keeps its sizes, style and
-// mode as numbers and receives only the messages the program posts.
+// mode as numbers and receives only the messages the program posts and
+// those of its own placing and showing (Size, Move, Show).
 // Positions and outer sizes include the frame of a captioned style.
 class Window {
 public:
@@ -49,7 +50,8 @@ public:
     bool IsVirtual() const;
 
     uint32_t Style() const { return m_style; }
-    // Applies border, resizability and visibility of the style.
+    // Applies border, resizability and visibility of the style. A window it
+    // shows gets MessageKind::Show (from the window system for a real one).
     void SetStyle(uint32_t style);
 
     int32_t ClientWidth() const;
@@ -96,6 +98,7 @@ public:
 private:
     Window() = default;
     WindowFrame FrameOf(uint32_t style) const;
+    void PostShow();
 
     void* m_sdl = nullptr;
     uint32_t m_style = 0;

@@ -7,6 +7,9 @@
 #include "foundation/CStrLocTable.h"
 #include "foundation/DataFiles.h"
 #include "foundation/SearchFolders.h"
+#include "game/GameMain.h"
+#include "platform/os/Display.h"
+#include "platform/os/MessageQueue.h"
 #include "platform/os/Text.h"
 #include "platform/os/WebPage.h"
 #include "render/CGERenderer.h"
@@ -52,6 +55,33 @@ TEST_F(GameTest, StartupWritesItsBannersAndRunsTheStepsInOrder) {
     // 59 plus signs close the start-up and the game start, 58 the game exit.
     EXPECT_EQ(Count(log, "\t" + std::string(59, '+') + "\n"), 3u);
     EXPECT_EQ(Count(log, "\t" + std::string(58, '+') + "\n"), 1u);
+}
+
+// The game's main window is made hidden, and a start that asks for full
+// screen (the settings' default) first shows it full screen, at the
+// display's size: never as the framed window of the design's size it is
+// made as.
+TEST_F(GameTest, AFullScreenStartFirstShowsTheMainWindowFullScreen) {
+    plat::WindowDesc desc = Harrowmere_MainWindowDesc();
+    // The messages stay queued for the test to read.
+    desc.procedure = nullptr;
+    window.reset();
+    plat::ClearMessageQueue();
+    window = plat::Window::Create(desc);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->ClientWidth(), 1366);
+    EXPECT_EQ(window->ClientHeight(), 768);
+    ASSERT_TRUE(Start(false));
+    EXPECT_TRUE(window->IsFullscreen());
+    const plat::DisplayMode desktop = plat::DesktopDisplayMode();
+    int32_t shows = 0;
+    for (plat::Message message; plat::PeekMessage(&message);) {
+        if (message.kind != plat::MessageKind::Show || message.window != window.get()) continue;
+        EXPECT_EQ(message.x, desktop.width);
+        EXPECT_EQ(message.y, desktop.height);
+        ++shows;
+    }
+    EXPECT_EQ(shows, 1);
 }
 
 TEST_F(GameTest, SettingsTakeTheirDefaultsAndAreWrittenBack) {

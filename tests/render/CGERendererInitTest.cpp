@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <variant>
+#include <vector>
+
+#include "platform/os/MessageQueue.h"
 #include "render/CGERenderer.h"
 #include "tests/render/RendererTestSupport.h"
 
@@ -222,6 +227,54 @@ TEST_F(RendererInitTest, FullScreenSizeWithoutAModeFallsBackToTheDesktopMode) {
     EXPECT_EQ(renderer->GetWindowSize(), (CGERSize{1920, 1080}));
     EXPECT_EQ(renderer->GetClientSize(), (CGERSize{1365, 768}));
     EXPECT_TRUE(window->IsFullscreen());
+}
+
+// A window not shown yet is first shown in the mode the renderer gives it:
+// full screen at the display's size, or as a window already at its place;
+// never first at the size and place it was made with. A full-screen start
+// then presents black frames before anything is drawn.
+TEST_F(RendererInitTest, AHiddenWindowIsFirstShownInItsMode) {
+    struct Case {
+        const char* what;
+        bool windowed;
+        int32_t width, height;
+    };
+    for (const Case& c : {Case{"full screen", false, 1920, 1080}, Case{"windowed", true, 1366, 768}}) {
+        SCOPED_TRACE(c.what);
+        renderer.reset();
+        window = plat::Window::Create({u"Renderer test", 640, 480, plat::kStyleOverlappedWindow, nullptr});
+        ASSERT_TRUE(window);
+        plat::ClearMessageQueue();
+        callback->windowedSetting = c.windowed;
+        ASSERT_TRUE(Create());
+        EXPECT_TRUE(window->Style() & plat::kStyleVisible);
+        EXPECT_EQ(window->IsFullscreen(), !c.windowed);
+        // The messages of the window's placing and showing, in order: the
+        // window shows once, after its last move.
+        std::vector<plat::Message> messages;
+        for (plat::Message message; plat::PeekMessage(&message);) messages.push_back(message);
+        const auto show = std::find_if(messages.begin(), messages.end(),
+                                       [](const plat::Message& m) { return m.kind == plat::MessageKind::Show; });
+        ASSERT_NE(show, messages.end());
+        EXPECT_EQ(show->x, c.width);
+        EXPECT_EQ(show->y, c.height);
+        EXPECT_EQ(std::count_if(show, messages.end(),
+                                [](const plat::Message& m) { return m.kind == plat::MessageKind::Move; }),
+                  0);
+        if (c.windowed) continue;
+        // Nothing is drawn before the first presented frame, and the
+        // frames before it are cleared to black.
+        bool cleared = false;
+        for (const plat::gfx::Command& command : renderer->GetDevice()->Record()) {
+            if (std::holds_alternative<plat::gfx::cmd::Present>(command)) break;
+            EXPECT_FALSE(std::holds_alternative<plat::gfx::cmd::Draw>(command));
+            if (const auto* clear = std::get_if<plat::gfx::cmd::Clear>(&command)) {
+                EXPECT_EQ(clear->color & 0x00FFFFFFu, 0u);
+                cleared = true;
+            }
+        }
+        EXPECT_TRUE(cleared);
+    }
 }
 
 TEST_F(RendererInitTest, DeviceThatCannotBeMadeFailsInitialize) {

@@ -170,6 +170,49 @@ TEST_F(FontRTest, EffectParametersFollowTheFlags) {
     EXPECT_EQ(font->GetTexture()->GetLastUse(), renderer->GetFrameCounter());
 }
 
+// The view and projection put one design pixel on one viewport pixel, as
+// on a screen of the design's size; the world matrix then scales the text
+// as a smaller or larger screen does (or moves it, which scales nothing).
+TEST_F(FontRTest, TheAtlasIsFilteredWhereTheTransformsScaleTheText) {
+    CGImgFontR* font = MakeFont();
+    ASSERT_NE(font, nullptr);
+    const float width = renderer->GetViewportWidth();
+    const float height = renderer->GetViewportHeight();
+    ASSERT_GT(width, 0.0f);
+    ASSERT_GT(height, 0.0f);
+    CGMatrix projection;
+    projection.SetOrthoOffCenter(0.0f, 0.0f, width, height, -1000.0f, 1000.0f);
+    renderer->SetViewMatrix(CGMatrix::Identity());
+    renderer->SetProjMatrix(projection);
+    CGMatrix moved, smaller, larger;
+    moved.SetTranslation(3.5f, -0.25f, 0.0f);
+    smaller.SetScaling(0.75f, 0.75f, 1.0f);
+    larger.SetScaling(1.40625f, 1.40625f, 1.0f);
+    struct Case {
+        const char* what;
+        const CGMatrix& world;
+        uint32_t flags;
+        int32_t filter;
+    };
+    const Case cases[] = {
+        {"one to one", CGMatrix::Identity(), 0, 1},
+        {"moved", moved, kFontDrawShadow, 1},
+        {"one to one, asked filtered", CGMatrix::Identity(), kFontDrawLinear, 2},
+        {"scaled by 0.75", smaller, 0, 2},
+        {"scaled by 0.75 with a shadow", smaller, kFontDrawShadow, 2},
+        {"scaled by 1.40625", larger, 0, 2},
+    };
+    for (const Case& c : cases) {
+        renderer->SetWorldMatrix(c.world);
+        ASSERT_GT(Draw(font, u"AB", 0, 10, 10, 0, c.flags), 0) << c.what;
+        const std::vector<Pass> passes = Passes();
+        ASSERT_EQ(passes.size(), 1u) << c.what;
+        const EffectValue* filter = Find(passes[0].values, "g_dwTexFilter");
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(filter->integer, c.filter) << c.what;
+    }
+}
+
 TEST_F(FontRTest, AlignmentFlagsMoveTheOrigin) {
     CGImgFontR* font = MakeFont();
     ASSERT_NE(font, nullptr);

@@ -362,10 +362,55 @@ TEST(FontDraw, ShadowAndStateValuesFollowTheFlags) {
     EXPECT_EQ(FontDraw_ShadowColour(0xFFFFFFFFu), 0x4C000000u);  // 255 x 3 / 10 = 76
     EXPECT_EQ(FontDraw_ShadowColour(0x0A123456u), 0x03000000u);  // 10 -> 3
     EXPECT_EQ(FontDraw_ShadowColour(0x00FFFFFFu), 0u);
-    EXPECT_EQ(FontDraw_TextureFilter(kFontDrawLinear), 2);
-    EXPECT_EQ(FontDraw_TextureFilter(0), 1);
+    EXPECT_EQ(FontDraw_TextureFilter(kFontDrawLinear, true), 2);
+    EXPECT_EQ(FontDraw_TextureFilter(0, true), 1);
+    EXPECT_EQ(FontDraw_TextureFilter(0, false), 2);
+    EXPECT_EQ(FontDraw_TextureFilter(kFontDrawLinear, false), 2);
     EXPECT_EQ(FontDraw_ZEnable(kFontDrawZEnable), 1);
     EXPECT_EQ(FontDraw_ZEnable(kFontDrawLinear), 0);
     EXPECT_EQ(FontDraw_ColourOp(kFontDrawModulate2x), 5);
     EXPECT_EQ(FontDraw_ColourOp(kFontDrawShadow), 4);
+}
+
+// The design's projection (1366 x 768) times a world matrix, as the GUI
+// draws text; the viewport is the part of the screen the design fills.
+TEST(FontDraw, TextIsPixelExactOnlyWhereOneTexelLandsOnOnePixel) {
+    CGMatrix projection;
+    projection.SetOrthoOffCenter(0.0f, 0.0f, 1366.0f, 768.0f, -1000.0f, 1000.0f);
+    CGMatrix shifted;
+    shifted.SetTranslation(-171.0f, 12.5f, 0.0f);
+    CGMatrix half;
+    half.SetScaling(0.5f, 0.5f, 1.0f);
+    CGMatrix wide;
+    wide.SetScaling(1.0f, 0.75f, 1.0f);
+    CGMatrix turned;
+    turned.SetRotationZ(1.5707964f);
+    CGMatrix leaning = CGMatrix::Identity();
+    leaning.m[1][0] = 0.25f;
+    CGMatrix projected = CGMatrix::Identity();
+    projected.m[0][3] = 0.01f;
+    struct Case {
+        const char* what;
+        const CGMatrix& world;
+        float viewportWidth, viewportHeight;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"the design's size", CGMatrix::Identity(), 1366.0f, 768.0f, true},
+        {"moved by a fraction", shifted, 1366.0f, 768.0f, true},
+        {"no viewport yet", half, 0.0f, 0.0f, true},
+        {"1024 x 768: scaled by 0.75", CGMatrix::Identity(), 1024.0f, 576.0f, false},
+        {"1920 x 1080: scaled by 1.40625", CGMatrix::Identity(), 1920.0f, 1080.0f, false},
+        {"1365 wide", CGMatrix::Identity(), 1365.0f, 768.0f, false},
+        {"a world scale", half, 1366.0f, 768.0f, false},
+        {"one axis scaled", wide, 1366.0f, 768.0f, false},
+        {"turned a quarter", turned, 1366.0f, 768.0f, false},
+        {"slanted", leaning, 1366.0f, 768.0f, false},
+        {"in perspective", projected, 1366.0f, 768.0f, false},
+    };
+    for (const Case& c : cases) {
+        CGMatrix wvp;
+        c.world.Multiply(wvp, projection);
+        EXPECT_EQ(FontDraw_IsPixelExact(wvp, c.viewportWidth, c.viewportHeight), c.exact) << c.what;
+    }
 }

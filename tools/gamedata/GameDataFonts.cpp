@@ -17,6 +17,14 @@ namespace kv3tools {
 namespace {
 
 constexpr int32_t kAtlasWidth = 512;
+// Transparent texels around every glyph cell, the atlas's edges included: a
+// glyph drawn scaled is filtered, and filtering at a cell's edge reads the
+// texel beyond it, which must never be a neighbour's stroke.
+constexpr int32_t kCellGap = 1;
+// A texel without coverage: white with no alpha, so that filtering between
+// a stroke and its empty neighbours fades the stroke's alpha alone and never
+// darkens its colour.
+constexpr uint32_t kClearTexel = 0x00FFFFFFu;
 
 struct Range {
     int32_t first;
@@ -38,8 +46,9 @@ constexpr FontSource kFonts[] = {
     {"Font_book.fnt", "DejaVuSerif.ttf", 21},
 };
 
-// A rendered font: glyph cells of one line height, packed in rows into an
-// atlas of white pixels whose alpha is the glyph's coverage.
+// A rendered font: glyph cells of one line height, in rows kCellGap apart
+// with kCellGap between neighbours, in an atlas of white texels whose alpha
+// is the glyph's coverage (0 between the cells).
 struct RenderedFont {
     int32_t lineHeight = 0;
     std::vector<std::vector<KV3::CGFontGlyph>> groups;
@@ -57,7 +66,7 @@ void Blit(const FT_Bitmap& bitmap, int32_t left, int32_t top, int32_t cellX, int
             if (x < 0 || x >= cellW) continue;
             const uint32_t coverage = bitmap.buffer[row * static_cast<uint32_t>(bitmap.pitch) + column];
             uint32_t& pixel = atlas[static_cast<size_t>(cellY + y) * kAtlasWidth + cellX + x];
-            pixel = std::max(pixel, (coverage << 24) | 0x00FFFFFFu);
+            pixel = std::max(pixel, (coverage << 24) | kClearTexel);
         }
     }
 }
@@ -66,8 +75,8 @@ bool Render(FT_Face face, RenderedFont& out, std::string& error) {
     const int32_t ascender = static_cast<int32_t>((face->size->metrics.ascender + 63) >> 6);
     const int32_t descender = static_cast<int32_t>((-face->size->metrics.descender + 63) >> 6);
     out.lineHeight = ascender + descender;
-    int32_t penX = 0;
-    int32_t penY = 0;
+    int32_t penX = kCellGap;
+    int32_t penY = kCellGap;
     for (const Range& range : kRanges) {
         std::vector<KV3::CGFontGlyph> glyphs;
         for (int32_t code = range.first; code <= range.last; ++code) {
@@ -77,16 +86,16 @@ bool Render(FT_Face face, RenderedFont& out, std::string& error) {
             }
             const FT_GlyphSlot slot = face->glyph;
             const int32_t width = std::max<int32_t>(1, static_cast<int32_t>((slot->advance.x + 63) >> 6));
-            if (penX + width > kAtlasWidth) {
-                penX = 0;
-                penY += out.lineHeight;
+            if (penX + width + kCellGap > kAtlasWidth) {
+                penX = kCellGap;
+                penY += out.lineHeight + kCellGap;
             }
-            out.atlasHeight = penY + out.lineHeight;
-            out.atlas.resize(static_cast<size_t>(out.atlasHeight) * kAtlasWidth, 0);
+            out.atlasHeight = penY + out.lineHeight + kCellGap;
+            out.atlas.resize(static_cast<size_t>(out.atlasHeight) * kAtlasWidth, kClearTexel);
             Blit(slot->bitmap, slot->bitmap_left, ascender - slot->bitmap_top, penX, penY, width, out.lineHeight,
                  out.atlas);
             glyphs.push_back({penX, penY, width, out.lineHeight, 0, 0, 0});
-            penX += width;
+            penX += width + kCellGap;
         }
         out.groups.push_back(std::move(glyphs));
     }

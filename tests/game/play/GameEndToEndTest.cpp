@@ -73,6 +73,113 @@
 
 namespace {
 
+// Reading small text in a capture. A pixel is ink when its brightest
+// channel rises a quarter of the way from the box's background (its median)
+// to its text (its brightest pixel): a stroke drawn faint by scaling still
+// counts, a row the drawing dropped does not.
+class InkInBox {
+public:
+    InkInBox(const plat::gfx::Image& picture, const plat::ScreenRect& box) : m_picture(picture), m_box(box) {
+        std::vector<int32_t> levels;
+        for (int32_t y = box.top; y < box.bottom; ++y) {
+            for (int32_t x = box.left; x < box.right; ++x) levels.push_back(Level(x, y));
+        }
+        if (levels.empty()) return;
+        std::sort(levels.begin(), levels.end());
+        const int32_t background = levels[levels.size() / 2];
+        m_threshold = background + std::max(8, (levels.back() - background) / 4);
+    }
+
+    // The strokes that the middle column of the box's first letter crosses
+    // (the first run of inked columns from the left, of which no more than
+    // `halfWidth` columns count, as a letter may touch the next), 0 without
+    // ink.
+    int32_t FirstLetterStrokes(int32_t halfWidth) const {
+        int32_t x = m_box.left;
+        while (x < m_box.right && !ColumnInked(x)) ++x;
+        const int32_t first = x;
+        while (x < m_box.right && ColumnInked(x)) ++x;
+        if (first == x) return 0;
+        const int32_t middle = first + std::min((x - first) / 2, halfWidth);
+        int32_t strokes = 0;
+        bool inStroke = false;
+        for (int32_t y = m_box.top; y < m_box.bottom; ++y) {
+            const bool inked = Inked(middle, y);
+            strokes += inked && !inStroke ? 1 : 0;
+            inStroke = inked;
+        }
+        return strokes;
+    }
+    // The runs of inked rows, top to bottom: the box's lines of text.
+    std::vector<plat::ScreenRect> Lines() const {
+        std::vector<plat::ScreenRect> lines;
+        for (int32_t y = m_box.top; y < m_box.bottom; ++y) {
+            if (!RowInked(y)) continue;
+            const int32_t top = y;
+            while (y < m_box.bottom && RowInked(y)) ++y;
+            lines.push_back({m_box.left, top, m_box.right, y});
+        }
+        return lines;
+    }
+
+private:
+    int32_t Level(int32_t x, int32_t y) const {
+        const uint32_t pixel = m_picture.pixels[static_cast<size_t>(y) * m_picture.width + static_cast<size_t>(x)];
+        return static_cast<int32_t>(std::max({(pixel >> 16) & 0xFFu, (pixel >> 8) & 0xFFu, pixel & 0xFFu}));
+    }
+    bool Inked(int32_t x, int32_t y) const { return Level(x, y) >= m_threshold; }
+    bool ColumnInked(int32_t x) const {
+        for (int32_t y = m_box.top; y < m_box.bottom; ++y) {
+            if (Inked(x, y)) return true;
+        }
+        return false;
+    }
+    bool RowInked(int32_t y) const {
+        for (int32_t x = m_box.left; x < m_box.right; ++x) {
+            if (Inked(x, y)) return true;
+        }
+        return false;
+    }
+
+    const plat::gfx::Image& m_picture;
+    plat::ScreenRect m_box;
+    int32_t m_threshold = 256;
+};
+
+// How many pixels of a capture one pixel of the design takes.
+float DesignScale(const plat::gfx::Image& shot) {
+    return static_cast<float>(gametest::DesignArea(shot).Width()) / static_cast<float>(gametest::kGoldenDesignWidth);
+}
+
+// A rectangle of the design where a capture shows it (scaled and centred).
+plat::ScreenRect DesignToShot(const plat::gfx::Image& shot, float left, float top, float right, float bottom) {
+    const plat::ScreenRect area = gametest::DesignArea(shot);
+    const float scale = DesignScale(shot);
+    const auto at = [scale](int32_t origin, float value) {
+        return origin + static_cast<int32_t>(std::lround(value * scale));
+    };
+    return {at(area.left, left), at(area.top, top), at(area.left, right), at(area.top, bottom)};
+}
+
+// Half the width of one of the sample's small letters in a capture: 7
+// pixels of the design for a capital or a digit, 6 for a small letter.
+int32_t LetterHalfWidth(const plat::gfx::Image& shot, char16_t letter) {
+    const bool small = letter >= u'a' && letter <= u'z';
+    return static_cast<int32_t>(std::lround((small ? 3.0f : 3.5f) * DesignScale(shot)));
+}
+
+// The strokes down the middle of letters that lines of the sample begin
+// with: E and S cross three (their bars and curves), F two, a digit 2 or 3
+// three, p, o and d two (their bowl), l and 1 one.
+int32_t StrokesDownTheMiddle(char16_t letter) {
+    switch (letter) {
+    case u'E': case u'S': case u'2': case u'3': case u's': return 3;
+    case u'F': case u'p': case u'o': case u'd': return 2;
+    case u'l': case u'1': return 1;
+    default: return 0;
+    }
+}
+
 class GameEndToEnd : public gametest::GameTest {
 protected:
     void SetUp() override {
@@ -420,6 +527,85 @@ protected:
             bits |= static_cast<uint32_t>(entry.m_nBits);
         }
         return bits;
+    }
+
+    // The lines of the achievements page that begin with a letter of known
+    // strokes, as the page's level holds them: their text and the point the
+    // line is centred on (the lines are 280 wide, left-aligned).
+    struct PageLine {
+        std::string text;
+        float x, y;
+    };
+    std::vector<PageLine> AchievementsPageLines() {
+        KV3::FileScramble_SetVersion();
+        EXPECT_TRUE(KV3::FileScramble_InitKey() && KV3::FileScramble_InitSignature());
+        kv3test::Counted<KV3::CStrLocTable> strings(new KV3::CStrLocTable());
+        const std::string language = std::string(kv3tools::kLanguageFolder) + "/";
+        EXPECT_TRUE(KV3::CStrLocTable::Load(exe.Sub16(language + "strings.loc").c_str(), strings.get(), false));
+        std::vector<PageLine> lines;
+        auto* renderer = new KV3::CGERenderer();
+        KV3::CGLevel* level =
+            KV3::CGLevel::CreateFromPath(exe.Sub16("Common/data/levels/achievements.lvl").c_str(), nullptr, renderer,
+                                         nullptr);
+        EXPECT_NE(level, nullptr);
+        KV3::CGLevelFrame* root = level ? level->PeekRootFrame() : nullptr;
+        for (int32_t f = 0; root && f < root->GetChildFrameCount(); ++f) {
+            KV3::CGCountedRef<KV3::CGLevelFrame> page;
+            page.Adopt(root->GetChildFrame(f));
+            for (int32_t i = 0; page && i < page->GetChildCount(); ++i) {
+                KV3::CGCountedRef<KV3::CGLevelObject> child;
+                child.Adopt(page->GetChild(i));
+                auto* line = dynamic_cast<KV3::CGTextStringLevelObject*>(child.Peek());
+                if (!line || !(line->m_nFlags & KV3::EGLevObjFlags_Visible)) continue;
+                const char16_t* text = strings->GetString(line->GetName());
+                if (!text || StrokesDownTheMiddle(text[0]) == 0) continue;
+                lines.push_back({plat::Utf16ToUtf8(text), line->m_vPos.x, line->m_vPos.y});
+            }
+        }
+        if (level) {
+            level->CleanUp(nullptr);
+            level->Release();
+        }
+        renderer->Release();
+        return lines;
+    }
+
+    // Small text reads whole in the run's captures, whatever the display's
+    // size: the first letters of the achievements page's lines and of the
+    // goal list's lines keep every stroke down their middle.
+    void ExpectSmallTextWhole() {
+        plat::gfx::Image page, hall;
+        std::string error;
+        ASSERT_TRUE(gametest::ReadPicture(exe.Sub("hud_achievements_page.png"), &page, &error)) << error;
+        ASSERT_TRUE(gametest::ReadPicture(exe.Sub("hud_hint_hall.png"), &hall, &error)) << error;
+        const std::vector<PageLine> lines = AchievementsPageLines();
+        EXPECT_GE(lines.size(), 4u) << "lines of the page to read";
+        // A line's capitals stand from 6 pixels above its centre to 3 below
+        // (the box stops short of a wrapped line below touching it).
+        for (const PageLine& line : lines) {
+            const plat::ScreenRect box =
+                DesignToShot(page, line.x - 145.0f, line.y - 9.0f, line.x + 145.0f, line.y + 5.0f);
+            const char16_t letter = line.text[0];
+            const int32_t strokes = InkInBox(page, box).FirstLetterStrokes(LetterHalfWidth(page, letter));
+            EXPECT_EQ(strokes, StrokesDownTheMiddle(letter)) << "\"" << line.text << "\" on the achievements page";
+        }
+        // The goal list at the hall's left, its three goals wrapped to the
+        // list's width.
+        const char* const goalLines[] = {"1) Put the",    "picture box in", "order",     "2) Read the", "letter on the",
+                                         "desk",          "3) Unlock the",  "study and", "search it"};
+        const InkInBox list(hall, DesignToShot(hall, 0.0f, 100.0f, 170.0f, 285.0f));
+        const std::vector<plat::ScreenRect> found = list.Lines();
+        std::string rows;
+        for (const plat::ScreenRect& line : found) {
+            rows += " " + std::to_string(line.top) + "-" + std::to_string(line.bottom);
+        }
+        ASSERT_EQ(found.size(), std::size(goalLines)) << "lines of the goal list at rows" << rows;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const plat::ScreenRect box{found[i].left, found[i].top - 1, found[i].right, found[i].bottom + 1};
+            const char16_t letter = static_cast<char16_t>(goalLines[i][0]);
+            const int32_t strokes = InkInBox(hall, box).FirstLetterStrokes(LetterHalfWidth(hall, letter));
+            EXPECT_EQ(strokes, StrokesDownTheMiddle(letter)) << "\"" << goalLines[i] << "\" in the goal list";
+        }
     }
 
     // The current player as the settings name it, read with the profile reader.
@@ -809,6 +995,7 @@ TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
     ASSERT_EQ(Run(HudRun(), kHudFrameStep), 0) << Log();
     ExpectEveryDataFileOpened();
     ExpectCapturesMatch(kHudCaptures);
+    ExpectSmallTextWhole();
     std::unique_ptr<CUserProfile> player = CurrentPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->m_nSearchesMain, 1);
@@ -834,11 +1021,23 @@ TEST_F(GameEndToEnd, OnA4By3DisplayTheCheckpointsLookTheSame) {
 }
 
 // The heads-up display's run on the 4:3 display: the pop-ups, pages and
-// markers are where the design puts them, inside the letterbox.
+// markers are where the design puts them, inside the letterbox. The design
+// is drawn at three quarters of its size there, small text too: the
+// achievements page and the hall with its goal list match their own golden
+// pictures of that size (whole, not halved), and their letters keep every
+// stroke.
 TEST_F(GameEndToEnd, OnA4By3DisplayTheHudLooksTheSame) {
     UseDisplay(1024, 768);
     ASSERT_EQ(Run(HudRun(), kHudFrameStep), 0) << Log();
     ExpectCapturesLookLikeGoldensAt4By3(kHudCaptures);
+    ExpectSmallTextWhole();
+    for (const char* name : {"hud_achievements_page", "hud_hint_hall"}) {
+        plat::gfx::Image shot;
+        std::string error;
+        ASSERT_TRUE(gametest::ReadPicture(exe.Sub(std::string(name) + ".png"), &shot, &error)) << error;
+        const std::string golden = std::string(name) + "_1024x768.png";
+        EXPECT_TRUE(gametest::MatchesGolden(shot, gametest::GoldenFolder("play") / golden));
+    }
 }
 
 }  // namespace

@@ -247,6 +247,13 @@ TEST_F(SdlEventTranslatorTest, WindowEvents) {
     EXPECT_EQ(out[0].kind, MessageKind::Move);
     EXPECT_EQ(out[0].x, 5);
 
+    // Shown: the client size it shows at.
+    out = Translate(WindowEvent(SDL_WINDOWEVENT_SHOWN));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, MessageKind::Show);
+    EXPECT_EQ(out[0].x, 320);
+    EXPECT_EQ(out[0].y, 200);
+
     out = Translate(WindowEvent(SDL_WINDOWEVENT_CLOSE));
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, MessageKind::Close);

@@ -69,6 +69,35 @@ TEST_F(VirtualWindowTest, PlaceSetsTheOuterRectangleAndPostsSizeAndMove) {
     EXPECT_FALSE(PeekMessage(&message));
 }
 
+// A window system tells of a window's showing; a virtual window does too,
+// once each time it is shown, with the client size it shows at.
+TEST_F(VirtualWindowTest, ShowingPostsShowWithTheClientSize) {
+    auto shown = Window::Create({u"Shown", 200, 100, kStyleOverlappedWindow | kStyleVisible, nullptr});
+    auto hidden = Window::Create({u"Hidden", 300, 150, kStyleOverlappedWindow, nullptr});
+    ASSERT_TRUE(shown && hidden);
+    Message message;
+    ASSERT_TRUE(PeekMessage(&message));
+    EXPECT_EQ(message.kind, MessageKind::Show);
+    EXPECT_EQ(message.window, shown.get());
+    EXPECT_EQ(message.x, 200);
+    EXPECT_EQ(message.y, 100);
+    EXPECT_FALSE(PeekMessage(&message)) << "the hidden window tells nothing";
+
+    // Full screen before it is shown, it shows at the mode's size.
+    const DisplayMode mode{1024, 768, 60, 32};
+    ASSERT_TRUE(hidden->EnterFullscreen(&mode));
+    hidden->SetStyle(kStylePopup);
+    EXPECT_FALSE(PeekMessage(&message));
+    hidden->SetStyle(kStylePopup | kStyleVisible);
+    ASSERT_TRUE(PeekMessage(&message));
+    EXPECT_EQ(message.kind, MessageKind::Show);
+    EXPECT_EQ(message.window, hidden.get());
+    EXPECT_EQ(message.x, 1024);
+    EXPECT_EQ(message.y, 768);
+    hidden->SetStyle(kStylePopup | kStyleVisible | kStyleSysMenu);
+    EXPECT_FALSE(PeekMessage(&message)) << "a window already shown is not shown again";
+}
+
 TEST_F(VirtualWindowTest, ChangingTheStyleKeepsTheOuterRectangle) {
     auto window = Window::Create({u"Test", 200, 100, kStyleOverlappedWindow, nullptr});
     ASSERT_TRUE(window);
