@@ -139,7 +139,7 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     // looked at closely.
     SampleScenes_SetMouseCursor(manor, u"manor_key", u"hand");
     SampleScenes_SetMouseCursor(manor, u"desk_area", u"lupa");
-    AddVariable(manor, u"key_found", false);
+    AddVariable(manor, kSampleKeyFound, false);
     AddVariable(manor, u"desk_seen", false);
     auto* deskGoals = new CGRefCounterLogicVariable();
     deskGoals->m_strName.Assign(kSampleDeskGoals);
@@ -147,7 +147,7 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     manor.AddVariable(deskGoals);
     deskGoals->Release();
     // Clicking the key puts it into the inventory's place of the rules.
-    MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"}));
+    MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {kSampleKeyFound}));
     SampleLevel_SetHintPoint(manor, u"manor_key", 32, 16);
     // A fired rule takes its left-side objects out of play; the desk's area
     // is named on the right too, so it stays clickable and the desk opens
