@@ -635,6 +635,22 @@ TEST_F(LetterTest, IsReadByTheFirstPutDownOpensAgainAndStaysReadInASave) {
     saved->Release();
 }
 
+// The box solved before the letter is read: reading the letter then does
+// not turn the box's hint on again, so a hint at the desk has nothing left
+// to point at inside the solved box.
+TEST_F(LetterTest, ReadAfterTheBoxIsSolvedItLeavesTheBoxUnhinted) {
+    ASSERT_TRUE(logic->g_pLevel->DoSkip());
+    Update();
+    ASSERT_TRUE(Holds(*logic->g_pLevel.Peek(), kv3tools::kSampleDeskFrame, kv3tools::kSampleDeskGameSolved));
+    EXPECT_FALSE(BoxHintOn());
+    OpenLetter();
+    PutLetterDown();
+    ASSERT_TRUE(Active(desk));
+    ASSERT_TRUE(Holds(*logic->g_pLevel.Peek(), kv3tools::kSampleDeskFrame, kv3tools::kSampleLetterRead));
+    EXPECT_FALSE(BoxHintOn()) << "the letter read after the box turns no hint into the solved box";
+    EXPECT_FALSE(logic->g_pLevel->PeekLogicVM()->DoHintInsideObject(false));
+}
+
 // The skip button runs the level's skip command, which the frame made
 // active last points at its own puzzles: at the desk it solves the picture
 // box, at the games table every puzzle there, and their rules fire.
