@@ -412,20 +412,7 @@ bool CGGameRotateKeysLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
         return true;
     }
     if (m_nPhase == kPlacing) {
-        const int32_t h = HoleAt(p.x, p.y);
-        if (h < 0 || m_nCarriedKey >= m_arrKeys.GetCount()) return true;
-        CKeyHole* hole = m_arrHoles.GetItems()[h];
-        CKeys* key = m_arrKeys.GetItems()[m_nCarriedKey];
-        if (hole->m_nKeyIndex == m_nCarriedKey) {
-            PlaceKey(*hole);
-            if (AllKeysPlaced()) m_nPhase = kRotating;
-            Play(m_strSndEnterKey);
-        } else {
-            Play(m_strSndReturnKey);
-            key->m_vCarry = key->m_vPos;
-        }
-        m_nCarriedKey = -1;
-        m_nHoverHole = -1;
+        DropCarriedKey(p);
         return true;
     }
     if (m_nPhase != kRotating && !m_blEditingMode) return true;
@@ -442,6 +429,29 @@ bool CGGameRotateKeysLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     TurnHole(h, kTurnStep);
     m_nPhase = kTurning;
     return true;
+}
+
+bool CGGameRotateKeysLevelObject::OnMouseLBtnUp(float x, float y, uint32_t) {
+    if (m_blSolved || m_nPhase != kPlacing || m_nCarriedKey < 0) return true;
+    DropCarriedKey(LocalPoint(x, y));
+    return true;
+}
+
+void CGGameRotateKeysLevelObject::DropCarriedKey(const CGVector2& p) {
+    const int32_t h = HoleAt(p.x, p.y);
+    if (h < 0 || m_nCarriedKey < 0 || m_nCarriedKey >= m_arrKeys.GetCount()) return;
+    CKeyHole* hole = m_arrHoles.GetItems()[h];
+    CKeys* key = m_arrKeys.GetItems()[m_nCarriedKey];
+    if (hole->m_nKeyIndex == m_nCarriedKey) {
+        PlaceKey(*hole);
+        if (AllKeysPlaced()) m_nPhase = kRotating;
+        Play(m_strSndEnterKey);
+    } else {
+        Play(m_strSndReturnKey);
+        key->m_vCarry = key->m_vPos;
+    }
+    m_nCarriedKey = -1;
+    m_nHoverHole = -1;
 }
 
 bool CGGameRotateKeysLevelObject::OnMouseLeave(float, float, uint32_t) {

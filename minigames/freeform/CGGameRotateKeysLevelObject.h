@@ -16,8 +16,8 @@ namespace KV3 {
 
 // Factory id 10031: the rotate-keys puzzle. Keyholes and loose keys are
 // drawn with geometries. In the placing phase a click picks a key up (it
-// follows the mouse) and a click on a hole puts it down: its own hole takes
-// it, any other hole sends it home. Once every hole holds its key the
+// follows the mouse) and a click on a hole, or the button let go over one,
+// puts it down: its own hole takes it, any other hole sends it home. Once every hole holds its key the
 // rotating phase begins: a click on a hole turns it by pi/4 and every hole
 // it lists as dependent by pi/4 times that entry's ratio, animated over the
 // rotate time. Solved when a turn ends with every hole filled and upright
@@ -131,8 +131,10 @@ public:
 
     KV3_LEVEL_OBJECT_KIND
     bool CapturesMouse() override { return false; }
-    KV3_LEVEL_OBJECT_MOUSE
-    bool OnMouseLBtnUp(float, float, uint32_t) override { return true; }
+    // A key is put down by a click on a hole, and also by letting go of the
+    // button over a hole while carrying it: a key dragged onto its lock goes
+    // in (another hole sends it home), as a click there would do.
+    KV3_LEVEL_OBJECT_DRAG
     KV3_LEVEL_OBJECT_GEOMETRY_BUFFERED_DRAWING
 
     void Init() override;
@@ -205,6 +207,9 @@ private:
     void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
     void RenderHole(CKeyHole& hole, int32_t index, float alpha);
     void RenderKey(CKeys& key, int32_t index, float alpha);
+    // The carried key put down at a point of the puzzle's frame: into its
+    // own hole there, home from any other; over no hole it stays carried.
+    void DropCarriedKey(const CGVector2& p);
 
     CGERenderer* m_pGeometryRenderer = nullptr;
     // The holes and keys of a frame, drawn a few batches at a time.

@@ -14,6 +14,7 @@
 #include "game/profiles/CUserProfile.h"
 #include "game/saves/CLevelSaver.h"
 #include "game/input/InputScriptRunner.h"
+#include "objects/CGTextBoxLevelObject.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/SingleInstance.h"
@@ -29,6 +30,7 @@
 #include "scene/CGTargetString.h"
 #include "scene/LevelObjectFlags.h"
 #include "scene/IUserHandler.h"
+#include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/Counted.h"
@@ -400,25 +402,60 @@ TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {
     EXPECT_TRUE(level.TestMouseOver(key.x, key.y, 0));
 }
 
-// A click on the locked study door shows why it stays shut; the message
-// goes again on its own, so it does not linger once the door is open.
-TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageShowsForAMomentAndGoes) {
+// A click on the locked study door shows why it stays shut: before the key
+// is taken, that its key lies in the hall; with the key in the bar, to use
+// it. Only that message shows, and it goes again on its own, so it does not
+// linger once the door is open.
+TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageSaysWhatToDoAndGoes) {
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
     KV3::CGCountedRef<KV3::CGLevelFrame> manor = Manor();
     ASSERT_TRUE(manor);
-    KV3::CGCountedRef<KV3::CGLevelObject> message;
-    message.Adopt(manor->FindChildByName(u"door_locked"));
-    ASSERT_TRUE(message);
-    KV3::CGVector2 door;
-    ASSERT_TRUE(FindObjectCentre(*logic, u"Root\\Manor", kv3tools::kSampleStudyDoor, &door));
-    // Each click on the door shows it again.
-    for (int32_t click = 0; click < 2; ++click) {
-        level.OnMouseLBtnDown(door.x, door.y);
-        level.OnMouseLBtnUp(door.x, door.y);
+    const auto message = [&](const char16_t* name) {
+        KV3::CGCountedRef<KV3::CGLevelObject> object;
+        object.Adopt(manor->FindChildByName(name));
+        EXPECT_TRUE(object) << plat::Utf16ToUtf8(name);
+        return object;
+    };
+    const KV3::CGCountedRef<KV3::CGLevelObject> messages[] = {message(u"door_locked"),
+                                                             message(u"door_locked_key_held")};
+    ASSERT_TRUE(messages[0] && messages[1]);
+    const auto click = [&](const char16_t* name) {
+        KV3::CGVector2 at;
+        ASSERT_TRUE(FindObjectCentre(*logic, u"Root\\Manor", name, &at)) << plat::Utf16ToUtf8(name);
+        level.OnMouseLBtnDown(at.x, at.y);
+        level.OnMouseLBtnUp(at.x, at.y);
         level.OnTimeUpdate(0.1f);
-        EXPECT_TRUE(message->IsShown()) << "click " << click << " shows the message";
-        for (int32_t step = 0; step < 60 && message->IsShown(); ++step) level.OnTimeUpdate(0.1f);
-        EXPECT_FALSE(message->IsShown()) << "the message hides itself within six seconds after click " << click;
+    };
+    struct Case {
+        const char* name;
+        int shown;  // the message shown, an index of `messages`
+        const char* text;
+    };
+    const Case cases[] = {
+        {"before the key is taken", 0, "The study door is locked. Its key must be somewhere in the hall."},
+        {"with the key in the bar", 1, "The study door is locked. Click the key in the bar below, then the door."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.shown == 1) {
+            ASSERT_NO_FATAL_FAILURE(click(u"manor_key"));
+            for (int32_t step = 0; step < 20; ++step) level.OnTimeUpdate(0.1f);
+            KV3::CGCountedRef<KV3::CGBasicLogicVariable> found;
+            found.Adopt(manor->FindVariable(kv3tools::kSampleKeyFound));
+            ASSERT_TRUE(found && found->GetValue()) << "the key is taken";
+        }
+        auto* shown = dynamic_cast<KV3::CGTextBoxLevelObject*>(messages[c.shown].Peek());
+        ASSERT_NE(shown, nullptr);
+        const char16_t* text = logic->g_pGUIManager->Localize(shown->m_strLocID.GetText());
+        EXPECT_EQ(plat::Utf16ToUtf8(text ? text : u""), c.text);
+        // Each click on the door shows it again.
+        for (int32_t again = 0; again < 2; ++again) {
+            ASSERT_NO_FATAL_FAILURE(click(kv3tools::kSampleStudyDoor));
+            EXPECT_TRUE(messages[c.shown]->IsShown()) << "click " << again << " shows the message";
+            EXPECT_FALSE(messages[1 - c.shown]->IsShown()) << "click " << again << " shows only the one";
+            for (int32_t step = 0; step < 60 && messages[c.shown]->IsShown(); ++step) level.OnTimeUpdate(0.1f);
+            EXPECT_FALSE(messages[c.shown]->IsShown()) << "the message hides itself within six seconds";
+        }
     }
 }
 
@@ -605,6 +642,22 @@ TEST_F(LetterTest, IsReadByTheFirstPutDownOpensAgainAndStaysReadInASave) {
     savedLetter.Release();
     saved->CleanUp(nullptr);
     saved->Release();
+}
+
+// The box solved before the letter is read: reading the letter then does
+// not turn the box's hint on again, so a hint at the desk has nothing left
+// to point at inside the solved box.
+TEST_F(LetterTest, ReadAfterTheBoxIsSolvedItLeavesTheBoxUnhinted) {
+    ASSERT_TRUE(logic->g_pLevel->DoSkip());
+    Update();
+    ASSERT_TRUE(Holds(*logic->g_pLevel.Peek(), kv3tools::kSampleDeskFrame, kv3tools::kSampleDeskGameSolved));
+    EXPECT_FALSE(BoxHintOn());
+    OpenLetter();
+    PutLetterDown();
+    ASSERT_TRUE(Active(desk));
+    ASSERT_TRUE(Holds(*logic->g_pLevel.Peek(), kv3tools::kSampleDeskFrame, kv3tools::kSampleLetterRead));
+    EXPECT_FALSE(BoxHintOn()) << "the letter read after the box turns no hint into the solved box";
+    EXPECT_FALSE(logic->g_pLevel->PeekLogicVM()->DoHintInsideObject(false));
 }
 
 // The skip button runs the level's skip command, which the frame made

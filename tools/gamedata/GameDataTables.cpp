@@ -74,6 +74,8 @@ std::vector<Table> Tables() {
            u"somewhere in the hall), and keep what you find there. With love, your Aunt Edith"},
           {u"letter_put_down", u"Click the letter to put it down."},
           {u"msg_door_locked", u"The study door is locked. Its key must be somewhere in the hall."},
+          {u"msg_door_locked_key_held",
+           u"The study door is locked. Click the key in the bar below, then the door."},
           // The bonus table's games: each goal, and the note once solved.
           {u"bonus_pipe_goal", u"Click the tiles to turn them until every bar points right."},
           {u"bonus_cubes_goal", u"Roll the cubes into the gap until every cube shows its white face."},

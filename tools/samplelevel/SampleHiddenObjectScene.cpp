@@ -157,15 +157,16 @@ CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
 
 constexpr const char16_t* kStudyDoorOpen = u"study_door_open";
 constexpr const char16_t* kDoorLockedMessage = u"door_locked";
+constexpr const char16_t* kDoorLockedKeyHeldMessage = u"door_locked_key_held";
 // How long the locked door's message stays.
 constexpr float kDoorLockedSeconds = 2.5f;
 
-// A click on the locked door shows a short message over the hall; it hides
+// A short message over the hall, hidden until a rule shows it; it hides
 // itself again once its time is up.
-void AddLockedDoorMessage(CGLevelFrame& manor) {
+void AddDoorMessage(CGLevelFrame& manor, const char16_t* name, const char16_t* text) {
     auto* message = new CGTxtMsgLevelObject();
-    message->SetName(kDoorLockedMessage);
-    message->m_strLocID.Assign(u"msg_door_locked");
+    message->SetName(name);
+    message->m_strLocID.Assign(text);
     message->m_strFontName.Assign(u"Font_Candara_19i");
     message->m_fTextWidth = 360.0f;
     message->m_dwFontColor = 0xFFF0E8D8u;
@@ -179,13 +180,32 @@ void AddLockedDoorMessage(CGLevelFrame& manor) {
     message->m_nAvailableFlags |= kHiddenObjectSceneShown | kLevObjCompletionFlags | EGLevObjFlags_WantTU;
     message->m_nFlags = EGLevObjFlags_WantTU | EGLevObjFlags_Enable;
     AddChild(manor, message);
-    auto* locked = new CGSimpleLetter();
-    locked->m_strName.Assign(kSampleStudyUnlocked);
-    locked->m_blNot = true;
-    HiddenObjectSceneAddRule(manor, u"study_locked", {HiddenObjectSceneLetter(kSampleStudyDoor), locked},
+    const std::u16string hide = std::u16string(name) + u"_read";
+    HiddenObjectSceneAddRule(manor, hide.c_str(), {HiddenObjectSceneLetter(name)}, {}, CGProduction::kEnable);
+}
+
+CGSimpleLetter* HiddenObjectSceneNotLetter(const char16_t* name) {
+    CGSimpleLetter* letter = HiddenObjectSceneLetter(name);
+    letter->m_blNot = true;
+    return letter;
+}
+
+// A click on the locked door says why it stays shut: before the key is
+// found, that its key lies somewhere in the hall; once the key is in the
+// bar, to use it on the door.
+void AddLockedDoorMessages(CGLevelFrame& manor) {
+    AddDoorMessage(manor, kDoorLockedMessage, u"msg_door_locked");
+    AddDoorMessage(manor, kDoorLockedKeyHeldMessage, u"msg_door_locked_key_held");
+    HiddenObjectSceneAddRule(manor, u"study_locked",
+                             {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneNotLetter(kSampleStudyUnlocked),
+                              HiddenObjectSceneNotLetter(kSampleKeyFound)},
                              {kSampleStudyDoor, kDoorLockedMessage}, CGProduction::kEnable);
-    HiddenObjectSceneAddRule(manor, u"study_locked_read", {HiddenObjectSceneLetter(kDoorLockedMessage)}, {},
-                             CGProduction::kEnable);
+    // A variable named on the left is spent by the firing: the key's mark
+    // is named on the right again.
+    HiddenObjectSceneAddRule(manor, u"study_locked_key_held",
+                             {HiddenObjectSceneLetter(kSampleStudyDoor), HiddenObjectSceneNotLetter(kSampleStudyUnlocked),
+                              HiddenObjectSceneLetter(kSampleKeyFound)},
+                             {kSampleStudyDoor, kSampleKeyFound, kDoorLockedKeyHeldMessage}, CGProduction::kEnable);
 }
 
 // The hub's key flies into the inventory when it is taken.
@@ -249,7 +269,7 @@ void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
         {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleKeyItem, true)},
         {kSampleStudyUnlocked, kSampleStudyDoor, kStudyDoorOpen, kSampleStudyPortal},
         CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
-    AddLockedDoorMessage(manor);
+    AddLockedDoorMessages(manor);
 }
 
 // ---- The study ----

@@ -139,7 +139,7 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     // looked at closely.
     SampleScenes_SetMouseCursor(manor, u"manor_key", u"hand");
     SampleScenes_SetMouseCursor(manor, u"desk_area", u"lupa");
-    AddVariable(manor, u"key_found", false);
+    AddVariable(manor, kSampleKeyFound, false);
     AddVariable(manor, u"desk_seen", false);
     auto* deskGoals = new CGRefCounterLogicVariable();
     deskGoals->m_strName.Assign(kSampleDeskGoals);
@@ -147,7 +147,7 @@ void FillManor(CGERenderer& renderer, CGLevelFrame& manor) {
     manor.AddVariable(deskGoals);
     deskGoals->Release();
     // Clicking the key puts it into the inventory's place of the rules.
-    MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {u"key_found"}));
+    MarkForHints(*AddRule(manor, u"take_key", {u"manor_key"}, {kSampleKeyFound}));
     SampleLevel_SetHintPoint(manor, u"manor_key", 32, 16);
     // A fired rule takes its left-side objects out of play; the desk's area
     // is named on the right too, so it stays clickable and the desk opens
@@ -224,6 +224,18 @@ void AddDeskGameRule(CGLevelFrame& desk) {
     CountDeskGoal(*solved);
 }
 
+// Once the letter is read, a requested hint at the desk points inside the
+// box, but only while the box is unsolved: the automatic rule fires once,
+// at the first update after the put-down, and never when the box was
+// solved first (its solve rule turns the box's hint off for good, so the
+// letter must not turn it on again).
+void AddBoxHintRule(CGLevelFrame& desk) {
+    CGProduction* hint = AddRule(desk, u"box_hint_after_letter", {kSampleLetterRead}, {kSampleLetterRead},
+                                 CGProduction::kEnable | CGProduction::kOneTime);
+    hint->AddLeftLetter(Letter(kSampleDeskGameSolved, true));
+    SetBoxHint(*hint, true);
+}
+
 // The desk game's picture, a house under the moon: the house stands where
 // the four tiles meet, so any wrong order breaks its walls and roof. Each
 // tile keeps a thin dark edge so the cuts show.
@@ -280,10 +292,10 @@ plat::gfx::Image Tinted(const plat::gfx::Image& picture, uint32_t towards) {
 }
 
 // The first time the letter is put down it counts as read: the rule, tried
-// before the plain closing rule, notes it in the desk, removes the letter's
-// goal and from then on lets a requested hint at the desk point inside the
-// box. Reading ends with the put-down, so a last goal's closing movie never
-// hides the letter.
+// before the plain closing rule, notes it in the desk and removes the
+// letter's goal (the desk's rule AddBoxHintRule then lets a hint point
+// inside the box while it is unsolved). Reading ends with the put-down, so
+// a last goal's closing movie never hides the letter.
 CGProduction* AddPutDownRule(CGLevelFrame& letter) {
     CGProduction* read = AddRule(letter, u"put_letter_down", {u"letter_close"}, {u"letter_close", kSampleLetterRead},
                                  CGProduction::kEnable | CGProduction::kOneTime);
@@ -291,7 +303,6 @@ CGProduction* AddPutDownRule(CGLevelFrame& letter) {
     goal->m_strLOID.Assign(u"find_key");
     read->AddEvent(goal);
     goal->Release();
-    SetBoxHint(*read, true);
     CountDeskGoal(*read);
     return read;
 }
@@ -352,6 +363,7 @@ void FillDesk(CGERenderer& renderer, CGLevelFrame& desk) {
     back->Release();
     AddDeskGame(renderer, desk);
     AddDeskGameRule(desk);
+    AddBoxHintRule(desk);
     SampleBorder_OfferSkipWhileUnsolved(desk, u"Root\\Manor\\Desk", {kSampleDeskGameSolved});
     FillLetter(renderer, *AddFrame(desk, u"Letter", EGFrameType_MiniZoom,
                                    EGFrameFlags_AlphaFadeIn | EGFrameFlags_AlphaFadeOut));

@@ -51,6 +51,9 @@ void SampleLevel_SetHintPoint(KV3::CGLevelFrame& frame, const char16_t* name, fl
 // machine, and `active` made the active frame.
 void SampleLevel_Ready(KV3::CGLevel& level, KV3::CGLevelFrame& active);
 
+// The hub's variable set once the key on its floor is taken.
+inline constexpr const char16_t* kSampleKeyFound = u"key_found";
+
 // Names in the sample level's "Desk" frame: the game object, the variable
 // its rule sets and the target string its rule removes.
 inline constexpr const char16_t* kSampleDeskGame = u"desk_game";

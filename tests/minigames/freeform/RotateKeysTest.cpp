@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
@@ -115,6 +116,66 @@ TEST(RotateKeys, KeysArePlacedInTheirOwnHoles) {
     EXPECT_EQ(keys.m_nPhase, Keys::kRotating);
     play.Step(0.1f);
     EXPECT_FALSE(keys.m_blSolved) << "placing the last key does not complete";
+}
+
+// A key dragged (pressed on, carried with the button held, let go) acts as
+// a key clicked up and clicked down where the button is let go: over its
+// own hole it goes in, over another hole it goes home, over no hole it
+// stays carried.
+TEST(RotateKeys, AKeyLetGoOverAHoleIsPutDownThere) {
+    struct Case {
+        const char* name;
+        CGVector2 to;  // from the origin
+        bool inserted;
+        int32_t carried;
+        std::optional<CGVector2> carry;  // where a key not in its hole is drawn
+    };
+    const Case cases[] = {
+        {"its own hole", {0.0f, 0.0f}, true, -1, std::nullopt},
+        {"another hole", {100.0f, 0.0f}, false, -1, CGVector2{0.0f, 100.0f}},
+        {"the empty board", {50.0f, 300.0f}, false, 0, CGVector2{50.0f, 300.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiniGameDriver play = Puzzle();
+        play->Reset();
+        Keys& keys = Of(play);
+        play.Drag({kOrigin.x, kOrigin.y + 100.0f}, {kOrigin.x + c.to.x, kOrigin.y + c.to.y});
+        EXPECT_EQ(Hole(play, 0).m_blInserted, c.inserted);
+        EXPECT_EQ(Key(play, 0).m_blVisible, !c.inserted);
+        EXPECT_FALSE(Hole(play, 1).m_blInserted);
+        EXPECT_EQ(keys.m_nCarriedKey, c.carried);
+        if (c.carry) {
+            EXPECT_EQ(Key(play, 0).m_vCarry, *c.carry);
+        }
+        EXPECT_EQ(keys.m_nPhase, Keys::kPlacing);
+    }
+}
+
+// On a shuffled board a key dragged into its hole shows the hole's angle at
+// once, and the board's first click turns it on from there by one step,
+// once (the click's own release turns nothing more).
+TEST(RotateKeys, ADraggedKeyShowsItsHolesAngleAndTurnsByOneStep) {
+    MiniGameDriver play = Puzzle(2, 3);
+    Depends(play, 0, 1, 1.0f);
+    play.NewGame(7);
+    Keys& keys = Of(play);
+    ASSERT_NEAR(Hole(play, 0).m_fAngle, -3.0f * kPi / 4.0f, 1e-5f) << "three shuffle turns back";
+    for (int32_t i = 0; i < 2; ++i) {
+        const Keys::CKeys& key = Key(play, i);
+        const Keys::CKeyHole& hole = Hole(play, i);
+        play.Drag({kOrigin.x + key.m_vPos.x, kOrigin.y + key.m_vPos.y},
+                  {kOrigin.x + hole.m_vPos.x, kOrigin.y + hole.m_vPos.y});
+        ASSERT_TRUE(hole.m_blInserted) << i;
+        EXPECT_FLOAT_EQ(hole.m_fShown, hole.m_fAngle) << "the key stands at its hole's angle";
+    }
+    ASSERT_EQ(keys.m_nPhase, Keys::kRotating);
+    const float before = Hole(play, 0).m_fAngle;
+    ClickHole(play, 0);
+    EXPECT_NEAR(Hole(play, 0).m_fAngle, before + kPi / 4.0f, 1e-5f) << "one step for press and release";
+    EXPECT_FLOAT_EQ(Hole(play, 0).m_fTurnStart, Hole(play, 0).m_fShown) << "the turn starts where the key stands";
+    play.Step(0.75f);
+    EXPECT_NEAR(Hole(play, 0).m_fShown, before + kPi / 8.0f, 1e-5f) << "half a step half way";
 }
 
 TEST(RotateKeys, TurnsAnimateIgnoreClicksAndEditingTurnsBackAtOnce) {
