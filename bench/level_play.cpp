@@ -18,7 +18,9 @@
 
 #include "bench/BenchGuiFrame.h"
 #include "bench/BenchRendererHost.h"
+#include "bench/support/BenchFrames.h"
 #include "bench/support/BenchMake.h"
+#include "bench/support/BenchRun.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/DataFiles.h"
@@ -41,8 +43,9 @@
 namespace {
 
 constexpr float kFrameStep = 1.0f / 60.0f;
-// The frames before the measured ones: the logic machine's first automatic
-// hint (35 s in) and its step (4 s later) fill the lists it keeps.
+// The frames before the measured ones, run once per case: the logic
+// machine's first automatic hint (35 s in) and its step (4 s later) fill the
+// lists it keeps.
 constexpr int kWarmUpFrames = static_cast<int>(40.0f / kFrameStep);
 constexpr double kMB = 1024.0 * 1024.0;
 
@@ -124,19 +127,26 @@ struct SceneUnderBorder : BenchRendererHost {
     KV3::CGCountedRef<KV3::CGUIWnd3> window;
 };
 
-void SceneFrame(benchmark::State& state, plat::gfx::Backend backend, bool study) {
-    SceneUnderBorder scene;
+// The scene of a case, made and warmed up once for all the runs the library
+// makes of the case.
+void SceneFrame(benchmark::State& state, const char* key, plat::gfx::Backend backend, bool study) {
     std::string error;
-    if (!scene.Make(backend, &error) || (study && !scene.EnterStudy(&error))) {
+    SceneUnderBorder* scene = BenchKeptForCase<SceneUnderBorder>(key, [&] {
+        auto made = std::make_unique<SceneUnderBorder>();
+        if (!made->Make(backend, &error) || (study && !made->EnterStudy(&error))) made.reset();
+        if (made) BenchWarmUpFrames(*made->renderer->GetDevice(), [&] { made->Frame(); }, kWarmUpFrames);
+        return made;
+    });
+    if (!scene) {
         state.SkipWithError(error.c_str());
         return;
     }
-    scene.RunFrames(state, [&] { scene.Frame(); }, kWarmUpFrames);
+    scene->RunFrames(state, [&] { scene->Frame(); });
 }
 
-void HubFrameGl(benchmark::State& state) { SceneFrame(state, plat::gfx::Backend::Gl, false); }
-void HubFrameNull(benchmark::State& state) { SceneFrame(state, plat::gfx::Backend::Null, false); }
-void StudyFrameGl(benchmark::State& state) { SceneFrame(state, plat::gfx::Backend::Gl, true); }
+void HubFrameGl(benchmark::State& state) { SceneFrame(state, "HubFrameGl", plat::gfx::Backend::Gl, false); }
+void HubFrameNull(benchmark::State& state) { SceneFrame(state, "HubFrameNull", plat::gfx::Backend::Null, false); }
+void StudyFrameGl(benchmark::State& state) { SceneFrame(state, "StudyFrameGl", plat::gfx::Backend::Gl, true); }
 
 // ---- Loading and saving ----
 

@@ -71,7 +71,7 @@ CGRect CGPSLevelObject::MovedDrawRect(const CGVector3& by) {
     CGMatrix move;
     move.SetTranslationV(by);
     CGRect moved;
-    CGRect::TransformBoundsTo(moved, drawn, move);
+    CGRect::TransformBoundsKeepZ(moved, drawn, move);
     return moved;
 }
 
@@ -81,7 +81,7 @@ bool CGPSLevelObject::GetClipRect(CGRect& out) {
     m_pPS->GetClipRect(clip);
     CGMatrix move;
     move.SetTranslationV(GetWorldPosition());
-    CGRect::TransformBoundsTo(out, clip, move);
+    CGRect::TransformBoundsKeepZ(out, clip, move);
     return true;
 }
 

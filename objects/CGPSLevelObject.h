@@ -49,8 +49,8 @@ public:
     void SetSystem(CParticleSystem* system);
     // Scale (grown by the fade scale), rotation about z, then the position.
     CGMatrix BuildWorldMatrix() const;
-    // The system's clip rect moved by the world position; false without
-    // system.
+    // The system's clip rect moved by the world position (its depth kept);
+    // false without system.
     bool GetClipRect(CGRect& out);
 
     int32_t GetClassID() override { return kClassID; }
@@ -81,8 +81,10 @@ public:
     bool IsAlive() override;
     void OnRecreateResources(CGERenderer* renderer, int32_t type) override;
     void OnFreeResources(CGERenderer* renderer, int32_t type) override;
+    // The position's depth plus the draw rect's.
     float GetZ() override;
-    // The system's draw rect moved by the position (translation only).
+    // The system's draw rect moved by the position (translation only, the
+    // rect's depth kept): a hit answers the same depth as GetZ.
     bool HitTest(float x, float y, float* z) override;
     bool GetRect(CGRect& out, bool world) override;
     bool Save(CGFile* file) override;

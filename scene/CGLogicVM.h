@@ -355,7 +355,9 @@ public:
     // frames that hold work; the count.
     int32_t CollectDiscoveredFramePaths(std::vector<CGString>& list);
     // The hint productions of the modal (else active) frame chain whose
-    // hint letters are bound to objects lying directly in that frame.
+    // hint letters are bound to objects lying directly in that frame. The
+    // first candidate makes room in `out` for every production on the way
+    // up; a search that finds none leaves `out` without room.
     int32_t CollectHintProductions(std::vector<CGProductionEntry>& out);
     int32_t GetHighlightPass() const { return m_nHighlightPass; }
 
@@ -461,6 +463,7 @@ private:
     CGLevelFrame* PortalTarget(CGLevelObject* portal);
     bool SendTeleport(const char16_t* path);
     void UnbindLeft(CGProduction* production);
+    static void ReserveHintRoom(std::vector<CGProductionEntry>& out, CGLevelFrame* start);
     void MakeActive(CGLevel* level, CGLevelFrame* frame);
 
     // Routing helpers.

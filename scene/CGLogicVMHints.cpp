@@ -87,20 +87,25 @@ void CGLogicVM::UnbindLeft(CGProduction* production) {
     for (int32_t i = 0; i < production->GetLeftCount(); ++i) production->GetLeftLetter(i)->Unbind();
 }
 
-int32_t CGLogicVM::CollectHintProductions(std::vector<CGProductionEntry>& out) {
-    out.clear();
-    CGLevelFrame* start = m_pModalFrame ? m_pModalFrame.Peek() : m_pActiveFrame.Peek();
-    // Room for every production on the way up at once: a kept list then
-    // grows only when the frames change, not whenever more of them can fire.
+// Room for every production on the way up at once, taken with the first
+// candidate: a kept list then grows only when the frames change, not
+// whenever more of them can fire, and a search that finds none takes none.
+void CGLogicVM::ReserveHintRoom(std::vector<CGProductionEntry>& out, CGLevelFrame* start) {
     size_t productions = 0;
     for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent())
         productions += static_cast<size_t>(std::max(frame->GetProductionCount(), 0));
     out.reserve(productions);
+}
+
+int32_t CGLogicVM::CollectHintProductions(std::vector<CGProductionEntry>& out) {
+    out.clear();
+    CGLevelFrame* start = m_pModalFrame ? m_pModalFrame.Peek() : m_pActiveFrame.Peek();
     for (CGLevelFrame* frame = start; frame; frame = frame->PeekParent()) {
         for (int32_t i = 0; i < frame->GetProductionCount(); ++i) {
             CGProduction* production = frame->GetProduction(i);
-            if (production && CanFireHint(production, frame))
-                out.push_back({production, CGCountedRef<CGLevelFrame>(frame)});
+            if (!production || !CanFireHint(production, frame)) continue;
+            if (out.empty()) ReserveHintRoom(out, start);
+            out.push_back({production, CGCountedRef<CGLevelFrame>(frame)});
         }
     }
     std::erase_if(out, [start](const CGProductionEntry& entry) {

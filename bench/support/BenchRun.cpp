@@ -5,8 +5,19 @@
 
 namespace {
 
-// Hands every report to the display reporter, on its streams, and notes
-// whether a run reported an error.
+struct SKept {
+    std::string key;
+    std::shared_ptr<void> object;
+};
+
+SKept& Kept() {
+    static SKept kept;
+    return kept;
+}
+
+// Hands every report to the display reporter, on its streams, notes
+// whether a run reported an error and lets go of what the reported case
+// kept.
 class ErrorNotingReporter final : public benchmark::BenchmarkReporter {
 public:
     explicit ErrorNotingReporter(benchmark::BenchmarkReporter& display) : m_Display(display) {
@@ -18,6 +29,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) m_blError = m_blError || run.error_occurred;
         m_Display.ReportRuns(runs);
+        BenchKeep(std::string(), nullptr);
     }
     void Finalize() override { m_Display.Finalize(); }
 
@@ -30,6 +42,20 @@ private:
 
 }  // namespace
 
+void* BenchFindKept(const std::string& key) {
+    const SKept& kept = Kept();
+    return kept.object && kept.key == key ? kept.object.get() : nullptr;
+}
+
+void BenchKeep(const std::string& key, std::shared_ptr<void> object) {
+    SKept& kept = Kept();
+    // The old object goes before the key changes, so its destructor never
+    // sees a kept object that is not its own.
+    kept.object.reset();
+    kept.key = key;
+    kept.object = std::move(object);
+}
+
 int BenchRunSpecified(benchmark::BenchmarkReporter* display) {
     std::unique_ptr<benchmark::BenchmarkReporter> made;
     if (display == nullptr) {
@@ -38,5 +64,6 @@ int BenchRunSpecified(benchmark::BenchmarkReporter* display) {
     }
     ErrorNotingReporter noting(*display);
     benchmark::RunSpecifiedBenchmarks(&noting);
+    BenchKeep(std::string(), nullptr);
     return noting.ErrorReported() ? 1 : 0;
 }

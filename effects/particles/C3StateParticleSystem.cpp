@@ -73,7 +73,8 @@ C3StateParticleSystem::C3StateParticleSystem(CGERenderer* renderer) : CAtlasPart
 }
 
 void C3StateParticleSystem::Reset() {
-    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"C3StateParticleSystem");
+    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, BoundShare(kMaxParticles),
+                       u"C3StateParticleSystem");
     CParticleSystem::Reset();
 }
 
@@ -94,9 +95,7 @@ bool C3StateParticleSystem::Render() {
     return RenderParticles<C3StateParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-CEditParams* C3StateParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
-
-CParticleSystem* C3StateParticleSystem::CloneAsItStands() { return ParticleKind_NewClone(*this, true); }
+CParticleSystem* C3StateParticleSystem::CloneAsOneOf(int32_t copies) { return ParticleKind_NewClone(*this, copies); }
 
 bool C3StateParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
     return ParticleKind_BecomeCloneOf(*this, prototype);

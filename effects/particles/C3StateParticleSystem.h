@@ -69,8 +69,7 @@ public:
     void Reset() override;
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
-    CEditParams* Clone() override;
-    CParticleSystem* CloneAsItStands() override;
+    CParticleSystem* CloneAsOneOf(int32_t copies) override;
     bool BecomeCloneOf(CParticleSystem& prototype) override;
     bool Save(CGFile* file) override;
     bool Load(CGFile* file, bool createResources) override;
@@ -79,7 +78,7 @@ public:
 
 private:
     template <class Kind>
-    friend Kind* ParticleKind_NewClone(Kind& prototype, bool asItStands);
+    friend Kind* ParticleKind_NewClone(Kind& prototype, int32_t copies);
     template <class Kind>
     friend bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype);
 

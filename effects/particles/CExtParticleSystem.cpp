@@ -78,7 +78,7 @@ int32_t CExtParticleSystem::Clear() {
 }
 
 void CExtParticleSystem::Reset() {
-    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"CExtParticleSystem");
+    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, BoundShare(kMaxParticles), u"CExtParticleSystem");
     for (SExtParticle& particle : m_arrParticles) {
         particle.nLifeCycles = 0;
         particle.nState = SExtParticle::kWaiting;
@@ -95,29 +95,37 @@ void CExtParticleSystem::Move(SExtParticle& q, float dt) const {
 
 bool CExtParticleSystem::IsDying(const SExtParticle& q) const { return Particle_DiesOfAgeOrClip(q, m_Params); }
 
-bool CExtParticleSystem::Rebirth(SExtParticle& q) {
+bool CExtParticleSystem::Rebirth(SExtParticle& q, CParticleBirthRoom& room) {
     q.nState = SExtParticle::kDead;
     if (!m_blEnableParticleBorn) return false;
     ++q.nLifeCycles;
     if (q.nLifeCycles >= m_Params.m_nMaxLifeCycles) return false;
     q.nState = SExtParticle::kWaiting;
+    room.Take();
     BornParticle(*this, q);
     if (q.fLife > 0.0f) return true;
     q.nState = SExtParticle::kAlive;
+    room.Take();
     BornParticle(*this, q);
     return true;
 }
 
 // No emission gate and no burst count: a wait that has run out ends in a
-// birth whenever births are enabled.
+// birth whenever births are enabled and the update has room for it.
 bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {
     CParticleSystem::Update(dt, callback, user);
     bool allFinished = true;
-    for (SExtParticle& q : m_arrParticles) {
+    const int32_t count = m_arrParticles.GetCount();
+    SExtParticle* items = m_arrParticles.GetItems();
+    CParticleBirthRoom room(1, count, m_nBirthCursor);
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t index = room.At(k);
+        SExtParticle& q = items[index];
         q.fAge += dt;
         if (q.nState == SExtParticle::kWaiting) {
             allFinished = false;
-            if (!m_blEnableParticleBorn || q.fAge < q.fLife) continue;
+            if (!m_blEnableParticleBorn || q.fAge < q.fLife || !room.Has(index)) continue;
+            room.Take();
             q.nState = SExtParticle::kAlive;
             BornParticle(*this, q);
             Report(kParticleBorn, q, callback, user);
@@ -125,12 +133,14 @@ bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* 
         }
         if (q.nState != SExtParticle::kAlive) continue;
         Move(q, dt);
-        if (!IsDying(q)) {
+        const bool reborn = m_blEnableParticleBorn && int64_t{q.nLifeCycles} + 1 < m_Params.m_nMaxLifeCycles;
+        // A rebirth may draw twice: its wait, then at once its life.
+        if (!IsDying(q) || (reborn && !room.Has(index, 2))) {
             allFinished = false;
             continue;
         }
         Report(kParticleDead, q, callback, user);
-        if (Rebirth(q)) allFinished = false;
+        if (Rebirth(q, room)) allFinished = false;
     }
     m_blRunning = !allFinished;
     return allFinished;
@@ -140,23 +150,17 @@ bool CExtParticleSystem::Render() {
     return RenderParticles<CExtParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-CEditParams* CExtParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
-
-CParticleSystem* CExtParticleSystem::CloneAsItStands() { return ParticleKind_NewClone(*this, true); }
+CParticleSystem* CExtParticleSystem::CloneAsOneOf(int32_t copies) { return ParticleKind_NewClone(*this, copies); }
 
 bool CExtParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
     return ParticleKind_BecomeCloneOf(*this, prototype);
 }
 
-void CExtParticleSystem::CopyCloneInto(CExtParticleSystem& copy, bool asItStands) {
+void CExtParticleSystem::CopyCloneInto(CExtParticleSystem& copy) {
     copy.CopyFrom(this);
     CopyLookTo(copy);
     copy.m_Params = m_Params;
-    if (asItStands) {
-        copy.m_arrParticles.AppendAll(m_arrParticles);
-    } else {
-        copy.Reset();
-    }
+    copy.Reset();
 }
 
 }  // namespace KV3

@@ -10,6 +10,8 @@
 
 namespace KV3 {
 
+class CParticleBirthRoom;
+
 // One particle of the extended kind.
 struct SExtParticle {
     static constexpr int32_t kAlive = 0;
@@ -68,7 +70,8 @@ struct SExtParticleParams {
 // line sampled at their life fraction, each drawn with the whole texture
 // rectangle. There is no burst schedule: every waiting particle whose wait
 // has run out is born at once, and a dead particle whose next wait is 0 or
-// less is alive again in the same update.
+// less is alive again in the same update, as far as the update has room for
+// births (kMaxBirthWorkPerUpdate).
 class CExtParticleSystem : public CTexturedParticleKind<SExtParticleParams> {
     // The base block, then the extended block.
     KV3_PROPERTY_INTERFACE(CParticleSystem)
@@ -102,8 +105,7 @@ public:
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     bool Render() override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
-    CEditParams* Clone() override;
-    CParticleSystem* CloneAsItStands() override;
+    CParticleSystem* CloneAsOneOf(int32_t copies) override;
     bool BecomeCloneOf(CParticleSystem& prototype) override;
     bool Save(CGFile* file) override;
     // False (logged) for a record cut short, a damaged material record or a
@@ -117,21 +119,20 @@ public:
 
 private:
     template <class Kind>
-    friend Kind* ParticleKind_NewClone(Kind& prototype, bool asItStands);
+    friend Kind* ParticleKind_NewClone(Kind& prototype, int32_t copies);
     template <class Kind>
     friend bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype);
 
     // Everything of a clone after its construction: the base fields, the
-    // look, the parameter block, then a reset or, for a copy as it stands,
-    // the particles.
-    void CopyCloneInto(CExtParticleSystem& copy, bool asItStands);
+    // look, the parameter block, then a reset.
+    void CopyCloneInto(CExtParticleSystem& copy);
 
     void Move(SExtParticle& particle, float dt) const;
     bool IsDying(const SExtParticle& particle) const;
     // After a death: waits for the next life while births are enabled and
     // life cycles remain (true then), born again at once when the wait
-    // drawn is 0 or less.
-    bool Rebirth(SExtParticle& particle);
+    // drawn is 0 or less; each draw takes its room.
+    bool Rebirth(SExtParticle& particle, CParticleBirthRoom& room);
     // The whole block or nothing: a reader fails when it is cut short or
     // holds a particle count outside 0 .. kMaxParticles.
     bool TransferParams(CRecordTransfer& t);

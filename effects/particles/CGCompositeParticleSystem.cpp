@@ -71,7 +71,11 @@ int32_t CGCompositeParticleSystem::Clear() {
 
 void CGCompositeParticleSystem::Reset() {
     if (m_arrParticles.GetCount() != m_Params.m_nParticlesCount) FreeParticles();
-    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"CGCompositeParticleSystem");
+    // With its nested systems' particles the load must fit this system's
+    // share of the bound, or it makes none.
+    const bool fits = GetParticleLoad() <= BoundShare(kMaxParticles);
+    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, fits ? kMaxParticles : 0,
+                         u"CGCompositeParticleSystem");
     for (SCompositeParticle& particle : m_arrParticles) {
         particle.nLifeCycles = 0;
         particle.nState = SCompositeParticle::kWaiting;
@@ -100,7 +104,7 @@ bool CGCompositeParticleSystem::IsDying(const SCompositeParticle& q) const {
 }
 
 bool CGCompositeParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {
-    return UpdateParticles(*this, m_arrParticles, m_Params.m_nMaxLifeCycles, dt, callback, user);
+    return UpdateParticles(*this, m_arrParticles, m_Params.m_nMaxLifeCycles, dt, callback, user, GetBirthLoad());
 }
 
 // Each source draws inside the particle's transform: a uniform scale by the
@@ -134,13 +138,14 @@ bool CGCompositeParticleSystem::Render() {
     return true;
 }
 
-CEditParams* CGCompositeParticleSystem::Clone() {
+CParticleSystem* CGCompositeParticleSystem::CloneAsOneOf(int32_t copies) {
     auto* copy = new CGCompositeParticleSystem(m_pRenderer.Peek());
+    copy->ShareBoundsAmong(copies);
     copy->CopyFrom(this);
     copy->m_Params = m_Params;
     copy->m_blSpareFlag = m_blSpareFlag;
     for (CGParticleSource* entry : m_arrPSPalette) {
-        CGParticleSource* clone = entry->Clone();
+        CGParticleSource* clone = entry->CloneAsOneOf(copies);
         copy->m_arrPSPalette.Add(clone);
         clone->Release();
     }

@@ -78,13 +78,15 @@ public:
     // content (the entries stay).
     int32_t Clear() override;
     void Reset() override;
-    // The born region is not advanced by this kind.
+    // The born region is not advanced by this kind; a birth takes the room
+    // of its nested particles too (GetBirthLoad).
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     // The born region first when it asks to be drawn, then every particle
     // holding a source draws it, whatever its state; true.
     bool Render() override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
-    CEditParams* Clone() override;
+    // The palette entries are taken as ones of `copies` too.
+    CParticleSystem* CloneAsOneOf(int32_t copies) override;
     // These three reach the palette entries, not the particles' clones.
     void CreateVBs() override;
     void OnCreateResources(int32_t resourceType) override;
@@ -120,6 +122,9 @@ public:
     // included: each particle holds a clone of the palette's largest nested
     // system. Past kMaxParticles the answer stops at kMaxParticles + 1.
     int64_t GetParticleLoad() const;
+    // The particles one birth makes: the particle and a clone of the
+    // palette's largest nested system.
+    int64_t GetBirthLoad() const;
 
     int32_t GetPaletteSize() const { return m_arrPSPalette.GetCount(); }
     // The entry without a reference of its own, or null.

@@ -79,6 +79,8 @@ int64_t CGCompositeParticleSystem::GetParticleLoad() const {
     return ParticleLoad(m_Params.m_nParticlesCount, NestedLoad(m_arrPSPalette));
 }
 
+int64_t CGCompositeParticleSystem::GetBirthLoad() const { return ParticleLoad(1, NestedLoad(m_arrPSPalette)); }
+
 bool CGCompositeParticleSystem::TooManyParticles(int32_t count, const CGRefArray<CGParticleSource>& added,
                                                  const char16_t* operation) const {
     const int64_t nested = std::max(NestedLoad(m_arrPSPalette), NestedLoad(added));

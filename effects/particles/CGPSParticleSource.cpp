@@ -20,12 +20,11 @@ enum EPSParticleSourceRow : int32_t { kMoveEmitter = 1, kSystem };
 
 }  // namespace
 
-CGPSParticleSource* CGPSParticleSource::Clone() {
+CGPSParticleSource* CGPSParticleSource::CloneAsOneOf(int32_t copies) {
     auto* copy = new CGPSParticleSource();
     CopyAngle(this, copy);
     if (!m_pPS) return copy;
-    auto* system = static_cast<CParticleSystem*>(m_pPS->Clone());
-    copy->m_pPS.Adopt(system);
+    copy->m_pPS.Adopt(m_pPS->CloneAsOneOf(copies));
     copy->m_blMoveEmittorPosition = m_blMoveEmittorPosition;
     return copy;
 }

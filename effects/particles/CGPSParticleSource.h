@@ -26,7 +26,8 @@ public:
 
     void Clear() override { m_pPS.Release(); }
     // The angle, and with a system a clone of it and the move-emitter flag.
-    CGPSParticleSource* Clone() override;
+    CGPSParticleSource* Clone() override { return CloneAsOneOf(1); }
+    CGPSParticleSource* CloneAsOneOf(int32_t copies) override;
     // A system held by this source alone becomes a clone of the prototype's
     // in place when its kind can (CParticleSystem::BecomeCloneOf).
     bool BecomeCloneOf(CGParticleSource& prototype) override;

@@ -60,6 +60,9 @@ public:
     // A new source of the same kind (count 1) with the angle and its own
     // copy of the content (a shared one for geometry, which has no state).
     CGParticleSource* Clone() override = 0;
+    // A Clone whose content, when it is a particle system, is made as one
+    // of `copies` (CParticleSystem::CloneAsOneOf); the other kinds clone.
+    virtual CGParticleSource* CloneAsOneOf(int32_t) { return Clone(); }
     // Makes this source what prototype.Clone() would make, reusing this
     // object and its content's storage where it can, with the same random
     // draws. False, with nothing changed, when the kinds differ or the kind

@@ -66,7 +66,8 @@ CGeneralParticleSystem::CGeneralParticleSystem(CGERenderer* renderer) : CAtlasPa
 }
 
 void CGeneralParticleSystem::Reset() {
-    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, kMaxParticles, u"CGeneralParticleSystem");
+    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, BoundShare(kMaxParticles),
+                       u"CGeneralParticleSystem");
     CParticleSystem::Reset();
 }
 
@@ -104,9 +105,7 @@ bool CGeneralParticleSystem::Render() {
     return RenderParticles<CGeneralParticleSystem>(m_arrParticles, m_pMaterial.Peek());
 }
 
-CEditParams* CGeneralParticleSystem::Clone() { return ParticleKind_NewClone(*this); }
-
-CParticleSystem* CGeneralParticleSystem::CloneAsItStands() { return ParticleKind_NewClone(*this, true); }
+CParticleSystem* CGeneralParticleSystem::CloneAsOneOf(int32_t copies) { return ParticleKind_NewClone(*this, copies); }
 
 bool CGeneralParticleSystem::BecomeCloneOf(CParticleSystem& prototype) {
     return ParticleKind_BecomeCloneOf(*this, prototype);

@@ -199,18 +199,13 @@ protected:
     }
 
     // Everything of a clone after its construction: the base fields, the
-    // look, the parameter block (Kind::CopyParams), then a reset or, for a
-    // copy as it stands, the particles.
+    // look, the parameter block (Kind::CopyParams), then a reset.
     template <class Kind>
-    void CopyCloneInto(Kind& copy, bool asItStands) {
+    void CopyCloneInto(Kind& copy) {
         copy.CopyFrom(this);
         CopyAtlasLookTo(copy);
         Kind::CopyParams(copy.m_Params, this->m_Params);
-        if (asItStands) {
-            copy.m_arrParticles.AppendAll(m_arrParticles);
-        } else {
-            copy.Reset();
-        }
+        copy.Reset();
     }
 
     // The texture rectangle, a clone of the material and the tile counts
@@ -223,12 +218,13 @@ protected:
     CGArray<Particle> m_arrParticles{kGrowStep};
 };
 
-// The Clone of a kind that copies into a new system with CopyCloneInto, or
-// its CloneAsItStands.
+// The CloneAsOneOf of a kind that copies into a new system with
+// CopyCloneInto: the copy takes its share of the bounds before its reset.
 template <class Kind>
-Kind* ParticleKind_NewClone(Kind& prototype, bool asItStands = false) {
+Kind* ParticleKind_NewClone(Kind& prototype, int32_t copies) {
     auto* copy = new Kind(prototype.PeekRenderer());
-    prototype.CopyCloneInto(*copy, asItStands);
+    copy->ShareBoundsAmong(copies);
+    prototype.CopyCloneInto(*copy);
     return copy;
 }
 
@@ -240,7 +236,7 @@ bool ParticleKind_BecomeCloneOf(Kind& target, CParticleSystem& prototype) {
     Kind* from = Particle_ExactPeer<Kind>(prototype, target);
     if (!from) return false;
     target.PrepareAsClone(*from);
-    from->CopyCloneInto(target, false);
+    from->CopyCloneInto(target);
     return true;
 }
 

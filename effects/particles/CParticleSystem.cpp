@@ -102,6 +102,7 @@ int32_t CParticleSystem::Clear() {
 
 void CParticleSystem::Reset() {
     if (m_pBornRegion) m_pBornRegion->Reset();
+    m_nBirthCursor = 0;
     m_blRunning = true;
     NextEmission();
     if (m_fOnResetForceTimeUpdateTime > 0.0f) RunSteps(PreRunSteps(), kPreRunStep);
@@ -111,7 +112,8 @@ int32_t CParticleSystem::PreRunSteps() {
     const float asked = m_fOnResetForceTimeUpdateTime;
     const int32_t steps = Math_TruncToInt(std::min(asked, kMaxPreRunTime) / kPreRunDivisor);
     const int32_t particles = std::max(GetParticleCount(), 1);
-    const int32_t bounded = static_cast<int32_t>(std::min<int64_t>(steps, kMaxPreRunParticleSteps / particles));
+    const int64_t budget = BoundShare(static_cast<int32_t>(kMaxPreRunParticleSteps));
+    const int32_t bounded = static_cast<int32_t>(std::min<int64_t>(steps, budget / particles));
     if ((asked > kMaxPreRunTime || bounded < steps) && !m_blPreRunCutLogged) {
         m_blPreRunCutLogged = true;
         GLog_Write(nullptr, u"CParticleSystem::Reset: the pre-run of %g s over %d particles is cut to %d steps",
@@ -160,6 +162,7 @@ void CParticleSystem::RenderBornRegion() {
 void CParticleSystem::RestartAsCloneOn(CGERenderer* renderer) {
     m_pRenderer.Assign(renderer);
     m_blPreRunCutLogged = false;
+    m_nBoundSharers = 1;
 }
 
 bool CParticleSystem::OpenEmissionGate(float dt) {

@@ -51,9 +51,18 @@ public:
     static constexpr int32_t kRecordVersion = 4;
     static constexpr int32_t kStateVersion = 1;
     // The pre-run on reset covers at most this much of the asked time, and
-    // its steps times the particles stay within kMaxPreRunParticleSteps.
+    // its steps times the particles stay within kMaxPreRunParticleSteps (a
+    // share of it for a system made as one of many, CloneAsOneOf).
     static constexpr float kMaxPreRunTime = 60.0f;
     static constexpr int64_t kMaxPreRunParticleSteps = 1000000;
+    // One update spends at most this much on births, whatever the particle
+    // count and lifetimes: each birth, and each draw of a reborn particle's
+    // wait, takes one (a composite's birth its nested particles too).
+    // Particles due beyond it are born in later updates, and a dying
+    // particle that would be reborn lives on until there is room; the next
+    // update starts its walk where the room ran out, so each has its turn.
+    // The first birth of an update always has room.
+    static constexpr int64_t kMaxBirthWorkPerUpdate = 4096;
 
     // "General particle system" .. "Composite particle system"; null otherwise.
     static const char16_t* GetKindName(int32_t kind);
@@ -89,11 +98,16 @@ public:
     virtual bool GetClipRect(CGRect& out) = 0;
     virtual int32_t GetParticleCount() = 0;
     virtual bool SetParticleCount(int32_t n) = 0;
-    CEditParams* Clone() override = 0;
-    // A copy of the system as it stands, its living particles included: what
-    // Clone makes without the reset that ends a clone (whose pre-run would
-    // run again). Kinds whose particles cannot be copied answer Clone.
-    virtual CParticleSystem* CloneAsItStands() { return static_cast<CParticleSystem*>(Clone()); }
+    // A system of the same kind and renderer with every parameter copied,
+    // reset: CloneAsOneOf(1).
+    CEditParams* Clone() override { return CloneAsOneOf(1); }
+    // A Clone made as one of `copies` systems made together from this one
+    // (a game's flies, each with its trail), so that all of them together
+    // hold and pre-run no more than one system may: each copy's resets make
+    // its particles only when they (its nested systems' with them) fit in
+    // 1 / copies of the particle bound, and its pre-run takes at most
+    // 1 / copies of kMaxPreRunParticleSteps. A copy keeps that share.
+    virtual CParticleSystem* CloneAsOneOf(int32_t copies) = 0;
     // Makes this system what prototype.Clone() would make, reusing this
     // object and as much of its storage as it can (particle records, key
     // arrays), with the same random draws and log lines. False, with
@@ -155,8 +169,14 @@ protected:
     // Draws the born region for inspection when it asks to be drawn.
     void RenderBornRegion();
     // What a new system on the renderer holds and a clone's copying does not
-    // overwrite: the renderer, and no pre-run cut logged yet.
+    // overwrite: the renderer, no pre-run cut logged yet and bounds of its
+    // own.
     void RestartAsCloneOn(CGERenderer* renderer);
+    // Makes this system one of `copies` that share the bounds of one system
+    // (CloneAsOneOf); below 1 taken as 1.
+    void ShareBoundsAmong(int32_t copies) { m_nBoundSharers = copies < 1 ? 1 : copies; }
+    // This system's share of a bound that one system has alone.
+    int32_t BoundShare(int32_t bound) const { return bound / m_nBoundSharers; }
 
     // The emission gate at the start of an update: true when births are open.
     bool OpenEmissionGate(float dt);
@@ -169,15 +189,19 @@ protected:
     // born region (when it asks to be drawn), then the living particles'
     // quads drawn through the material in chunks that fill the renderer's
     // dynamic buffer.
+    // A birth costs `birthCost` of the update's room (kMaxBirthWorkPerUpdate).
     template <class Kind, class Particle>
     bool UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
-                         ParticleEventCallback callback, void* user);
+                         ParticleEventCallback callback, void* user, int64_t birthCost = 1);
     template <class Kind, class Particle>
     bool RenderParticles(const CGArray<Particle>& particles, CGERMaterial* material);
 
     int32_t m_nKind;
     CGCountedRef<CGERenderer> m_pRenderer;
     CGCountedRef<CGPSBornRegion> m_pBornRegion;
+    // Where the next update's walk over the particles starts: where the
+    // last one's room for births ran out (CParticleBirthRoom).
+    int32_t m_nBirthCursor = 0;
 
 private:
     // The update steps of the pre-run on reset: one per 0.04 s of the asked
@@ -197,6 +221,8 @@ private:
     bool TransferBornRegion(CRecordTransfer& t, const char16_t* caller, bool& damaged);
 
     bool m_blPreRunCutLogged = false;
+    // How many systems made together share the bounds of one.
+    int32_t m_nBoundSharers = 1;
 };
 
 }  // namespace KV3

@@ -67,18 +67,66 @@ void ResetParticleArray(Kind& kind, CGArray<Particle>& particles, int32_t count,
     }
 }
 
+// What one update may still spend on births (kMaxBirthWorkPerUpdate), and
+// the order it walks `count` particles in: from the one where the last
+// update's room ran out (`cursor`; the first particle after a reset or an
+// update with room to spare) round to the one before it, so that every
+// particle due has its turn. Each birth takes its cost; the first birth of
+// an update always has room.
+class CParticleBirthRoom {
+public:
+    CParticleBirthRoom(int64_t cost, int32_t count, int32_t& cursor)
+        : m_nCost(cost < 1 ? 1 : cost),
+          m_nCount(count),
+          m_nStart(cursor > 0 && cursor < count ? cursor : 0),
+          m_rCursor(cursor) {
+        cursor = 0;
+    }
+    CParticleBirthRoom(const CParticleBirthRoom&) = delete;
+    CParticleBirthRoom& operator=(const CParticleBirthRoom&) = delete;
+
+    // The index of the k-th particle of the walk (0 <= k < count).
+    int32_t At(int32_t k) const {
+        const int32_t index = m_nStart + k;
+        return index < m_nCount ? index : index - m_nCount;
+    }
+    // Room for `births` more births at the particle of that index; when
+    // there is none, the next update's walk starts there.
+    bool Has(int32_t index, int64_t births = 1) {
+        if (m_nLeft == CParticleSystem::kMaxBirthWorkPerUpdate || m_nLeft >= births * m_nCost) return true;
+        if (!m_blRanOut) m_rCursor = index;
+        m_blRanOut = true;
+        return false;
+    }
+    void Take() { m_nLeft -= m_nCost; }
+
+private:
+    int64_t m_nCost;
+    int32_t m_nCount;
+    int32_t m_nStart;
+    int32_t& m_rCursor;
+    int64_t m_nLeft = CParticleSystem::kMaxBirthWorkPerUpdate;
+    bool m_blRanOut = false;
+};
+
 template <class Kind, class Particle>
 bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
-                                      ParticleEventCallback callback, void* user) {
+                                      ParticleEventCallback callback, void* user, int64_t birthCost) {
     bool open = OpenEmissionGate(dt);
     bool allFinished = true;
     int32_t alive = 0;
-    for (Particle& q : particles) {
+    const int32_t count = particles.GetCount();
+    Particle* items = particles.GetItems();
+    CParticleBirthRoom room(birthCost, count, m_nBirthCursor);
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t index = room.At(k);
+        Particle& q = items[index];
         q.fAge += dt;
         if (q.nState == Particle::kWaiting) {
             allFinished = false;
             const bool burstLeft = m_nMaxBornParticlesCount <= 0 || m_nBurstRemaining > 0;
-            if (!m_blEnableParticleBorn || !open || !burstLeft || q.fAge < q.fLife) continue;
+            if (!m_blEnableParticleBorn || !open || !burstLeft || q.fAge < q.fLife || !room.Has(index)) continue;
+            room.Take();
             q.nState = Particle::kAlive;
             Kind::BornParticle(kind, q);
             if (callback) {
@@ -90,7 +138,8 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
         }
         if (q.nState != Particle::kAlive) continue;
         kind.Move(q, dt);
-        if (!kind.IsDying(q)) {
+        const bool reborn = m_blEnableParticleBorn && int64_t{q.nLifeCycles} + 1 < maxLifeCycles;
+        if (!kind.IsDying(q) || (reborn && !room.Has(index))) {
             allFinished = false;
             ++alive;
             continue;
@@ -102,7 +151,8 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
         q.nState = Particle::kDead;
         if (!m_blEnableParticleBorn) continue;
         ++q.nLifeCycles;
-        if (q.nLifeCycles >= maxLifeCycles) continue;
+        if (!reborn) continue;
+        room.Take();
         q.nState = Particle::kWaiting;
         allFinished = false;
         Kind::BornParticle(kind, q);

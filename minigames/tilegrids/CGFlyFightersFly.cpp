@@ -133,7 +133,7 @@ void CGFlyFightersFly::Clear() {
     m_pOnStartAttackEvents.Release();
 }
 
-CGFlyFightersFly* CGFlyFightersFly::CloneWithTrail(CParticleSystem* startedTrail) {
+CGFlyFightersFly* CGFlyFightersFly::CloneAsOneOf(int32_t flies) {
     auto* fly = new CGFlyFightersFly();
     fly->m_vInitPos = m_vInitPos;
     fly->m_vInitScale = m_vInitScale;
@@ -156,11 +156,7 @@ CGFlyFightersFly* CGFlyFightersFly::CloneWithTrail(CParticleSystem* startedTrail
     fly->m_fAlpha = m_fAlpha;
     if (m_pAnimNorm) fly->m_pAnimNorm.Adopt(m_pAnimNorm->Clone());
     if (m_pAnimAttack) fly->m_pAnimAttack.Adopt(m_pAnimAttack->Clone());
-    if (m_pTrailPS && startedTrail) {
-        fly->m_pTrailPS.Adopt(startedTrail->CloneAsItStands());
-    } else if (m_pTrailPS) {
-        fly->m_pTrailPS.Adopt(dynamic_cast<CParticleSystem*>(m_pTrailPS->Clone()));
-    }
+    if (m_pTrailPS) fly->m_pTrailPS.Adopt(m_pTrailPS->CloneAsOneOf(flies));
     fly->m_pRenderer = m_pRenderer;
     fly->m_pOnStartAttackEvents->CopyFrom(m_pOnStartAttackEvents.Peek());
     return fly;

@@ -77,12 +77,11 @@ public:
     void Clear();
     // A new fly (count 1) like this one, animations, trail and events
     // copied; the countdown is 0 and the outline is off.
-    CGFlyFightersFly* Clone() override { return CloneWithTrail(nullptr); }
-    // Clone, the trail taken from `startedTrail` as it stands (a trail that
-    // has run its pre-run for flies made together) rather than cloned from
-    // this fly's own trail, whose reset runs the pre-run again; without a
-    // started trail, as Clone.
-    CGFlyFightersFly* CloneWithTrail(CParticleSystem* startedTrail);
+    CGFlyFightersFly* Clone() override { return CloneAsOneOf(1); }
+    // Clone as one of `flies` flies made together: its trail is a clone of
+    // this fly's made as one of as many (CParticleSystem::CloneAsOneOf), so
+    // the flies' trails together hold and pre-run no more than one system.
+    CGFlyFightersFly* CloneAsOneOf(int32_t flies);
     void SetRenderer(CGERenderer* renderer);
     CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
 

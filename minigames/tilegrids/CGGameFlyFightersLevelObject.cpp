@@ -132,26 +132,18 @@ void CGGameFlyFightersLevelObject::MakeFlies() {
                    kMaxFlies);
         count = kMaxFlies;
     }
-    // The first fly's trail and appear effect run their pre-runs; every later
-    // fly starts from copies of them as they stand then, so a pre-run runs
-    // once for all the flies.
-    CGCountedRef<CParticleSystem> startedTrail;
-    CGCountedRef<CParticleSystem> startedAppear;
+    // Each fly has a trail and an appear effect of its own, with their own
+    // run, each made as one of `count`: all the flies' trails together, and
+    // all their appear effects, hold and pre-run no more than one system.
     for (int32_t i = 0; i < count; ++i) {
         CGCountedRef<CGFly> fly;
-        fly.Adopt(m_pFlyTemplate->CloneWithTrail(startedTrail.Peek()));
-        if (i == 0) startedTrail.Assign(fly->m_pTrailPS.Peek());
+        fly.Adopt(m_pFlyTemplate->CloneAsOneOf(count));
         Arm(*fly.Peek(), kPlayDraws);
         fly->m_vPos = fly->HoverPos(m_boxWaitArea, fly->m_fPhase);
         if (m_pAppearFlyPS) {
             CGCountedRef<CParticleSystem> effect;
-            if (startedAppear) {
-                effect.Adopt(startedAppear->CloneAsItStands());
-            } else {
-                effect.Adopt(dynamic_cast<CParticleSystem*>(m_pAppearFlyPS->Clone()));
-                startedAppear.Assign(effect.Peek());
-            }
-            if (effect) m_arrEffects.Add(fly->m_vPos, effect.Peek(), nullptr, false);
+            effect.Adopt(m_pAppearFlyPS->CloneAsOneOf(count));
+            m_arrEffects.Add(fly->m_vPos, effect.Peek(), nullptr, false);
         }
         m_arrFlies.Add(fly.Peek());
     }

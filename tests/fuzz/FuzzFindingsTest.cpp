@@ -67,6 +67,11 @@ const SFinding kFindings[] = {
      "a spline over -FLT_MAX .. 1e-5 clamped to 1e30 with the largest cache, whose steps never settle"},
     {"carry_games-numbers-outline-alpha-cast", "carry_games", true,
      "an edge-matching board whose outline is drawn at a largest alpha far beyond 1"},
+    {"freeobjects-flies-trail-clone-slow", "freeobjects", true, "1,024 flies, each with a trail of many particles"},
+    {"freeobjects-flies-trail-clone-oom", "freeobjects", true,
+     "1,024 flies whose trails together would hold gigabytes"},
+    {"board_games-sudoku-particles-slow", "board_games", true,
+     "a sudoku whose digit effect has particles due and dying at once in every update"},
 };
 
 std::filesystem::path FindingsFolder() {

@@ -221,6 +221,9 @@ TEST_F(PSObjectTest, AnimationCommandsStartStopAndSwitchBirths) {
     }
 }
 
+// The draw rect (depth 0.25) moved by the position keeps its depth: a hit
+// answers the position's depth plus the rect's, the depth the logic machine
+// orders objects under the pointer by, as GetZ does.
 TEST_F(PSObjectTest, HitTestsAndBoundsUseTheDrawRectMovedByThePositionOnly) {
     Held<CGeneralParticleSystem> system = System(1);
     Held<CGPSLevelObject> smoke(CGPSLevelObject::CreateForSystem(system.get()));
@@ -229,15 +232,17 @@ TEST_F(PSObjectTest, HitTestsAndBoundsUseTheDrawRectMovedByThePositionOnly) {
     smoke->m_fAngleZ = 1.0f;
     float z = 0.0f;
     EXPECT_TRUE(smoke->HitTest(12.0f, 22.0f, &z));
-    EXPECT_FLOAT_EQ(z, 1.0f) << "moving the bounds leaves them no depth";
+    EXPECT_FLOAT_EQ(z, 1.25f);
+    EXPECT_FLOAT_EQ(smoke->GetZ(), z);
     EXPECT_FALSE(smoke->HitTest(13.0f, 20.0f, nullptr)) << "the scale is not taken into account";
-    EXPECT_FLOAT_EQ(smoke->GetZ(), 1.25f);
     CGRect rect;
-    ASSERT_TRUE(smoke->GetRect(rect, false));
-    EXPECT_EQ(rect, (CGRect{8.0f, 18.0f, 12.0f, 22.0f, 0.0f}));
-    system->m_Params.m_rcClipRect = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    for (bool world : {false, true}) {
+        ASSERT_TRUE(smoke->GetRect(rect, world));
+        EXPECT_EQ(rect, (CGRect{8.0f, 18.0f, 12.0f, 22.0f, 0.25f})) << world;
+    }
+    system->m_Params.m_rcClipRect = {0.0f, 0.0f, 1.0f, 1.0f, 0.5f};
     ASSERT_TRUE(smoke->GetClipRect(rect));
-    EXPECT_EQ(rect, (CGRect{10.0f, 20.0f, 11.0f, 21.0f, 0.0f}));
+    EXPECT_EQ(rect, (CGRect{10.0f, 20.0f, 11.0f, 21.0f, 0.5f}));
 }
 
 TEST_F(PSObjectTest, DrawingRestoresTheWorldStackAndNeedsASystem) {

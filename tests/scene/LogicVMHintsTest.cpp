@@ -307,6 +307,23 @@ TEST(LogicVMHintsTest, TextHintMessageAndTeleportGoToTheApplication) {
 
 // The automatic hint: the first after the full delay, then a step every
 // show time while the same pass still has something, then the delay again.
+// The list of candidates takes room for every production on the way up
+// with its first candidate, so it grows only when the frames change; while
+// no production can fire it takes none (an automatic hint in a scene
+// without hint work allocates nothing).
+TEST(LogicVMHintsTest, CandidatesTakeRoomForEveryProductionOnTheWayUpOnlyOnceOneIsFound) {
+    HintRig rig;
+    AddProduction(*rig.zoom, u"plain", {u"a"}, {});
+    AddProduction(*rig.hall, u"hall_plain", {u"b"}, {});
+    rig.Activate(rig.zoom.get());
+    std::vector<CGProductionEntry> entries;
+    EXPECT_EQ(rig.vm->CollectHintProductions(entries), 0);
+    EXPECT_EQ(entries.capacity(), 0u);
+    rig.AddHintWork(*rig.zoom, u"use_key", {u"key"});
+    EXPECT_EQ(rig.vm->CollectHintProductions(entries), 1);
+    EXPECT_GE(entries.capacity(), 3u);
+}
+
 TEST(LogicVMHintsTest, AutomaticHintRunsThroughItsPassAndWaitsAgain) {
     HintRig rig;
     rig.AddTemplate(true);

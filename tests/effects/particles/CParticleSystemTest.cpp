@@ -1,9 +1,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "tests/effects/particles/ParticleSystemTestSupport.h"
+#include "effects/particles/C3StateParticleSystem.h"
+#include "effects/particles/CExtParticleSystem.h"
+#include "effects/particles/CGCompositeParticleSystem.h"
 #include "effects/particles/CGPSEntryArray.h"
+#include "effects/particles/CGPSParticleSource.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/RecordIO.h"
@@ -275,39 +280,126 @@ TEST_F(ParticleBaseTest, CloneCopiesParametersAndResets) {
     EXPECT_EQ(g->PeekRenderer(), renderer.get());
 }
 
-// A copy as it stands holds the particles and the emission state the system
-// has after its pre-run, and draws nothing: no pre-run runs again. Each
-// kind that keeps plain particle records copies them; the composite kind's
-// particles hold sources of their own, so its copy is a clone.
-TEST_F(ParticleBaseTest, ACopyAsItStandsTakesTheParticlesWithoutAPreRun) {
+// Copies made together share the bounds of one system: each makes its
+// particles only when they fit in its share of the particle bound (a
+// composite's nested ones with them, its palette entries being such copies
+// too), and keeps that share through later resets; a clone of a copy has
+// the bounds of a system of its own.
+TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyTakesItsShareOfTheParticleBound) {
+    struct SCase {
+        int32_t copies;
+        int32_t count;
+        int32_t made;
+    };
+    // 2^18 copies leave each a share of 4 particles.
+    constexpr int32_t kMany = 1 << 18;
+    const SCase cases[] = {{1, 5, 5}, {0, 5, 5}, {kMany, 4, 4}, {kMany, 5, 0}};
     for (int32_t kind = 0; kind < CParticleSystem::kKindCount; ++kind) {
-        SCOPED_TRACE(kind);
-        Held<CParticleSystem> s(CParticleSystem::CreateByKind(kind, renderer.get()));
-        s->SetParticleCount(4);
-        s->m_fOnResetForceTimeUpdateTime = 0.5f;
-        plat::Random::Seed(9);
-        s->Reset();
-        const int32_t count = s->GetParticleCount();
-        plat::Random::Seed(9);
-        Held<CParticleSystem> copy(s->CloneAsItStands());
-        ASSERT_TRUE(copy);
-        EXPECT_EQ(copy->GetKind(), kind);
-        EXPECT_EQ(copy->GetParticleCount(), count);
-        EXPECT_EQ(copy->m_fEmissionTimer, s->m_fEmissionTimer);
-        const bool copied = kind != CParticleSystem::kKindComposite;
-        EXPECT_EQ(plat::Random::State() == 9u, copied) << "a clone's reset draws";
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << c.copies << " copies of " << c.count);
+            Held<CParticleSystem> s(CParticleSystem::CreateByKind(kind, renderer.get()));
+            s->SetParticleCount(c.count);
+            Held<CParticleSystem> copy(s->CloneAsOneOf(c.copies));
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(copy->GetKind(), kind);
+            EXPECT_EQ(copy->GetParticleCount(), c.made);
+            copy->Reset();
+            EXPECT_EQ(copy->GetParticleCount(), c.made) << "the share stays";
+            Held<CEditParams> clone(copy->Clone());
+            EXPECT_EQ(static_cast<CParticleSystem*>(clone.get())->GetParticleCount(), c.count);
+        }
     }
+    // A composite of one particle whose palette nests a system of 3: a load
+    // of 4 fits a share of 4; a nested system of 4 makes a load of 5.
+    for (const int32_t nested : {3, 4}) {
+        Held<CGCompositeParticleSystem> composite(new CGCompositeParticleSystem(renderer.get()));
+        Held<CGPSParticleSource> source(new CGPSParticleSource());
+        source->SetSystem(Held<CParticleSystem>(CParticleSystem::CreateByKind(0, renderer.get())).get());
+        source->PeekSystem()->SetParticleCount(nested);
+        composite->AddPaletteSource(source.get());
+        composite->SetParticleCount(1);
+        Held<CParticleSystem> copy(composite->CloneAsOneOf(kMany));
+        auto* shared = static_cast<CGCompositeParticleSystem*>(copy.get());
+        EXPECT_EQ(shared->GetParticleCount(), nested == 3 ? 1 : 0) << nested;
+        auto* entry = static_cast<CGPSParticleSource*>(shared->PeekPaletteSource(0));
+        EXPECT_EQ(entry->PeekSystem()->GetParticleCount(), nested) << "the entry's own share fits";
+    }
+}
+
+// A copy's pre-run takes its share of kMaxPreRunParticleSteps: 60 s asked
+// over 4 long-lived particles (whose age tells the steps run) is 1,500 steps
+// alone, and 1e6 / 1,000 / 4 = 250 steps for one of 1,000 copies.
+TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyPreRunsItsShareOfTheSteps) {
     Held<CGeneralParticleSystem> s(Make());
-    s->m_fOnResetForceTimeUpdateTime = 0.5f;
-    s->Reset();
-    Held<CParticleSystem> copy(s->CloneAsItStands());
-    auto* general = static_cast<CGeneralParticleSystem*>(copy.get());
-    ASSERT_EQ(general->GetParticleCount(), s->GetParticleCount());
-    for (int32_t i = 0; i < s->GetParticleCount(); ++i) {
-        EXPECT_EQ(general->GetParticle(i).vPos, s->GetParticle(i).vPos) << i;
-        EXPECT_EQ(general->GetParticle(i).fAge, s->GetParticle(i).fAge) << i;
+    s->m_Params.m_nParticlesCount = 4;
+    s->m_Params.m_fLifeTime = {100.0f, 100.0f};
+    s->m_Params.m_nEnableSmallSizeDead = 0;
+    s->m_fOnResetForceTimeUpdateTime = 60.0f;
+    for (const auto& [copies, steps] : {std::pair{1, 1500}, std::pair{1000, 250}}) {
+        Held<CParticleSystem> copy(s->CloneAsOneOf(copies));
+        const auto& first = static_cast<CGeneralParticleSystem*>(copy.get())->GetParticle(0);
+        // Born in the first step, the particle ages through the others.
+        EXPECT_NEAR(first.fAge, 0.01f * static_cast<float>(steps - 1), 0.05f) << copies;
     }
-    EXPECT_EQ(s->GetParticle(0).nState, SGeneralParticle::kAlive) << "the pre-run ran";
+}
+
+// Particles that are due all at once, born and dying at once in every
+// update: one update gives at most kMaxBirthWorkPerUpdate births and rebirths
+// (each of the extended kind's rebirths draws twice and reports only its
+// death), the rest follow in later updates; a composite's birth takes the
+// room of its nested particles too.
+template <class System>
+Held<CParticleSystem> DueAtOnce(CGERenderer* renderer, int32_t count, int32_t cycles) {
+    Held<System> system(new System(renderer));
+    system->m_Params.m_nParticlesCount = count;
+    system->m_Params.m_fLifeTime = {0.0f, 0.0f};
+    system->m_Params.m_fBornWaiting = {0.0f, 0.0f};
+    system->m_Params.m_nMaxLifeCycles = cycles;
+    system->Reset();
+    return Held<CParticleSystem>(system.release());
+}
+
+TEST_F(ParticleBaseTest, OneUpdateGivesBoundedBirthsAndTheRestFollow) {
+    constexpr int64_t kRoom = CParticleSystem::kMaxBirthWorkPerUpdate;
+    constexpr int32_t kCount = 2 * kRoom + 5;
+    using Make = Held<CParticleSystem> (*)(CGERenderer*, int32_t, int32_t);
+    const Make kinds[] = {&DueAtOnce<CGeneralParticleSystem>, &DueAtOnce<C3StateParticleSystem>,
+                          &DueAtOnce<CExtParticleSystem>, &DueAtOnce<CGCompositeParticleSystem>};
+    for (const Make make : kinds) {
+        // One life each: all are born, at most the room in each update.
+        Held<CParticleSystem> once = make(renderer.get(), kCount, 1);
+        SCOPED_TRACE(once->GetKind());
+        int born = 0;
+        for (int update = 0; update < 4; ++update) {
+            EventLog log;
+            once->Update(0.01f, &EventLog::Record, &log);
+            EXPECT_LE(log.Count(kParticleBorn), kRoom) << update;
+            born += log.Count(kParticleBorn);
+        }
+        EXPECT_EQ(born, kCount);
+        // Endless lives: births and the rebirths of the dying share the room,
+        // and the particles the first come back to do not keep the last
+        // from being born.
+        Held<CParticleSystem> endless = make(renderer.get(), kCount, 100000);
+        born = 0;
+        for (int update = 0; update < 4; ++update) {
+            EventLog log;
+            endless->Update(0.01f, &EventLog::Record, &log);
+            EXPECT_LE(log.Count(kParticleBorn) + log.Count(kParticleDead), kRoom) << update;
+            born += log.Count(kParticleBorn);
+        }
+        EXPECT_GE(born, kCount);
+    }
+    // Of four particles due whose births each make a nested system of
+    // kRoom / 2 - 1 more, one update gives two births.
+    Held<CParticleSystem> composite = DueAtOnce<CGCompositeParticleSystem>(renderer.get(), 4, 1);
+    Held<CGPSParticleSource> source(new CGPSParticleSource());
+    source->SetSystem(Held<CParticleSystem>(CParticleSystem::CreateByKind(0, renderer.get())).get());
+    source->PeekSystem()->SetParticleCount(static_cast<int32_t>(kRoom / 2 - 1));
+    static_cast<CGCompositeParticleSystem*>(composite.get())->AddPaletteSource(source.get());
+    EventLog log;
+    composite->Update(0.01f, &EventLog::Record, &log);
+    EXPECT_EQ(log.Count(kParticleBorn), 2);
 }
 
 TEST_F(ParticleBaseTest, BaseProperties) {

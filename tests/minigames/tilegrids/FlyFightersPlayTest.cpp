@@ -3,6 +3,7 @@
 // mode, and a seeded play-through with its skip path.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "effects/particles/CGeneralParticleSystem.h"
@@ -153,47 +154,80 @@ TEST(FlyFightersPlay, TheFlyCountIsBounded) {
     }
 }
 
-// A general system of three particles whose reset runs a pre-run of half a
-// second.
-Held<CParticleSystem> PreRunSystem() {
+// A general system of `count` particles living 100 s whose reset runs a
+// pre-run of `seconds` (a quarter of it simulated, in steps of 0.01 s).
+Held<CParticleSystem> PreRunSystem(int32_t count, float seconds) {
     Held<CGeneralParticleSystem> system(new CGeneralParticleSystem(nullptr));
-    system->m_Params.m_nParticlesCount = 3;
-    system->m_fOnResetForceTimeUpdateTime = 0.5f;
+    system->m_Params.m_nParticlesCount = count;
+    system->m_Params.m_fLifeTime = {100.0f, 100.0f};
+    system->m_Params.m_nEnableSmallSizeDead = 0;
+    system->m_fOnResetForceTimeUpdateTime = seconds;
     return Held<CParticleSystem>(system.release());
 }
 
-// The particle positions of a general system.
-std::vector<CGVector3> Positions(CParticleSystem* system) {
+// The particles of a general system.
+const std::vector<SGeneralParticle> Particles(CParticleSystem* system) {
     auto* general = dynamic_cast<CGeneralParticleSystem*>(system);
-    std::vector<CGVector3> positions;
-    for (int32_t i = 0; general && i < general->GetParticleCount(); ++i) {
-        positions.push_back(general->GetParticle(i).vPos);
-    }
-    return positions;
+    std::vector<SGeneralParticle> particles;
+    for (int32_t i = 0; general && i < general->GetParticleCount(); ++i) particles.push_back(general->GetParticle(i));
+    return particles;
 }
 
-// Flies made together run their trail's and appear effect's pre-runs once:
-// every later fly starts from copies of the first fly's, as they stood
-// after it, rather than from clones that run the pre-run again.
-TEST(FlyFightersPlay, FliesMadeTogetherShareOnePreRun) {
-    MiniGameDriver play = Game3D(4);
-    Model(play).m_pTrailPS.Adopt(PreRunSystem().release());
-    Of(play).m_pAppearFlyPS.Adopt(PreRunSystem().release());
-    play.NewGame(3);
-    ASSERT_EQ(Of(play).m_arrFlies.GetCount(), 4);
-    ASSERT_EQ(Of(play).m_arrEffects.GetCount(), 4);
-    const std::vector<CGVector3> trail = Positions(FlyOf(play, 0).m_pTrailPS.Peek());
-    Held<CParticleSystem> firstAppear(Of(play).m_arrEffects.GetSystem(0));
-    const std::vector<CGVector3> appear = Positions(firstAppear.get());
-    ASSERT_EQ(trail.size(), 3u);
-    ASSERT_EQ(appear.size(), 3u);
-    EXPECT_NE(trail, appear) << "the two pre-runs drew apart";
-    for (int32_t i = 1; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Positions(FlyOf(play, i).m_pTrailPS.Peek()), trail);
-        Held<CParticleSystem> effect(Of(play).m_arrEffects.GetSystem(i));
-        EXPECT_NE(effect.get(), firstAppear.get());
-        EXPECT_EQ(Positions(effect.get()), appear);
+// Each fly has a trail and an appear effect of its own, cloned from the
+// model's with their own run (their own draws, their own pre-run), not the
+// particles of another fly; and what a new game makes is bounded by what
+// the record names, not by its product with the flies: all the flies'
+// trails together, and all their appear effects, hold and pre-run no more
+// than one system may (2^20 particles, 1e6 particle steps). Counted over
+// every fly: the particles made and the pre-run steps they ran (their age
+// in steps of 0.01 s after the step of their birth).
+TEST(FlyFightersPlay, EachFlyRunsEffectsOfItsOwnAndAllTogetherStayWithinOneSystem) {
+    struct SCase {
+        int32_t flies;
+        int32_t particles;  // in the model's trail and appear effect
+        float preRun;
+        int32_t made;   // particles in each fly's trail and effect
+        int32_t steps;  // pre-run steps each ran
+    };
+    const SCase cases[] = {
+        {4, 3, 0.5f, 3, 12},
+        // Each of 1,024 flies has a share of 1,024 particles and 976 pre-run
+        // steps of one particle.
+        {1024, 1025, 0.5f, 0, 0},
+        {1024, 3, 60.0f, 3, 325},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flies << " flies of " << c.particles);
+        MiniGameDriver play = Game3D(c.flies);
+        Model(play).m_pTrailPS.Adopt(PreRunSystem(c.particles, c.preRun).release());
+        Of(play).m_pAppearFlyPS.Adopt(PreRunSystem(c.particles, c.preRun).release());
+        play.NewGame(3);
+        ASSERT_EQ(Of(play).m_arrFlies.GetCount(), c.flies);
+        ASSERT_EQ(Of(play).m_arrEffects.GetCount(), c.flies);
+        int64_t particles = 0;
+        int64_t steps = 0;
+        std::vector<SGeneralParticle> first;
+        for (int32_t i = 0; i < c.flies; ++i) {
+            Held<CParticleSystem> effect(Of(play).m_arrEffects.GetSystem(i));
+            for (CParticleSystem* system : {FlyOf(play, i).m_pTrailPS.Peek(), effect.get()}) {
+                ASSERT_NE(system, Model(play).m_pTrailPS.Peek());
+                const std::vector<SGeneralParticle> own = Particles(system);
+                ASSERT_EQ(static_cast<int32_t>(own.size()), c.made) << i;
+                particles += c.made;
+                for (const SGeneralParticle& particle : own) {
+                    if (particle.nState == SGeneralParticle::kAlive) steps += std::lround(particle.fAge / 0.01f) + 1;
+                }
+                if (own.empty()) continue;
+                EXPECT_NEAR(own[0].fAge, 0.01f * static_cast<float>(c.steps - 1), 0.05f) << i;
+                if (first.empty()) {
+                    first = own;
+                } else {
+                    EXPECT_NE(own[0].vPos, first[0].vPos) << i << ": a run of its own";
+                }
+            }
+        }
+        EXPECT_LE(particles, 2 * (int64_t{1} << 20));
+        EXPECT_LE(steps, 2 * CParticleSystem::kMaxPreRunParticleSteps);
     }
 }
 
