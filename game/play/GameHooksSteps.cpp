@@ -140,10 +140,7 @@ int32_t CGameHooks::StartLevel(CUserProfile& profile, const CGString& name) {
     int32_t failed = kLoadedAll;
     if (LoadLevel(levelFile, evidenceFile, name.GetText(), &failed)) {
         // A level started afresh has no search under way.
-        if (level == kOpenedData && profile.m_bSearchRunning) {
-            profile.m_bSearchRunning = false;
-            WriteProfile();
-        }
+        if (level == kOpenedData && profile.ForgetSearches()) WriteProfile();
         if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
         if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
         return kStepStarted;
