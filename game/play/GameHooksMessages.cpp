@@ -220,13 +220,14 @@ void CGameHooks::OnEnterPetName() {
 }
 
 // The evidence level's variable of the name becomes true; when it exists
-// the game is saved and the border window shows the new evidence. True
-// when the border window is there to show it.
+// the border window shows the new evidence and the game is saved, the
+// journal's evidence marks with it. True when the border window is there
+// to show it.
 bool CGameHooks::OnEnableEvidence(const char16_t* variable) {
     CGLevel* evidence = m_logic.g_pEvidenceLevel.Peek();
     if (!evidence || !variable || !evidence->SetVariableValue(variable, true)) return false;
+    const bool shown = Border().IsOpen();
+    if (shown) Border().ShowNewEvidence();
     SaveGame();
-    if (!Border().IsOpen()) return false;
-    Border().ShowNewEvidence();
-    return true;
+    return shown;
 }

@@ -143,6 +143,9 @@ int32_t CGameHooks::StartLevel(CUserProfile& profile, const CGString& name) {
         if (level == kOpenedData && profile.ForgetSearches()) WriteProfile();
         if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
         if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
+        // The level as it starts is what the profile records of its
+        // progress until its first save is taken.
+        profile.HoldLevelProgress(profile.CopyLevelProgress());
         return kStepStarted;
     }
     // Found again: the load may have changed the profile's lists.

@@ -80,6 +80,13 @@ bool ReadEntries(CGFile& file, std::vector<CSavedLevelEntry>& entries) {
 CUserProfile::CUserProfile() { m_bookProgress.ResetUnlocked(kNewProfileChapters); }
 
 bool CUserProfile::WriteFields(CGFile& file) {
+    if (!m_pHeldLevelProgress) return WriteStoredFields(file);
+    CUserProfile recorded = *this;
+    TakeLevelProgress(*m_pHeldLevelProgress, recorded);
+    return recorded.WriteStoredFields(file);
+}
+
+bool CUserProfile::WriteStoredFields(CGFile& file) {
     if (!Record_WriteInt32(file, kVersion) || !Record_WriteString(file, m_strName) ||
         !WriteInts(file, {m_nMainStep, m_nBonusStep}) || !WriteBytes(file, {m_bGameSkipped, m_bSearchHintUsed}) ||
         !WriteInts(file, {m_nMisses, m_nSearchesNoHintMain, m_nGamesNoSkipMain, m_nChapterValue, m_nProfileValue,
@@ -245,6 +252,52 @@ bool CUserProfile::ForgetSearches() {
     EndSearch();
     m_arrSearchesLeft.clear();
     return any;
+}
+
+std::shared_ptr<const CUserProfile> CUserProfile::CopyLevelProgress() const {
+    auto progress = std::make_shared<CUserProfile>();
+    TakeLevelProgress(*this, *progress);
+    return progress;
+}
+
+void CUserProfile::ReleaseLevelProgress() {
+    if (!m_pHeldLevelProgress) return;
+    TakeLevelProgress(*m_pHeldLevelProgress, *this);
+    m_pHeldLevelProgress.reset();
+}
+
+void CUserProfile::TakeLevelProgress(const CUserProfile& from, CUserProfile& to) {
+    // Searches and mini-games: marks, clocks and counts.
+    to.m_bGameSkipped = from.m_bGameSkipped;
+    to.m_bSearchHintUsed = from.m_bSearchHintUsed;
+    to.m_nMisses = from.m_nMisses;
+    to.m_fTaskTime = from.m_fTaskTime;
+    to.m_bSearchRunning = from.m_bSearchRunning;
+    to.m_strSearchScene = from.m_strSearchScene;
+    to.m_arrSearchesLeft = from.m_arrSearchesLeft;
+    to.m_nSearchesNoHintMain = from.m_nSearchesNoHintMain;
+    to.m_nSearchesNoHintBonus = from.m_nSearchesNoHintBonus;
+    to.m_nGamesNoSkipMain = from.m_nGamesNoSkipMain;
+    to.m_nGamesNoSkipBonus = from.m_nGamesNoSkipBonus;
+    to.m_nGamesMain = from.m_nGamesMain;
+    to.m_nGamesBonus = from.m_nGamesBonus;
+    to.m_nSearchesMain = from.m_nSearchesMain;
+    to.m_nSearchesBonus = from.m_nSearchesBonus;
+    to.m_bSkipDialogMain = from.m_bSkipDialogMain;
+    to.m_bSkipDialogBonus = from.m_bSkipDialogBonus;
+    to.m_bScannerHinted = from.m_bScannerHinted;
+    // What the level's messages and the border window record.
+    to.m_nNotes = from.m_nNotes;
+    to.m_bookProgress = from.m_bookProgress;
+    to.m_bMapAvailable = from.m_bMapAvailable;
+    to.m_bEvidenceFlag1 = from.m_bEvidenceFlag1;
+    to.m_bEvidenceFlag2 = from.m_bEvidenceFlag2;
+    to.m_bEvidenceFlag3 = from.m_bEvidenceFlag3;
+    to.m_bPetNamed = from.m_bPetNamed;
+    to.m_strPetName = from.m_strPetName;
+    // The achievements earned in play and those waiting to be shown.
+    to.m_nAchievements = from.m_nAchievements;
+    to.m_arrAchievementQueue = from.m_arrAchievementQueue;
 }
 
 void CUserProfile::ResetMainStoryFields(const std::u16string& userFolder) {

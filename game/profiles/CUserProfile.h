@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,25 @@ public:
     // when there was one.
     bool ForgetSearches();
 
+    // What the played level changes in the profile (its searches and
+    // mini-games with their counts and marks, the notes, book pages, map,
+    // evidence marks, pet's name and the achievements it earned) is the
+    // level's progress. While a level is played the file records the
+    // progress the level's last save holds, so that the profile and the
+    // saved level agree whenever the game is cut off; the rest of the
+    // profile is recorded as it is.
+    //
+    // The progress as it is now (a level started, or its save taken).
+    std::shared_ptr<const CUserProfile> CopyLevelProgress() const;
+    // From now on the file records this progress.
+    void HoldLevelProgress(std::shared_ptr<const CUserProfile> progress) {
+        m_pHeldLevelProgress = std::move(progress);
+    }
+    const std::shared_ptr<const CUserProfile>& GetHeldLevelProgress() const { return m_pHeldLevelProgress; }
+    // The level is left: its progress goes back to what its last save
+    // holds, and the file records the profile as it is again.
+    void ReleaseLevelProgress();
+
     KV3::CGString m_strName;
     KV3::CGString m_strFileName;
     int32_t m_nMainStep = 0;
@@ -148,6 +168,9 @@ public:
     CGSGPosition m_guidePos;
 
 private:
+    // Copies the level's progress from one profile to another.
+    static void TakeLevelProgress(const CUserProfile& from, CUserProfile& to);
+    bool WriteStoredFields(KV3::CGFile& file);
     bool WriteProgress(KV3::CGFile& file);
     bool WriteSavesAndBonus(KV3::CGFile& file);
     bool WriteHouse(KV3::CGFile& file);
@@ -156,4 +179,7 @@ private:
     bool ReadSavesAndBonus(KV3::CGFile& file);
     bool ReadHouse(KV3::CGFile& file);
     bool ReadSearches(KV3::CGFile& file);
+
+    // Not stored; copies of the profile share it.
+    std::shared_ptr<const CUserProfile> m_pHeldLevelProgress;
 };

@@ -180,6 +180,9 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
          [&](CUserProfile& p) {
              EXPECT_TRUE(logic->g_pEvidenceLevel->GetVariableValue(kv3tools::kSampleEvidenceVariable));
              EXPECT_TRUE(p.m_arrSavesMain.at(0).m_strEvidenceFile.IsNotEmpty()) << "saved";
+             CUserProfile saved;
+             ASSERT_TRUE(game->GetProfiles().ReadProfile(p.m_strFileName.GetText(), saved));
+             EXPECT_TRUE(saved.m_bEvidenceFlag2) << "the journal's marks saved with the evidence";
          }},
         {"unknown evidence", u"enable_evidence", u"no_such_evidence", nullptr, nullptr, false,
          [&](CUserProfile& p) { EXPECT_TRUE(p.m_arrSavesMain.empty()) << "not saved"; }},

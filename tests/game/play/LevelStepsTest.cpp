@@ -274,9 +274,16 @@ TEST_F(LevelPlayTest, ReachingTheStudyUnlocksItsChapterOfTheStoryBook) {
     enter(kv3tools::kSampleStudyFrame);
     EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(Player().m_bookProgress.m_nChapter, 0) << "a second entry unlocks nothing";
-    CUserProfile read;
-    ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
-    EXPECT_EQ(read.m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1})) << "written when unlocked";
+    // The page is the level's progress: the profile's file records it with
+    // the level's save.
+    const auto recorded = [&] {
+        CUserProfile read;
+        EXPECT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
+        return read.m_bookProgress.m_arrUnlocked;
+    };
+    EXPECT_EQ(recorded(), (std::vector<int32_t>{0}));
+    ASSERT_TRUE(game->SaveGame());
+    EXPECT_EQ(recorded(), (std::vector<int32_t>{0, 1})) << "saved with the level";
 }
 
 TEST_F(LevelPlayTest, TheSurveyQuitsOnlyWhenItsWindowOpened) {
