@@ -229,6 +229,10 @@ void CGameHooks::RunSurveyStep() {
 void CGameHooks::FinishChapter(bool bonus) {
     CUserProfile* profile = PeekProfile();
     if (!profile) return;
+    // No level follows to announce what the chapter's last steps queued
+    // (its closing film's award): it is earned at the chapter's end, as a
+    // level's end earns what is left.
+    EarnQueuedAchievements();
     if (bonus) {
         profile->m_bBonusFinished = true;
         WriteProfile();

@@ -224,12 +224,14 @@ TEST_F(LevelPlayTest, FailedSavesAreLoggedWithTheirReasonAndToldOnce) {
 
 // A completed level shows its achievements, ends saved, and the story goes
 // on at once with the steps after it: the closing movie, once, then the
-// chapter's end and the main menu.
+// chapter's end and the main menu. No level follows to show the film's
+// award: the chapter's end earns it.
 TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAfterItsAchievementsAndTheStoryGoesOn) {
     ASSERT_TRUE(PlaySampleLevel());
     Script({{u"se_num_steps", u"3"}, {u"0_step_cmd", u"level"}, {u"0_step_data", playtest::kSampleLevelStep},
             {u"1_step_cmd", u"movie"}, {u"1_step_data", u"End.vs"}, {u"2_step_cmd", u"se_game_over"}});
     ASSERT_TRUE(game->QueueAchievement(0x40, 4.0f));
+    game->movieAward = 0x800;
     KV3::CGCmdEvent complete;
     complete.m_nCmdID = KV3::EGCEC_LevelComplete;
     game->HandleLevelEvent(&complete);
@@ -241,6 +243,8 @@ TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAfterItsAchievementsAndTheStoryGoe
     EXPECT_EQ(game->movies, std::vector<std::string>{"End.vs 64"}) << "once, after the achievement";
     EXPECT_EQ(Player().m_nMainStep, 2);
     EXPECT_TRUE(Player().m_bMainFinished);
+    EXPECT_EQ(Player().m_nAchievements, 0x840u) << "the film's award earned at the chapter's end";
+    EXPECT_TRUE(Player().m_arrAchievementQueue.empty());
     EXPECT_FALSE(logic->g_bStepPending);
     EXPECT_FALSE(logic->g_pLevel) << "the level was left";
     EXPECT_TRUE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
