@@ -211,12 +211,12 @@ bool CUserProfile::ReadSearches(CGFile& file) {
     });
 }
 
-bool CUserProfile::EnterSearch(const char16_t* scene) {
+void CUserProfile::EnterSearch(const char16_t* scene) {
     const std::u16string_view entered(scene ? scene : u"");
     const std::u16string_view current(m_strSearchScene.GetText());
     if (m_bSearchRunning && (current.empty() || current == entered)) {
         m_strSearchScene.Assign(scene ? scene : u"");
-        return false;
+        return;
     }
     LeaveSearch();
     m_bSearchRunning = true;
@@ -227,13 +227,12 @@ bool CUserProfile::EnterSearch(const char16_t* scene) {
         m_bSearchHintUsed = false;
         m_nMisses = 0;
         m_fTaskTime = 0.0f;
-        return true;
+        return;
     }
     m_bSearchHintUsed = left->m_bHintUsed;
     m_nMisses = left->m_nMisses;
     m_fTaskTime = left->m_fTaskTime;
     m_arrSearchesLeft.erase(left);
-    return false;
 }
 
 void CUserProfile::LeaveSearch() {

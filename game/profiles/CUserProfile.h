@@ -72,8 +72,8 @@ public:
     // The scene's search is entered: the search under way goes on when it
     // is the scene's (or names no scene, as a profile of an older build
     // does); otherwise that one waits, and the scene's own search comes
-    // back with its marks, or starts with none. True when it starts.
-    bool EnterSearch(const char16_t* scene);
+    // back with its marks, or starts with none.
+    void EnterSearch(const char16_t* scene);
     // The search under way is left: it waits with its marks.
     void LeaveSearch();
     // The search under way is over (solved).

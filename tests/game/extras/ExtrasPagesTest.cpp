@@ -234,7 +234,8 @@ TEST(SampleAchievementsPage, ListsTheAwardsTheSampleGivesAndHoldsEveryVariable) 
     uint32_t listed = 0;
     for (int32_t bit = 0; bit < CAchievements::kCount; ++bit) {
         const char16_t* name = CAchievements::GetNameAt(bit);
-        EXPECT_NE(page->PeekRootFrame()->FindVariable(name), nullptr) << hudtest::Narrow(name);
+        kv3test::Counted<KV3::CGBasicLogicVariable> variable(page->PeekRootFrame()->FindVariable(name));
+        EXPECT_NE(variable.get(), nullptr) << hudtest::Narrow(name);
         const std::u16string stem = std::u16string(u"ach_") + name;
         kv3test::Counted<KV3::CGLevelObject> title(lines->FindChildByName((stem + u"_h").c_str()));
         kv3test::Counted<KV3::CGLevelObject> text(lines->FindChildByName((stem + u"_f").c_str()));

@@ -111,6 +111,8 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
              EXPECT_FALSE(p.m_bSearchHintUsed);
              EXPECT_EQ(p.m_fTaskTime, 0.0f);
          }},
+        // Under way without a scene, as an older build's profile has it:
+        // the search goes on in the scene entered.
         {"search entered again while under way", u"ispy_enable", nullptr, nullptr,
          [](CUserProfile& p) {
              p.m_bSearchRunning = true;
@@ -124,6 +126,7 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
              EXPECT_EQ(p.m_nMisses, 2);
              EXPECT_TRUE(p.m_bSearchHintUsed);
              EXPECT_EQ(p.m_fTaskTime, 30.0f);
+             EXPECT_FALSE(std::u16string(p.m_strSearchScene.GetText()).empty()) << "it takes the scene";
          }},
         {"search left", u"ispy_disable", nullptr, nullptr,
          [](CUserProfile& p) {
