@@ -47,6 +47,9 @@ void WriteGameRecordSeeds(Seeds& seeds) {
     profile.m_arrSavesMain.emplace_back();
     profile.m_arrSavesMain.back().m_strStateFile.Assign(u"profile_game_1_lvl");
     profile.m_strHouseFile.Assign(u"profile_game_spec_house_1_.dat");
+    profile.m_bSearchRunning = true;
+    profile.m_strSearchScene.Assign(u"Root\\Study\\");
+    profile.m_arrSearchesLeft.push_back({CGString(u"Root\\Attic\\"), true, 3, 12.5f});
     seeds.push_back(WithChoice(kProfile, WrittenBytes([&profile](CGFile& file) { profile.WriteFields(file); })));
     CGBookProgress progress;
     progress.m_arrUnlocked = {3, 1};

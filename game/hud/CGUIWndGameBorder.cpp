@@ -90,6 +90,11 @@ void CGUIWndGameBorder::Open(CGLevel* level, CGUIManager3* gui) {
     EnableFillTimers(Mode() != kHardMode);
 }
 
+void CGUIWndGameBorder::Close() {
+    m_nShownAchievement = -1;
+    CHudScreen::Close();
+}
+
 void CGUIWndGameBorder::SetFills(int32_t mode) {
     const SFillTimes& times = kFillTimes[mode >= 0 && mode <= kHardMode ? mode : 0];
     const struct {

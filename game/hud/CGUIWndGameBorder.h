@@ -33,6 +33,9 @@ public:
     // Opens and prepares the display for the level; without the window file
     // the display stays absent and the later operations do nothing.
     void Open(KV3::CGLevel* level, KV3::CGUIManager3* gui);
+    // Closes with the level: an achievement still up in the small panel is
+    // settled (it stays earned and is not announced again).
+    void Close() override;
     // Lets the hint and skip buttons fill (WantTU) or freezes them.
     void EnableFillTimers(bool on);
     void SetMapOpen(bool open);

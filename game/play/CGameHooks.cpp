@@ -38,3 +38,8 @@ void CGameHooks::OnLevelHint(int32_t kind) {
 bool CGameHooks::IsSearchRunning() { return m_bInSearchScene && CHudHooks::IsSearchRunning(); }
 
 void CGameHooks::OnActiveFrameChanged(CGLevelFrame* frame) { Border().UpdateForFrame(frame); }
+
+void CGameHooks::CloseBorder() {
+    CHudHooks::CloseBorder();
+    if (CUserProfile* profile = PeekProfile()) profile->ReleaseLevelProgress();
+}

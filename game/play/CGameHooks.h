@@ -35,6 +35,10 @@ public:
     // Misses and hints count for a search only while its scene is entered.
     bool IsSearchRunning() override;
     void OnActiveFrameChanged(KV3::CGLevelFrame* frame) override;
+    // The border window closes when the level is left: the profile's
+    // record of the level's progress is let go (what the level changed
+    // since its last save taken is gone with the level).
+    void CloseBorder() override;
 
     // ---- The step script ----
     // The script read against the current player (a view: make it anew

@@ -125,6 +125,7 @@ bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdString
         OnSearchEntered(profile);
     } else if (message == u"ispy_disable") {
         // The scene is left: its search waits, marks and all, for the return.
+        profile.LeaveSearch();
         m_bInSearchScene = false;
         WriteProfile();
         m_logic.StopClickPenalty();
@@ -157,21 +158,20 @@ bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdString
 
 // A search starts once: its hint and miss marks and its time are reset when
 // it starts, not each time its scene is entered again while it is under
-// way (left before it was solved).
+// way (left before it was solved). Each search is known by the scene that
+// runs it (the active frame), so two searches under way keep their own
+// marks.
 void CGameHooks::OnSearchEntered(CUserProfile& profile) {
-    if (!profile.m_bSearchRunning) {
-        profile.m_bSearchHintUsed = false;
-        profile.m_nMisses = 0;
-        profile.m_fTaskTime = 0.0f;
-        profile.m_bSearchRunning = true;
-    }
+    CGString scene;
+    if (CGLevelFrame* frame = m_logic.g_pLevel->PeekActiveFrame()) frame->GetPath(scene, u"\\");
+    profile.EnterSearch(scene.GetText());
     m_bInSearchScene = true;
     WriteProfile();
 }
 
 void CGameHooks::OnSearchComplete(CUserProfile& profile) {
     ++(profile.m_bBonusChapter ? profile.m_nSearchesBonus : profile.m_nSearchesMain);
-    profile.m_bSearchRunning = false;
+    profile.EndSearch();
     m_bInSearchScene = false;
     WriteProfile();
     m_logic.StopClickPenalty();
@@ -220,13 +220,14 @@ void CGameHooks::OnEnterPetName() {
 }
 
 // The evidence level's variable of the name becomes true; when it exists
-// the game is saved and the border window shows the new evidence. True
-// when the border window is there to show it.
+// the border window shows the new evidence and the game is saved, the
+// journal's evidence marks with it. True when the border window is there
+// to show it.
 bool CGameHooks::OnEnableEvidence(const char16_t* variable) {
     CGLevel* evidence = m_logic.g_pEvidenceLevel.Peek();
     if (!evidence || !variable || !evidence->SetVariableValue(variable, true)) return false;
+    const bool shown = Border().IsOpen();
+    if (shown) Border().ShowNewEvidence();
     SaveGame();
-    if (!Border().IsOpen()) return false;
-    Border().ShowNewEvidence();
-    return true;
+    return shown;
 }

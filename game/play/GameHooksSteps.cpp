@@ -188,12 +188,12 @@ int32_t CGameHooks::StartLevel(CUserProfile& profile, const CGString& name) {
     int32_t failed = kLoadedAll;
     if (LoadLevel(levelFile, evidenceFile, name.GetText(), &failed)) {
         // A level started afresh has no search under way.
-        if (level == kOpenedData && profile.m_bSearchRunning) {
-            profile.m_bSearchRunning = false;
-            WriteProfile();
-        }
+        if (level == kOpenedData && profile.ForgetSearches()) WriteProfile();
         if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
         if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
+        // The level as it starts is what the profile records of its
+        // progress until its first save is taken.
+        profile.HoldLevelProgress(profile.CopyLevelProgress());
         return kStepStarted;
     }
     // Found again: the load may have changed the profile's lists.
@@ -275,6 +275,10 @@ void CGameHooks::FinishChapter(bool bonus) {
     m_arrStepsRun.clear();
     CUserProfile* profile = PeekProfile();
     if (!profile) return;
+    // No level follows to announce what the chapter's last steps queued
+    // (its closing film's award): it is earned at the chapter's end, as a
+    // level's end earns what is left.
+    EarnQueuedAchievements();
     if (bonus) {
         profile->m_bBonusFinished = true;
         WriteProfile();

@@ -1,6 +1,8 @@
 #include "game/profiles/CUserProfile.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
 
 #include "foundation/RecordIO.h"
 #include "game/profiles/SavedGameFiles.h"
@@ -12,6 +14,9 @@ namespace {
 // The smallest entry: four empty strings.
 constexpr uint32_t kMinEntryBytes = 16;
 constexpr uint32_t kQueueEntryBytes = 8;
+constexpr int32_t kSearchesVersion = 1;
+// The smallest search left: an empty scene, the hint byte, misses, seconds.
+constexpr uint32_t kMinSearchBytes = 13;
 
 bool WriteBytes(CGFile& file, std::initializer_list<bool> values) {
     for (const bool value : values) {
@@ -75,6 +80,13 @@ bool ReadEntries(CGFile& file, std::vector<CSavedLevelEntry>& entries) {
 CUserProfile::CUserProfile() { m_bookProgress.ResetUnlocked(kNewProfileChapters); }
 
 bool CUserProfile::WriteFields(CGFile& file) {
+    if (!m_pHeldLevelProgress) return WriteStoredFields(file);
+    CUserProfile recorded = *this;
+    TakeLevelProgress(*m_pHeldLevelProgress, recorded);
+    return recorded.WriteStoredFields(file);
+}
+
+bool CUserProfile::WriteStoredFields(CGFile& file) {
     if (!Record_WriteInt32(file, kVersion) || !Record_WriteString(file, m_strName) ||
         !WriteInts(file, {m_nMainStep, m_nBonusStep}) || !WriteBytes(file, {m_bGameSkipped, m_bSearchHintUsed}) ||
         !WriteInts(file, {m_nMisses, m_nSearchesNoHintMain, m_nGamesNoSkipMain, m_nChapterValue, m_nProfileValue,
@@ -83,7 +95,7 @@ bool CUserProfile::WriteFields(CGFile& file) {
         !Record_WriteUInt32(file, m_nAchievements) || !Record_WriteFloat(file, m_fTaskTime)) {
         return false;
     }
-    return WriteProgress(file) && WriteSavesAndBonus(file) && WriteHouse(file);
+    return WriteProgress(file) && WriteSavesAndBonus(file) && WriteHouse(file) && WriteSearches(file);
 }
 
 // Items 11-17: the achievement queue, the clocks, the main story's end,
@@ -120,6 +132,20 @@ bool CUserProfile::WriteHouse(CGFile& file) {
            WriteBytes(file, {m_bActionRunning, m_bEvidenceFlag3}) && Record_WriteString(file, m_strHouseFile);
 }
 
+bool CUserProfile::WriteSearches(CGFile& file) {
+    if (!Record_WriteInt32(file, kSearchesVersion) || !Record_WriteString(file, m_strSearchScene) ||
+        !Record_WriteInt32(file, static_cast<int32_t>(m_arrSearchesLeft.size()))) {
+        return false;
+    }
+    for (CSearchMarks& search : m_arrSearchesLeft) {
+        if (!Record_WriteString(file, search.m_strScene) || !Record_WriteBool(file, search.m_bHintUsed) ||
+            !Record_WriteInt32(file, search.m_nMisses) || !Record_WriteFloat(file, search.m_fTaskTime)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CUserProfile::ReadFields(CGFile& file) {
     ReleaseContents();
     int32_t version = 0;
@@ -131,7 +157,7 @@ bool CUserProfile::ReadFields(CGFile& file) {
         !Record_ReadUInt32(file, m_nAchievements) || !Record_ReadFloat(file, m_fTaskTime)) {
         return false;
     }
-    return ReadProgress(file) && ReadSavesAndBonus(file) && ReadHouse(file);
+    return ReadProgress(file) && ReadSavesAndBonus(file) && ReadHouse(file) && ReadSearches(file);
 }
 
 bool CUserProfile::ReadProgress(CGFile& file) {
@@ -166,6 +192,113 @@ bool CUserProfile::ReadHouse(CGFile& file) {
            ReadBytes(file, {&m_bActionRunning, &m_bEvidenceFlag3}) && Record_ReadString(file, m_strHouseFile);
 }
 
+bool CUserProfile::ReadSearches(CGFile& file) {
+    m_strSearchScene.Assign(u"");
+    m_arrSearchesLeft.clear();
+    int32_t version = 0;
+    if (Record_BytesLeft(file) == 0) return true;
+    if (!Record_ReadInt32(file, version)) return false;
+    if (version != kSearchesVersion) return true;
+    if (!Record_ReadString(file, m_strSearchScene)) return false;
+    return Record_ReadList(file, kMinSearchBytes, [this](CGFile& in, int32_t) {
+        CSearchMarks search;
+        if (!Record_ReadString(in, search.m_strScene) || !Record_ReadBool(in, search.m_bHintUsed) ||
+            !Record_ReadInt32(in, search.m_nMisses) || !Record_ReadFloat(in, search.m_fTaskTime)) {
+            return false;
+        }
+        m_arrSearchesLeft.push_back(std::move(search));
+        return true;
+    });
+}
+
+void CUserProfile::EnterSearch(const char16_t* scene) {
+    const std::u16string_view entered(scene ? scene : u"");
+    const std::u16string_view current(m_strSearchScene.GetText());
+    if (m_bSearchRunning && (current.empty() || current == entered)) {
+        m_strSearchScene.Assign(scene ? scene : u"");
+        return;
+    }
+    LeaveSearch();
+    m_bSearchRunning = true;
+    m_strSearchScene.Assign(scene ? scene : u"");
+    const auto left = std::find_if(m_arrSearchesLeft.begin(), m_arrSearchesLeft.end(),
+                                   [&](const CSearchMarks& s) { return s.m_strScene.GetText() == entered; });
+    if (left == m_arrSearchesLeft.end()) {
+        m_bSearchHintUsed = false;
+        m_nMisses = 0;
+        m_fTaskTime = 0.0f;
+        return;
+    }
+    m_bSearchHintUsed = left->m_bHintUsed;
+    m_nMisses = left->m_nMisses;
+    m_fTaskTime = left->m_fTaskTime;
+    m_arrSearchesLeft.erase(left);
+}
+
+void CUserProfile::LeaveSearch() {
+    if (!m_bSearchRunning) return;
+    m_arrSearchesLeft.push_back({m_strSearchScene, m_bSearchHintUsed, m_nMisses, m_fTaskTime});
+    EndSearch();
+}
+
+void CUserProfile::EndSearch() {
+    m_bSearchRunning = false;
+    m_strSearchScene.Assign(u"");
+}
+
+bool CUserProfile::ForgetSearches() {
+    const bool any = m_bSearchRunning || !m_arrSearchesLeft.empty();
+    EndSearch();
+    m_arrSearchesLeft.clear();
+    return any;
+}
+
+std::shared_ptr<const CUserProfile> CUserProfile::CopyLevelProgress() const {
+    auto progress = std::make_shared<CUserProfile>();
+    TakeLevelProgress(*this, *progress);
+    return progress;
+}
+
+void CUserProfile::ReleaseLevelProgress() {
+    if (!m_pHeldLevelProgress) return;
+    TakeLevelProgress(*m_pHeldLevelProgress, *this);
+    m_pHeldLevelProgress.reset();
+}
+
+void CUserProfile::TakeLevelProgress(const CUserProfile& from, CUserProfile& to) {
+    // Searches and mini-games: marks, clocks and counts.
+    to.m_bGameSkipped = from.m_bGameSkipped;
+    to.m_bSearchHintUsed = from.m_bSearchHintUsed;
+    to.m_nMisses = from.m_nMisses;
+    to.m_fTaskTime = from.m_fTaskTime;
+    to.m_bSearchRunning = from.m_bSearchRunning;
+    to.m_strSearchScene = from.m_strSearchScene;
+    to.m_arrSearchesLeft = from.m_arrSearchesLeft;
+    to.m_nSearchesNoHintMain = from.m_nSearchesNoHintMain;
+    to.m_nSearchesNoHintBonus = from.m_nSearchesNoHintBonus;
+    to.m_nGamesNoSkipMain = from.m_nGamesNoSkipMain;
+    to.m_nGamesNoSkipBonus = from.m_nGamesNoSkipBonus;
+    to.m_nGamesMain = from.m_nGamesMain;
+    to.m_nGamesBonus = from.m_nGamesBonus;
+    to.m_nSearchesMain = from.m_nSearchesMain;
+    to.m_nSearchesBonus = from.m_nSearchesBonus;
+    to.m_bSkipDialogMain = from.m_bSkipDialogMain;
+    to.m_bSkipDialogBonus = from.m_bSkipDialogBonus;
+    to.m_bScannerHinted = from.m_bScannerHinted;
+    // What the level's messages and the border window record.
+    to.m_nNotes = from.m_nNotes;
+    to.m_bookProgress = from.m_bookProgress;
+    to.m_bMapAvailable = from.m_bMapAvailable;
+    to.m_bEvidenceFlag1 = from.m_bEvidenceFlag1;
+    to.m_bEvidenceFlag2 = from.m_bEvidenceFlag2;
+    to.m_bEvidenceFlag3 = from.m_bEvidenceFlag3;
+    to.m_bPetNamed = from.m_bPetNamed;
+    to.m_strPetName = from.m_strPetName;
+    // The achievements earned in play and those waiting to be shown.
+    to.m_nAchievements = from.m_nAchievements;
+    to.m_arrAchievementQueue = from.m_arrAchievementQueue;
+}
+
 void CUserProfile::ResetMainStoryFields(const std::u16string& userFolder) {
     m_nMainStep = 0;
     m_bChapterMark = m_bScannerHinted = m_bSkipDialogMain = m_bMainFlag = false;
@@ -175,7 +308,7 @@ void CUserProfile::ResetMainStoryFields(const std::u16string& userFolder) {
     m_bMainFinished = m_bReservedMark = m_bMapAvailable = false;
     m_nMode = 0;
     m_bAskMode = true;
-    m_bSearchRunning = false;
+    ForgetSearches();
     for (const CSavedLevelEntry& entry : m_arrSavesMain) SavedGameFile_DeleteEntry(userFolder, entry);
     m_arrSavesMain.clear();
 }
@@ -185,7 +318,8 @@ void CUserProfile::ResetBonusChapterFields(const std::u16string& userFolder) {
     m_bChapterMark = m_bScannerHinted = m_bSkipDialogBonus = m_bBonusFlag = false;
     m_nSearchesNoHintBonus = m_nGamesNoSkipBonus = m_nGamesBonus = m_nSearchesBonus = m_nChapterValue = 0;
     m_guidePos.Init();
-    m_bBonusFinished = m_bSearchRunning = m_bActionRunning = false;
+    m_bBonusFinished = m_bActionRunning = false;
+    ForgetSearches();
     for (const CSavedLevelEntry& entry : m_arrSavesBonus) SavedGameFile_DeleteEntry(userFolder, entry);
     m_arrSavesBonus.clear();
 }

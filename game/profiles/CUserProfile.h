@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ struct CAchievementQueueEntry {
     float m_fDelay = 0.0f;
 };
 
+// A hidden-object search under way whose scene was left before it was
+// solved: the scene that runs it (its frame path), its hint and miss marks
+// and the seconds since it started.
+struct CSearchMarks {
+    KV3::CGString m_strScene;
+    bool m_bHintUsed = false;
+    int32_t m_nMisses = 0;
+    float m_fTaskTime = 0.0f;
+};
+
 // One player's profile: name, progress through both chapters, play
 // statistics, achievements, story-book and guide positions, pet-house
 // state, evidence and map flags and the names of the saved games.
@@ -25,7 +36,16 @@ struct CAchievementQueueEntry {
 // WriteFields / ReadFields carry everything after the CRC word of the
 // profile file, in the file's order (version 1 first; the version read is
 // ignored). The file name, the two extras values and the house list are not
-// stored.
+// stored. After the house part comes the searches' part: int32 version 1,
+// the scene of the search under way, int32 count and the searches left
+// (each its scene, hint byte, int32 misses, float seconds); a file that
+// ends before it has no search left, and one of another version is read
+// without it.
+//
+// Each search keeps its own marks: the search under way (m_bSearchRunning)
+// is the one of m_strSearchScene, described by m_bSearchHintUsed,
+// m_nMisses and m_fTaskTime; a search whose scene is left waits with its
+// marks in m_arrSearchesLeft until its scene is entered again.
 class CUserProfile {
 public:
     static constexpr int32_t kVersion = 1;
@@ -48,6 +68,38 @@ public:
     void ResetBonusChapterFields(const std::u16string& userFolder);
     // Empties the achievement queue and both saved-game lists.
     void ReleaseContents();
+
+    // The scene's search is entered: the search under way goes on when it
+    // is the scene's (or names no scene, as a profile of an older build
+    // does); otherwise that one waits, and the scene's own search comes
+    // back with its marks, or starts with none.
+    void EnterSearch(const char16_t* scene);
+    // The search under way is left: it waits with its marks.
+    void LeaveSearch();
+    // The search under way is over (solved).
+    void EndSearch();
+    // No search is under way or waiting (a level started afresh); true
+    // when there was one.
+    bool ForgetSearches();
+
+    // What the played level changes in the profile (its searches and
+    // mini-games with their counts and marks, the notes, book pages, map,
+    // evidence marks, pet's name and the achievements it earned) is the
+    // level's progress. While a level is played the file records the
+    // progress the level's last save holds, so that the profile and the
+    // saved level agree whenever the game is cut off; the rest of the
+    // profile is recorded as it is.
+    //
+    // The progress as it is now (a level started, or its save taken).
+    std::shared_ptr<const CUserProfile> CopyLevelProgress() const;
+    // From now on the file records this progress.
+    void HoldLevelProgress(std::shared_ptr<const CUserProfile> progress) {
+        m_pHeldLevelProgress = std::move(progress);
+    }
+    const std::shared_ptr<const CUserProfile>& GetHeldLevelProgress() const { return m_pHeldLevelProgress; }
+    // The level is left: its progress goes back to what its last save
+    // holds, and the file records the profile as it is again.
+    void ReleaseLevelProgress();
 
     KV3::CGString m_strName;
     KV3::CGString m_strFileName;
@@ -109,15 +161,25 @@ public:
     int32_t m_nMode = 0;
     bool m_bAskMode = true;
     bool m_bSearchRunning = false;
+    KV3::CGString m_strSearchScene;
+    std::vector<CSearchMarks> m_arrSearchesLeft;
     bool m_bMapAvailable = false;
     CGBookProgress m_bookProgress;
     CGSGPosition m_guidePos;
 
 private:
+    // Copies the level's progress from one profile to another.
+    static void TakeLevelProgress(const CUserProfile& from, CUserProfile& to);
+    bool WriteStoredFields(KV3::CGFile& file);
     bool WriteProgress(KV3::CGFile& file);
     bool WriteSavesAndBonus(KV3::CGFile& file);
     bool WriteHouse(KV3::CGFile& file);
+    bool WriteSearches(KV3::CGFile& file);
     bool ReadProgress(KV3::CGFile& file);
     bool ReadSavesAndBonus(KV3::CGFile& file);
     bool ReadHouse(KV3::CGFile& file);
+    bool ReadSearches(KV3::CGFile& file);
+
+    // Not stored; copies of the profile share it.
+    std::shared_ptr<const CUserProfile> m_pHeldLevelProgress;
 };

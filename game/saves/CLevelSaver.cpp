@@ -1,6 +1,7 @@
 #include "game/saves/CLevelSaver.h"
 
 #include <chrono>
+#include <memory>
 
 #include "foundation/GLog.h"
 #include "game/profiles/CUserProfile.h"
@@ -113,8 +114,13 @@ CLevelSaver::Outcome CLevelSaver::SaveGame(CUserProfile& profile, const LevelPar
     }
     CSavedLevelEntry made = entry ? *entry : CSavedLevelEntry{};
     bool levelWritten = false;
+    // The level's progress as the level is written, for the profile to
+    // record with the save.
+    const std::shared_ptr<const CUserProfile> heldProgress = profile.GetHeldLevelProgress();
+    std::shared_ptr<const CUserProfile> progress;
     if (entry) {
         WriteProfile();
+        if (heldProgress) progress = profile.CopyLevelProgress();
         levelWritten = WriteLevelFiles(profile, *level, made);
     }
     const std::u16string houseName =
@@ -123,12 +129,16 @@ CLevelSaver::Outcome CLevelSaver::SaveGame(CUserProfile& profile, const LevelPar
 
     const CSavedLevelEntry previous = entry ? *entry : CSavedLevelEntry{};
     const CGString previousHouse = profile.m_strHouseFile;
-    if (levelWritten) *entry = made;
+    if (levelWritten) {
+        *entry = made;
+        if (progress) profile.HoldLevelProgress(progress);
+    }
     if (houseWritten) profile.m_strHouseFile.Assign(houseName.c_str());
     const bool committed = (levelWritten || houseWritten) && WriteProfile();
     if (!committed) {
         if (entry) *entry = previous;
         profile.m_strHouseFile = previousHouse;
+        profile.HoldLevelProgress(heldProgress);
     }
     const Outcome taken{committed && levelWritten, committed && houseWritten};
     if (entry) DeleteReplaced(profile, taken.level ? previous : made);

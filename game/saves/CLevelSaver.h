@@ -25,7 +25,9 @@ struct CSavedLevelEntry;
 // (once for the level and the house together) and then the previous files
 // are deleted. On failure the new files are removed and the
 // entry keeps its last good files. A file whose name the profile holds is
-// never deleted.
+// never deleted. While the profile holds the played level's progress for
+// its file (CUserProfile::HoldLevelProgress), the write that takes a level
+// save takes the progress the level was written with too.
 class CLevelSaver {
 public:
     using ProfileWriter = std::function<bool()>;

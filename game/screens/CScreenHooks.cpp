@@ -53,6 +53,8 @@ void CScreenHooks::AdvanceProfileClocks(float dt, int32_t state) {
     if (state == kStateMovieStep) p->m_fMovieTime += dt;
     if (state != kStateLevel) return;
     p->m_fTaskTime += dt;
+    // A search left waits, but its time since its start goes on.
+    for (CSearchMarks& left : p->m_arrSearchesLeft) left.m_fTaskTime += dt;
     p->m_fLevelTime += dt;
     p->m_fHouseClock += dt;
 }

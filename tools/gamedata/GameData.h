@@ -14,10 +14,14 @@ bool GameData_WriteTables(const std::string& exeFolder, std::string& error);
 // The two logo pictures beside the executable, drawn in code: the studio's
 // logo and the game's title card, each 683 x 384 (half the design screen,
 // which the start-up fills with them), their names and title rendered from
-// the DejaVu TrueType files in `fontFolder`; and the cursor pictures in the
-// data folder: the edged arrow alone ("default") and with a cog, a hand
-// and a magnifying glass beside it.
+// the DejaVu TrueType files in `fontFolder`; and in the data folder the
+// game's name for the main menu (kMenuTitlePicture, on a clear ground) and
+// the cursor pictures: the edged arrow alone ("default") and with a cog, a
+// hand and a magnifying glass beside it.
 bool GameData_WritePictures(const std::string& exeFolder, const std::string& fontFolder, std::string& error);
+inline constexpr char kMenuTitlePicture[] = "menu_title.png";
+inline constexpr uint32_t kMenuTitleWidth = 600;
+inline constexpr uint32_t kMenuTitleHeight = 110;
 // The sounds of the sound table, synthesised.
 bool GameData_WriteSounds(const std::string& exeFolder, std::string& error);
 // The clip "Intro.ogv" in the data folder (a moving textured picture, one

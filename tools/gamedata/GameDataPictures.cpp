@@ -54,12 +54,27 @@ private:
     FT_Face m_face = nullptr;
 };
 
+// `colour` at `alpha` over a pixel that is not opaque: the covered share
+// takes the colour, the rest keeps the pixel's own (straight alpha).
+uint32_t Over(uint32_t pixel, uint32_t colour, float alpha) {
+    const float below = static_cast<float>(pixel >> 24) / 255.0f * (1.0f - alpha);
+    const float total = alpha + below;
+    if (total <= 0.0f) return 0;
+    uint32_t out = static_cast<uint32_t>(std::lround(total * 255.0f)) << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float top = static_cast<float>((colour >> shift) & 0xFF);
+        const float under = static_cast<float>((pixel >> shift) & 0xFF);
+        out |= static_cast<uint32_t>(std::lround((top * alpha + under * below) / total)) << shift;
+    }
+    return out;
+}
+
 // Lays `colour` over the pixel by the glyph's coverage.
 void BlendCoverage(plat::gfx::Image& image, int32_t x, int32_t y, uint32_t colour, uint32_t coverage) {
     if (x < 0 || y < 0 || x >= static_cast<int32_t>(image.width) || y >= static_cast<int32_t>(image.height)) return;
     uint32_t& pixel = image.pixels[static_cast<size_t>(y) * image.width + static_cast<size_t>(x)];
     const float alpha = static_cast<float>(coverage) / 255.0f * static_cast<float>(colour >> 24) / 255.0f;
-    pixel = SampleMix(pixel, colour | 0xFF000000u, alpha);
+    pixel = (pixel >> 24) == 0xFF ? SampleMix(pixel, colour | 0xFF000000u, alpha) : Over(pixel, colour, alpha);
 }
 
 // The text in one line, centred on `centreX` with its baseline at
@@ -218,6 +233,28 @@ bool TitleCard(FT_Library library, const std::string& fontFolder, plat::gfx::Ima
     return true;
 }
 
+// The game's name for the main menu: the title card's lettering, a little
+// larger, with its shadow, on a clear picture.
+bool MenuTitle(FT_Library library, const std::string& fontFolder, plat::gfx::Image& out, std::string& error) {
+    plat::gfx::Image image;
+    image.width = kMenuTitleWidth;
+    image.height = kMenuTitleHeight;
+    image.pixels.assign(size_t{image.width} * image.height, 0);
+    const Typeface title(library, fontFolder + "/DejaVuSerif-Bold.ttf", 76);
+    if (!title.Face()) {
+        error = "cannot open the title font in " + fontFolder;
+        return false;
+    }
+    const float centre = static_cast<float>(kMenuTitleWidth) * 0.5f;
+    if (!DrawText(image, title.Face(), "Harrowmere", centre + 3.0f, 87, SampleArgb(200, 0, 0, 0), 2) ||
+        !DrawText(image, title.Face(), "Harrowmere", centre, 84, SampleArgb(255, 240, 222, 176), 2)) {
+        error = "cannot render the menu's title";
+        return false;
+    }
+    out = std::move(image);
+    return true;
+}
+
 // ---- Cursors ----
 
 // The arrow, its click point at the top left: '#' outline, 'o' fill, every
@@ -309,14 +346,16 @@ bool GameData_WritePictures(const std::string& exeFolder, const std::string& fon
         error = "FreeType does not start";
         return false;
     }
-    plat::gfx::Image studio, title;
-    const bool logos = StudioLogo(library, fontFolder, studio, error) && TitleCard(library, fontFolder, title, error);
+    plat::gfx::Image studio, title, menuTitle;
+    const bool logos = StudioLogo(library, fontFolder, studio, error) &&
+                       TitleCard(library, fontFolder, title, error) && MenuTitle(library, fontFolder, menuTitle, error);
     FT_Done_FreeType(library);
+    const std::string data = exeFolder + "/Common/data/";
     if (!logos || !WritePicture(exeFolder + "/logo_1.png", studio, error) ||
-        !WritePicture(exeFolder + "/logo_2.png", title, error)) {
+        !WritePicture(exeFolder + "/logo_2.png", title, error) ||
+        !WritePicture(data + kMenuTitlePicture, menuTitle, error)) {
         return false;
     }
-    const std::string data = exeFolder + "/Common/data/";
     const std::pair<const char*, Badge> cursors[] = {
         {"cursor_default.png", nullptr},
         {"cursor_action.png", ActionBadge},

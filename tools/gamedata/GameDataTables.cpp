@@ -35,12 +35,12 @@ std::vector<Table> Tables() {
           {u"button_click", u"button_click.wav"}, {u"volume", u"volume.wav"}}},
         // The story: the sample level, whose end (once its achievements have
         // shown) goes on with the next steps: the closing movie (the HUD
-        // tool's "End.vs": the story is over), then the story marked
-        // finished and the main menu, whose next "Play" offers to start
-        // again.
+        // tool's "m0.vs", the film the game's award counts: the story is
+        // over), then the story marked finished and the main menu, whose
+        // next "Play" offers to start again.
         {"Common/data/script_survey.map",
          {{u"se_num_steps", u"3"}, {u"ce_num_steps", u"100"}, {u"0_step_cmd", u"level"},
-          {u"0_step_data", u"levels\\sample.lvl"}, {u"1_step_cmd", u"movie"}, {u"1_step_data", u"End.vs"},
+          {u"0_step_data", u"levels\\sample.lvl"}, {u"1_step_cmd", u"movie"}, {u"1_step_data", u"m0.vs"},
           {u"2_step_cmd", u"se_game_over"}}},
         {(language + "fonts.loc").c_str(),
          {{u"Font_system", u"Font_system.fnt"}, {u"Font_big", u"Font_big.fnt"},

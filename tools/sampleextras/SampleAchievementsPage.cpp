@@ -22,18 +22,22 @@ using namespace KV3;
 namespace kv3tools {
 namespace {
 
-constexpr int32_t kColumns = 4;
-constexpr float kColumnWidth = 300.0f;
-constexpr float kRowHeight = 68.0f;
-constexpr float kFirstRow = 110.0f;
+constexpr int32_t kColumns = 2;
+constexpr float kColumnWidth = 480.0f;
+constexpr float kRowHeight = 120.0f;
+constexpr float kFirstRow = 190.0f;
+// The title in the big font, how it is earned below it in the book's.
+constexpr const char16_t* kTitleFont = u"Font_big";
+constexpr const char16_t* kTextFont = u"Font_book";
+constexpr float kTextBelow = 38.0f;
 constexpr uint32_t kDim = 0xFF6A6058u;
 constexpr uint32_t kEarnedTitle = 0xFFFFD870u;
 constexpr uint32_t kEarnedText = 0xFFF0E8D8u;
 
-void AddLine(CGLevelFrame& page, const std::u16string& key, float x, float y) {
+void AddLine(CGLevelFrame& page, const std::u16string& key, const char16_t* font, float x, float y) {
     auto* line = new CGTextStringLevelObject();
     line->SetName(key.c_str());
-    line->m_strFontName.Assign(u"Font_system");
+    line->m_strFontName.Assign(font);
     line->SetLook(kColumnWidth - 20.0f, kDim, kDim, 0);
     line->m_vPos = {x, y, 1.0f};
     line->m_nAvailableFlags |= EGLevObjFlags_Visible | EGLevObjFlags_Enable;
@@ -83,17 +87,20 @@ CGLevel* SampleExtras_BuildAchievementsPage() {
     CGLevel* level = SampleLevel_NewHubLevel(u"achievements", u"Page", &page);
     CGLevelFrame* root = level->PeekRootFrame();
     const float left = 683.0f - kColumnWidth * kColumns * 0.5f + kColumnWidth * 0.5f;
+    int32_t shown = 0;
     for (int32_t i = 0; i < CAchievements::kCount; ++i) {
         const char16_t* name = CAchievements::GetNameAt(i);
         auto* variable = new CGLogicVariable();
         variable->m_strName.Assign(name);
         root->AddVariable(variable);
         variable->Release();
+        if (!(kSampleAchievementsGiven & (1u << i))) continue;
         const std::u16string stem = std::u16string(u"ach_") + name;
-        const float x = left + kColumnWidth * static_cast<float>(i % kColumns);
-        const float y = kFirstRow + kRowHeight * static_cast<float>(i / kColumns);
-        AddLine(*page, stem + u"_h", x, y);
-        AddLine(*page, stem + u"_f", x, y + 24.0f);
+        const float x = left + kColumnWidth * static_cast<float>(shown % kColumns);
+        const float y = kFirstRow + kRowHeight * static_cast<float>(shown / kColumns);
+        ++shown;
+        AddLine(*page, stem + u"_h", kTitleFont, x, y);
+        AddLine(*page, stem + u"_f", kTextFont, x, y + kTextBelow);
         AddEarnedRule(*page, name, stem);
     }
     SampleLevel_Ready(*level, *page);

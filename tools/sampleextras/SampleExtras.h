@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/gfx/ImageDecoder.h"
@@ -27,9 +28,16 @@ KV3::CGUIWnd3* SampleExtras_Teleport(const std::u16string& firstPlace, const std
 // The achievements page; its level control hosts the level file named.
 KV3::CGUIWnd3* SampleExtras_Achievements(const char16_t* levelFile);
 // The level of the achievements page: a variable per achievement (named as
-// the screen sets them, in the root frame) and per achievement its title
-// and how it is earned, dim until its variable is set, then lit.
+// the screen sets them, in the root frame) and, for each achievement the
+// sample can give, its title and how it is earned, dim until its variable
+// is set, then lit.
 KV3::CGLevel* SampleExtras_BuildAchievementsPage();
+// The achievements the sample can give (their bits): its study's search
+// within two minutes, without a wrong click, without a hint; its desk's
+// puzzle within a minute, without skipping; its closing film watched to
+// its end. Nothing in the sample gives the others (the game awards no
+// difficulty, and the sample has no tutorial, no fifth puzzle, ...).
+inline constexpr uint32_t kSampleAchievementsGiven = 0x1 | 0x2 | 0x4 | 0x40 | 0x80 | 0x800;
 inline constexpr const char16_t* kSampleAchievementsPage = u"levels\\achievements.lvl";
 KV3::CGUIWnd3* SampleExtras_MoreGames();
 KV3::CGUIWnd3* SampleExtras_About();

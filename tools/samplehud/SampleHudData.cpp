@@ -54,7 +54,6 @@ Lines Strings() {
         {u"guievidence_caption", u"Journal"},
         {u"btn_caption_menu", u"Menu"},
         {u"btn_caption_continue", u"Continue"},
-        {u"btn_caption_achievements", u"Achievements"},
         {u"btn_caption_pet", u"Pet's name"},
         {u"btn_caption_map", u"Map"},
         {u"btn_caption_journal", u"Journal"},

@@ -24,8 +24,9 @@ namespace kv3tools {
 void SampleLevelPlay_Add(KV3::CGLevel& level);
 inline constexpr const char16_t* kSampleGoalsDone = u"goals_done";
 // The closing movie in the data folder (written by the HUD's sample tool),
-// which the step after the level plays.
-inline constexpr const char16_t* kSampleEndMovie = u"End.vs";
+// which the step after the level plays; named as the film the game's award
+// counts, so watching it to its end earns "Film Buff".
+inline constexpr const char16_t* kSampleEndMovie = u"m0.vs";
 
 // A new event (count 1) that adds 1 to the counter variable of the frame at
 // the path, wherever it is sent from.

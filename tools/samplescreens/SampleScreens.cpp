@@ -7,6 +7,7 @@
 #include "gui/CGUICheckBox3.h"
 #include "gui/CGUIContainer3.h"
 #include "gui/CGUIEditString3.h"
+#include "gui/CGUIFileImage3.h"
 #include "gui/CGUILevel3.h"
 #include "gui/CGUIRangeCtrl3.h"
 #include "gui/CGUIRect3.h"
@@ -310,19 +311,25 @@ CGUIWnd3* SampleScreens_MainMenu(const char16_t* backgroundLevel) {
     level->m_fForcedTime = 0.0f;
     auto* version = AddText(*window, u"stext_version", u"", u"Font_system", 1080, 745, 200, 24);
     version->m_dwFontTextParams = 0x4 | kGUITextDrawFiltered;
+    // The game's name over the menu.
+    auto* title = Add(*window, new CGUIFileImage3(), u"file_img_title", 512, 82);
+    const float titleW = static_cast<float>(kMenuTitleWidth), titleH = static_cast<float>(kMenuTitleHeight);
+    title->m_rcImgRect = Box(titleW, titleH);
+    title->m_strTexFilename.Assign(plat::Utf8ToUtf16(kMenuTitlePicture).c_str());
     auto* buttons = Add(*window, new CGUIContainer3(), u"container_buttons", 512, 300);
     // Wide enough for the greeting of a player with the longest name.
-    AddText(*buttons, u"stext_welcome", u"WELCOME_GUEST", u"Font_big", 0, -150, 900, 48);
+    AddText(*buttons, u"stext_welcome", u"WELCOME_GUEST", u"Font_big", 0, -132, 900, 48);
     const struct {
         const char16_t* id;
         const char16_t* caption;
-    } entries[] = {{u"btn_play", u"btn_caption_play"},       {u"btn_story", u"btn_caption_story"},
-                   {u"btn_player", u"btn_caption_player"},   {u"btn_options", u"btn_caption_options"},
+    } entries[] = {{u"btn_play", u"btn_caption_play"},         {u"btn_story", u"btn_caption_story"},
+                   {u"btn_achievements", u"btn_caption_achievements"},
+                   {u"btn_player", u"btn_caption_player"},     {u"btn_options", u"btn_caption_options"},
                    {u"btn_language", u"btn_caption_language"}, {u"btn_exit", u"btn_caption_exit"}};
-    float y = -80.0f;
+    float y = -78.0f;
     for (const auto& entry : entries) {
         AddButton(*buttons, entry.id, entry.caption, 0, y, 340, 44);
-        y += 60.0f;
+        y += 56.0f;
     }
     static_cast<CGUIContainer3*>(buttons)->RecalcChildrenRect();
     window->RecalcChildrenRect();
@@ -369,6 +376,8 @@ bool WriteStory(const std::u16string& path) {
 const char16_t* const kStrings[][2] = {
     {u"btn_caption_play", u"Play"},
     {u"btn_caption_story", u"Story book"},
+    // Also the pause menu's caption (its table is written after this one).
+    {u"btn_caption_achievements", u"Achievements"},
     {u"btn_caption_player", u"Change player"},
     {u"btn_caption_options", u"Options"},
     {u"btn_caption_language", u"Language"},

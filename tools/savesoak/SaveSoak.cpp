@@ -100,7 +100,10 @@ struct SavedScene {
 // read from the folder ("R n" once read). It saves generation after
 // generation until it is killed, each as the game saves (the level and
 // the house under one profile commit), and reports each completed level
-// save ("L n") and house save ("H n").
+// save ("L n") and house save ("H n"). Meanwhile it plays as the game
+// does: the profile holds the level's progress for its file, and before
+// each save the level's progress (the notes, set to the generation) moves
+// on and the profile is written.
 [[noreturn]] void RunChild(const std::u16string& folder, uint32_t seed, SavedScene& scene, int64_t first, int fd) {
     plat::Random::Seed(seed);
     CProfileStore store;
@@ -109,11 +112,14 @@ struct SavedScene {
     std::unique_ptr<CUserProfile> profile = store.LoadPlayer(kPlayer, corrupt);
     if (!profile) _exit(kNoPlayer);
     CLevelSaver saver(folder, [&] { return store.WriteProfile(nullptr, *profile); });
+    profile->HoldLevelProgress(profile->CopyLevelProgress());
     Report(fd, 'R', first);
     for (int64_t generation = first; generation < first + kMaxChildGenerations; ++generation) {
         for (NumberedLevel* numbered : {&scene.level, &scene.evidence, &scene.house}) {
             numbered->SetGeneration(generation);
         }
+        profile->m_nNotes = static_cast<int32_t>(generation);
+        if (!store.WriteProfile(nullptr, *profile)) _exit(kSaveFailed);
         const CLevelSaver::LevelParts parts{&scene.level.Level(), &scene.evidence.Level(), scene.border, nullptr};
         const CLevelSaver::Outcome saved = saver.SaveGame(*profile, &parts, &scene.house.Level());
         if (!saved.level || !saved.house) _exit(kSaveFailed);
@@ -249,6 +255,10 @@ private:
         const int64_t evidence = Generation(entry->m_strEvidenceFile);
         if (level < 0 || evidence < 0) return Fault("a saved level file the profile names does not load");
         if (evidence != level) Fault("the evidence level is of another generation than the level");
+        if (profile.m_nNotes != level) {
+            Fault("the profile records the progress of generation " + std::to_string(profile.m_nNotes) +
+                  ", its saved level is generation " + std::to_string(level));
+        }
         if (!BlockLoads(entry->m_strBorderFile)) Fault("the border file the profile names does not load");
         CheckGeneration("the level", level, progress.level);
     }

@@ -5,8 +5,10 @@
 // moment; every child seeds the generator alike, as `--seed` does, so the
 // stamps of the names repeat. After every kill the parent checks that the
 // player loads, that every file the profile names loads, that the level and
-// house generations are the last completed or the one in flight, and that
-// after the start-up clean-up the folder holds no file no profile names.
+// house generations are the last completed or the one in flight, that the
+// level's progress the profile records is the saved level's generation,
+// and that after the start-up clean-up the folder holds no file no profile
+// names.
 //
 // The scramble keys must be set and the GUI kinds registered (the border
 // window is built through them).

@@ -224,5 +224,27 @@ TEST_F(AchievementsPage, ShowsTheEarnedBits) {
     EXPECT_TRUE(host.HasNote("black"));
 }
 
+// The sample's own page: every achievement's variable is there for the
+// screen to set, and a title and its text only for the achievements the
+// sample can give (one it cannot give would stay dark for good).
+TEST(SampleAchievementsPage, ListsTheAwardsTheSampleGivesAndHoldsEveryVariable) {
+    kv3test::Counted<KV3::CGLevel> page(kv3tools::SampleExtras_BuildAchievementsPage());
+    KV3::CGLevelFrame* lines = page->PeekActiveFrame();
+    ASSERT_NE(lines, nullptr);
+    uint32_t listed = 0;
+    for (int32_t bit = 0; bit < CAchievements::kCount; ++bit) {
+        const char16_t* name = CAchievements::GetNameAt(bit);
+        kv3test::Counted<KV3::CGBasicLogicVariable> variable(page->PeekRootFrame()->FindVariable(name));
+        EXPECT_NE(variable.get(), nullptr) << hudtest::Narrow(name);
+        const std::u16string stem = std::u16string(u"ach_") + name;
+        kv3test::Counted<KV3::CGLevelObject> title(lines->FindChildByName((stem + u"_h").c_str()));
+        kv3test::Counted<KV3::CGLevelObject> text(lines->FindChildByName((stem + u"_f").c_str()));
+        EXPECT_EQ(title.get() != nullptr, text.get() != nullptr) << hudtest::Narrow(name);
+        if (title) listed |= 1u << bit;
+    }
+    EXPECT_EQ(listed, kv3tools::kSampleAchievementsGiven);
+    page->CleanUp(nullptr);
+}
+
 }  // namespace
 }  // namespace extrastest

@@ -163,6 +163,25 @@ TEST_F(HudGame, TheLevelEndShowsTheQueueOneByOneThenLeavesForTheMenu) {
     EXPECT_EQ(logic->g_pLevel.Peek(), nullptr);
 }
 
+// The level ends while the last award is still up in the small panel; the
+// next play opens in a scene without achievements: the award stays earned
+// and is not queued to be announced again.
+TEST_F(HudGame, AnAwardUpWhenTheLevelEndsIsNotAnnouncedInTheNextPlay) {
+    StartGame();
+    Play(EGFrameFlags_ShowAchievement);
+    ASSERT_TRUE(game->QueueAchievement(0x1, 4.0f));
+    logic->g_fLevelEndCountdown = 0.75f;
+    for (int i = 0; i < 2000 && logic->g_nState == kStateLevel; ++i) logic->Update(0.05f);
+    ASSERT_NE(logic->g_nState, kStateLevel);
+    EXPECT_EQ(game->Border().m_nShownAchievement, -1) << "settled with the level";
+    Play(0);
+    EXPECT_TRUE(game->Border().UpdateForFrame(scene.Peek()));
+    EXPECT_EQ(Player().m_nAchievements, 0x1u);
+    EXPECT_TRUE(Player().m_arrAchievementQueue.empty());
+    for (int i = 0; i < 10; ++i) logic->Update(1.0f);
+    EXPECT_EQ(game->Border().m_nShownAchievement, -1) << "nothing announced";
+}
+
 TEST_F(HudGame, ALevelEndInASceneWithoutAchievementsEndsAfterABoundedWait) {
     StartGame();
     Play(0);

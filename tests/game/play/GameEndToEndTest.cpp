@@ -895,6 +895,10 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(player->m_nGamesMain, 1);
     EXPECT_EQ(player->m_nGamesNoSkipMain, 1);
     EXPECT_EQ(player->m_nAchievements & 0xC0u, 0xC0u) << "a quick mini-game without skipping";
+    // The closing film watched to its end earned its award by the story's
+    // end: the player holds every award the sample's achievements page
+    // lists, and the page lists no other.
+    EXPECT_EQ(player->m_nAchievements, kv3tools::kSampleAchievementsGiven);
     EXPECT_TRUE(player->m_arrAchievementQueue.empty());
     ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
     const CSavedLevelEntry last = player->m_arrSavesMain[0];

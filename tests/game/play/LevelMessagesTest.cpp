@@ -111,6 +111,8 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
              EXPECT_FALSE(p.m_bSearchHintUsed);
              EXPECT_EQ(p.m_fTaskTime, 0.0f);
          }},
+        // Under way without a scene, as an older build's profile has it:
+        // the search goes on in the scene entered.
         {"search entered again while under way", u"ispy_enable", nullptr, nullptr,
          [](CUserProfile& p) {
              p.m_bSearchRunning = true;
@@ -124,16 +126,20 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
              EXPECT_EQ(p.m_nMisses, 2);
              EXPECT_TRUE(p.m_bSearchHintUsed);
              EXPECT_EQ(p.m_fTaskTime, 30.0f);
+             EXPECT_FALSE(std::u16string(p.m_strSearchScene.GetText()).empty()) << "it takes the scene";
          }},
         {"search left", u"ispy_disable", nullptr, nullptr,
          [](CUserProfile& p) {
              p.m_bSearchRunning = true;
+             p.m_strSearchScene.Assign(u"Root\\Study\\");
              p.m_nMisses = 2;
          },
          true,
          [&](CUserProfile& p) {
-             EXPECT_TRUE(p.m_bSearchRunning) << "still under way";
-             EXPECT_EQ(p.m_nMisses, 2);
+             EXPECT_FALSE(p.m_bSearchRunning);
+             ASSERT_EQ(p.m_arrSearchesLeft.size(), 1u) << "still under way, waiting";
+             EXPECT_EQ(std::u16string(p.m_arrSearchesLeft[0].m_strScene.GetText()), u"Root\\Study\\");
+             EXPECT_EQ(p.m_arrSearchesLeft[0].m_nMisses, 2);
              EXPECT_FALSE(game->IsSearchRunning()) << "misses and hints outside its scene do not count";
          }},
         {"note 0", u"note", u"0", nullptr, nullptr, true, [](CUserProfile& p) { EXPECT_EQ(p.m_nNotes, 1); }},
@@ -177,6 +183,9 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
          [&](CUserProfile& p) {
              EXPECT_TRUE(logic->g_pEvidenceLevel->GetVariableValue(kv3tools::kSampleEvidenceVariable));
              EXPECT_TRUE(p.m_arrSavesMain.at(0).m_strEvidenceFile.IsNotEmpty()) << "saved";
+             CUserProfile saved;
+             ASSERT_TRUE(game->GetProfiles().ReadProfile(p.m_strFileName.GetText(), saved));
+             EXPECT_TRUE(saved.m_bEvidenceFlag2) << "the journal's marks saved with the evidence";
          }},
         {"unknown evidence", u"enable_evidence", u"no_such_evidence", nullptr, nullptr, false,
          [&](CUserProfile& p) { EXPECT_TRUE(p.m_arrSavesMain.empty()) << "not saved"; }},
@@ -239,6 +248,59 @@ TEST_F(LevelMessages, ASearchLeftAndEnteredAgainKeepsItsHintAndMissMarks) {
     uint32_t queued = Player().m_nAchievements;
     for (const Queued& entry : Queue()) queued |= static_cast<uint32_t>(entry.bits);
     EXPECT_EQ(queued, 0x1u) << "quick only";
+}
+
+// Two searches under way, each known by its scene: search A in the study
+// gets a hint and a miss and is left; search B in the hall starts with
+// marks of its own and is solved quick, clean and without a hint while A
+// waits (A's clock going on); A entered again has its hint, its miss and
+// its time back.
+TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
+    ASSERT_TRUE(PlaySampleLevel());
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    const auto send = [&](const char16_t* text) {
+        KV3::CGCmdStringEvent message;
+        message.m_strCmdID.Assign(text);
+        game->HandleLevelEvent(&message);
+    };
+    const auto queued = [&] {
+        uint32_t bits = 0;
+        for (const Queued& entry : Queue()) bits |= static_cast<uint32_t>(entry.bits);
+        return bits;
+    };
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    ASSERT_TRUE(game->IsSearchRunning()) << "the study starts its search";
+    logic->OnHint(1);
+    logic->OnMouseClickProcessed(0, 600.0f, 300.0f, 0);
+    game->AdvanceProfileClocks(50.0f, kStateLevel);
+    ASSERT_TRUE(level.SetActiveFrameByPath(u"Root\\Manor\\"));
+    EXPECT_FALSE(game->IsSearchRunning()) << "the study's search waits";
+
+    send(u"ispy_enable");
+    EXPECT_FALSE(Player().m_bSearchHintUsed);
+    EXPECT_EQ(Player().m_nMisses, 0);
+    game->AdvanceProfileClocks(80.0f, kStateLevel);
+    send(u"ispy_complete");
+    EXPECT_EQ(Player().m_nSearchesNoHintMain, 1) << "the hall's search had no hint";
+    EXPECT_EQ(queued(), 0x7u) << "quick, without a miss, without a hint";
+
+    Player().m_arrAchievementQueue.clear();
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    EXPECT_TRUE(Player().m_bSearchHintUsed);
+    EXPECT_EQ(Player().m_nMisses, 1);
+    EXPECT_FLOAT_EQ(Player().m_fTaskTime, 130.0f) << "its time went on while it waited";
+    const auto click = [&](const char16_t* name) {
+        KV3::CGVector2 at;
+        ASSERT_TRUE(FindObjectCentre(*logic, kv3tools::kSampleStudyFrame, name, &at)) << plat::Utf16ToUtf8(name);
+        level.OnMouseLBtnDown(at.x, at.y);
+        level.OnMouseLBtnUp(at.x, at.y);
+        Frames(10, [] { return false; });
+    };
+    for (const char16_t* find : kv3tools::kSampleHiddenObjects) click(find);
+    EXPECT_EQ(Player().m_nSearchesMain, 2);
+    EXPECT_EQ(Player().m_nSearchesNoHintMain, 1) << "the study's search had a hint";
+    EXPECT_EQ(queued(), 0u) << "slow, with a miss and a hint";
+    EXPECT_TRUE(Player().m_arrSearchesLeft.empty());
 }
 
 TEST_F(LevelMessages, EventsWithoutALevelAreLeftAlone) {

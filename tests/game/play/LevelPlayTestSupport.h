@@ -35,12 +35,15 @@ public:
         return teleportAnswer;
     }
     // The movie screen, with the achievements the player had earned when it
-    // ran ("<file> <earned bits>").
+    // ran ("<file> <earned bits>"); it queues `movieAward`, when set, as a
+    // film watched to its end queues its award.
     void RunMovieScreen(const char16_t* file, uint32_t) override {
         const CUserProfile* profile = PeekProfile();
         movies.push_back(plat::Utf16ToUtf8(file ? file : u"") + " " +
                          std::to_string(profile ? profile->m_nAchievements : 0u));
+        if (movieAward) QueueAchievement(movieAward, 4.0f);
     }
+    uint32_t movieAward = 0;
     std::vector<std::string> boxes;
     std::vector<std::string> teleports;
     std::vector<std::string> movies;

@@ -215,6 +215,56 @@ TEST_F(LevelSaver, TheLevelAndTheHouseAreTakenByOneProfileWrite) {
     }
 }
 
+// While the profile holds the played level's progress its file records
+// that progress, and only a save the profile takes moves it on: a level
+// save cut short, a commit refused and a house save leave it; letting the
+// level go brings the profile back to it.
+TEST_F(LevelSaver, TheProfileRecordsTheProgressOfTheLastLevelSaveTaken) {
+    auto level = SmallLevel(u"manor", 120);
+    auto house = SmallLevel(u"house");
+    const auto recorded = [&] {
+        CUserProfile read;
+        EXPECT_TRUE(store.ReadProfile(profile->m_strFileName.GetText(), read));
+        return read.m_nNotes;
+    };
+    const auto save = [&](rlim_t limit, bool withLevel) {
+        kv3test::FileSizeLimit cut(limit);
+        const CLevelSaver::LevelParts parts{level.get(), nullptr, border.get(), nullptr};
+        return saver->SaveGame(*profile, withLevel ? &parts : nullptr, house.get());
+    };
+    profile->HoldLevelProgress(profile->CopyLevelProgress());
+    profile->m_nNotes = 1;
+    ASSERT_TRUE(store.WriteProfile(nullptr, *profile));
+    EXPECT_EQ(recorded(), 0) << "not saved with the level yet";
+    EXPECT_EQ(profile->m_nNotes, 1) << "the profile itself goes on";
+
+    ASSERT_TRUE(save(RLIM_INFINITY, true).level);
+    EXPECT_EQ(recorded(), 1);
+    const struct {
+        const char* why;
+        rlim_t limit;
+        bool withLevel;
+        bool refuseCommit;
+    } kept[] = {{"scene write cut short", 6000, true, false},
+                {"commit refused", RLIM_INFINITY, true, true},
+                {"the house alone", RLIM_INFINITY, false, false}};
+    for (const auto& c : kept) {
+        profile->m_nNotes = 3;
+        refuseProfile = c.refuseCommit;
+        save(c.limit, c.withLevel);
+        refuseProfile = false;
+        ASSERT_TRUE(store.WriteProfile(nullptr, *profile)) << c.why;
+        EXPECT_EQ(recorded(), 1) << c.why;
+        EXPECT_EQ(profile->GetHeldLevelProgress()->m_nNotes, 1) << c.why;
+    }
+    profile->ReleaseLevelProgress();
+    EXPECT_EQ(profile->m_nNotes, 1) << "back to the last save taken";
+    EXPECT_EQ(profile->GetHeldLevelProgress(), nullptr);
+    profile->m_nNotes = 7;
+    ASSERT_TRUE(store.WriteProfile(nullptr, *profile));
+    EXPECT_EQ(recorded(), 7) << "recorded as it is again";
+}
+
 // `--seed` and the games that reseed the generator make the stamps of a
 // save repeat; the clock may stay in the same second.
 TEST_F(LevelSaver, HouseSavesWithARepeatingGeneratorKeepTheFileTheProfileNames) {

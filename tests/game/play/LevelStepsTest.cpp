@@ -286,12 +286,14 @@ TEST_F(LevelPlayTest, FailedSavesAreLoggedWithTheirReasonAndToldOnce) {
 
 // A completed level shows its achievements, ends saved, and the story goes
 // on at once with the steps after it: the closing movie, once, then the
-// chapter's end and the main menu.
+// chapter's end and the main menu. No level follows to show the film's
+// award: the chapter's end earns it.
 TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAfterItsAchievementsAndTheStoryGoesOn) {
     ASSERT_TRUE(PlaySampleLevel());
     Script({{u"se_num_steps", u"3"}, {u"0_step_cmd", u"level"}, {u"0_step_data", playtest::kSampleLevelStep},
             {u"1_step_cmd", u"movie"}, {u"1_step_data", u"End.vs"}, {u"2_step_cmd", u"se_game_over"}});
     ASSERT_TRUE(game->QueueAchievement(0x40, 4.0f));
+    game->movieAward = 0x800;
     KV3::CGCmdEvent complete;
     complete.m_nCmdID = KV3::EGCEC_LevelComplete;
     game->HandleLevelEvent(&complete);
@@ -303,6 +305,8 @@ TEST_F(LevelPlayTest, ACompletedLevelEndsSavedAfterItsAchievementsAndTheStoryGoe
     EXPECT_EQ(game->movies, std::vector<std::string>{"End.vs 64"}) << "once, after the achievement";
     EXPECT_EQ(Player().m_nMainStep, 2);
     EXPECT_TRUE(Player().m_bMainFinished);
+    EXPECT_EQ(Player().m_nAchievements, 0x840u) << "the film's award earned at the chapter's end";
+    EXPECT_TRUE(Player().m_arrAchievementQueue.empty());
     EXPECT_FALSE(logic->g_bStepPending);
     EXPECT_FALSE(logic->g_pLevel) << "the level was left";
     EXPECT_TRUE(Player().m_arrSavesMain.at(0).m_strStateFile.IsNotEmpty());
@@ -336,9 +340,16 @@ TEST_F(LevelPlayTest, ReachingTheStudyUnlocksItsChapterOfTheStoryBook) {
     enter(kv3tools::kSampleStudyFrame);
     EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(Player().m_bookProgress.m_nChapter, 0) << "a second entry unlocks nothing";
-    CUserProfile read;
-    ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
-    EXPECT_EQ(read.m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0, 1})) << "written when unlocked";
+    // The page is the level's progress: the profile's file records it with
+    // the level's save.
+    const auto recorded = [&] {
+        CUserProfile read;
+        EXPECT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), read));
+        return read.m_bookProgress.m_arrUnlocked;
+    };
+    EXPECT_EQ(recorded(), (std::vector<int32_t>{0}));
+    ASSERT_TRUE(game->SaveGame());
+    EXPECT_EQ(recorded(), (std::vector<int32_t>{0, 1})) << "saved with the level";
 }
 
 TEST_F(LevelPlayTest, TheSurveyQuitsOnlyWhenItsWindowOpened) {

@@ -1,6 +1,7 @@
-// The profile record: defaults, the 29-item layout read back field by field
-// with a reader of its own, the CRC word, the chapter resets, and the reader
-// against damaged payloads.
+// The profile record: defaults, the 29-item layout and the searches' part
+// after it read back field by field with a reader of its own, the CRC word,
+// the chapter resets, and the reader against damaged payloads and against
+// the shorter payloads of older builds.
 #include <gtest/gtest.h>
 
 #include "foundation/CGMemFile.h"
@@ -50,6 +51,8 @@ void FillDistinct(CUserProfile& p) {
     p.m_nMode = 2;
     p.m_bAskMode = false;
     p.m_bSearchRunning = true;
+    p.m_strSearchScene.Assign(u"Root\\Study\\");
+    p.m_arrSearchesLeft = {{CGString(u"Root\\Attic\\"), true, 2, 40.0f}, {CGString(u"Root\\Cellar\\"), false, 0, 8.5f}};
     p.m_bookProgress.m_bListMode = false;
     p.m_bookProgress.m_arrUnlocked = {3, 1};
     p.m_bookProgress.m_nLimit = 9;
@@ -162,8 +165,51 @@ TEST(UserProfile, PayloadMatchesTheLayoutFieldByField) {
     EXPECT_EQ(r.Byte(), 1);
     EXPECT_EQ(r.Byte(), 1);
     EXPECT_EQ(r.Str(), u"profile_game_spec_house_1_.dat");
+    // The searches: version, the scene under way, the searches left.
+    EXPECT_EQ(r.I32(), 1);
+    EXPECT_EQ(r.Str(), u"Root\\Study\\");
+    EXPECT_EQ(r.I32(), 2);
+    EXPECT_EQ(r.Str(), u"Root\\Attic\\");
+    EXPECT_EQ(r.Byte(), 1);
+    EXPECT_EQ(r.I32(), 2);
+    EXPECT_EQ(r.F32(), 40.0f);
+    EXPECT_EQ(r.Str(), u"Root\\Cellar\\");
+    EXPECT_EQ(r.Byte(), 0);
+    EXPECT_EQ(r.I32(), 0);
+    EXPECT_EQ(r.F32(), 8.5f);
     EXPECT_FALSE(r.Overran());
-    EXPECT_EQ(r.Offset(), bytes.size()) << "nothing after item 29";
+    EXPECT_EQ(r.Offset(), bytes.size()) << "nothing after the searches";
+}
+
+// A profile of an older build ends after item 29 and one of a later build
+// may carry searches of another version: both load, without searches left,
+// their search under way naming no scene.
+TEST(UserProfile, PayloadsWithoutTheSearchesOfThisVersionLoad) {
+    CUserProfile p;
+    FillDistinct(p);
+    // Without searches the part is 12 bytes: version, an empty scene and
+    // a count of 0; before it ends item 29.
+    p.m_strSearchScene.Assign(u"");
+    p.m_arrSearchesLeft.clear();
+    const std::vector<uint8_t> bytes =
+        KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); });
+    const auto legacyEnd = bytes.end() - 12;
+    const std::vector<uint8_t> older(bytes.begin(), legacyEnd);
+    std::vector<uint8_t> later = older;
+    for (uint8_t byte : {2, 0, 0, 0, 0xFF, 0xFF}) later.push_back(byte);
+    for (const auto& [what, payload] : {std::pair{"older", older}, std::pair{"later", later}}) {
+        SCOPED_TRACE(what);
+        KV3::CGMemFile in(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        in.Write(payload.data(), static_cast<uint32_t>(payload.size()));
+        in.Seek(0, KV3::FILE_BEGIN);
+        CUserProfile copy;
+        copy.m_arrSearchesLeft.push_back({});
+        ASSERT_TRUE(copy.ReadFields(in));
+        EXPECT_TRUE(copy.m_bSearchRunning);
+        EXPECT_EQ(std::u16string(copy.m_strSearchScene.GetText()), u"");
+        EXPECT_TRUE(copy.m_arrSearchesLeft.empty());
+        EXPECT_EQ(std::u16string(copy.m_strHouseFile.GetText()), u"profile_game_spec_house_1_.dat");
+    }
 }
 
 TEST(UserProfile, FieldsRoundTripAndEveryCutFails) {
@@ -177,9 +223,11 @@ TEST(UserProfile, FieldsRoundTripAndEveryCutFails) {
         });
     KV3::testing_support::ExpectEveryTruncationFails(
         KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); }),
+        // A cut right after item 29 reads as an older build's profile:
+        // without the searches left.
         [](KV3::CGFile& in) {
             CUserProfile copy;
-            return copy.ReadFields(in);
+            return copy.ReadFields(in) && !copy.m_arrSearchesLeft.empty();
         });
 }
 
@@ -201,8 +249,9 @@ TEST(UserProfile, CountsPastTheBytesLeftFailWithoutAllocating) {
     // The bonus entry count: after the new profile's chapters, the guide's 12
     // bytes and 3 bytes.
     const size_t bonusAt = unlockedAt + 4 + CUserProfile::kNewProfileChapters * 4 + 12 + 3;
+    // The count of the searches left ends the payload.
     for (const Case& c : {Case{"queue", queueAt}, Case{"unlocked", unlockedAt}, Case{"bonus entries", bonusAt},
-                          Case{"main entries", bonusAt + 4}}) {
+                          Case{"main entries", bonusAt + 4}, Case{"searches left", bytes.size() - 4}}) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> damaged = bytes;
         for (int i = 0; i < 4; ++i) damaged[c.offset + i] = i == 3 ? 0x10 : 0x00;  // 0x10000000 items
@@ -235,6 +284,7 @@ TEST_F(ProfileResets, ResetsClearTheirFieldsAndDeleteTheirFiles) {
     EXPECT_FALSE(p.m_bMainFinished);
     EXPECT_FALSE(p.m_bReservedMark);
     EXPECT_FALSE(p.m_bSearchRunning);
+    EXPECT_TRUE(p.m_arrSearchesLeft.empty()) << "no search waits";
     EXPECT_EQ(p.m_nGamesMain, 0);
     EXPECT_EQ(p.m_nChapterValue, 0);
     EXPECT_FALSE(p.m_bScannerHinted);

@@ -14,6 +14,7 @@
 #include "game/profiles/CUserProfile.h"
 #include "game/screens/CScreenHooks.h"
 #include "gui/CGUIControl3.h"
+#include "gui/CGUIFileImage3.h"
 #include "gui/CGUIWnd3.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
@@ -87,6 +88,14 @@ public:
     int64_t frames = 0;
 };
 
+// The screens' hooks, noting the achievements page the menu asks for.
+class MenuHooks : public CScreenHooks {
+public:
+    using CScreenHooks::CScreenHooks;
+    void RunAchievementsList() override { ++achievementsShown; }
+    int achievementsShown = 0;
+};
+
 class MenuStates : public gametest::GameTest {
 protected:
     void SetUp() override {
@@ -97,7 +106,7 @@ protected:
         options.fixedFrameStep = 1.0 / 50.0;  // every loop turn is a frame
         logic = std::make_unique<CMainLogic>(options);
         g_pMainLogic = logic.get();
-        screens = std::make_unique<CScreenHooks>(*logic);
+        screens = std::make_unique<MenuHooks>(*logic);
         logic->SetHooks(screens.get());
         ASSERT_TRUE(logic->StartupInit(nullptr, window.get()));
         logic->OnActivate(true);
@@ -132,7 +141,7 @@ protected:
         return text && text->GetText() ? text->GetText() : u"-";
     }
 
-    std::unique_ptr<CScreenHooks> screens;
+    std::unique_ptr<MenuHooks> screens;
     Responder responder;
 };
 
@@ -154,6 +163,25 @@ TEST_F(MenuStates, FirstStartNamesAPlayerThenPlayStartsAfterTheDifficulty) {
     EXPECT_EQ(screens->PeekProfile()->m_nMode, 0);
     Counted<CGUIWnd3> menu(logic->g_pGUIManager->FindWindow(u"wnd_mainmenu"));
     EXPECT_EQ(menu.get(), nullptr) << "leaving the menu state closed the menu";
+}
+
+// The menu shows the game's name above its buttons, and its Achievements
+// button opens the achievements page.
+TEST_F(MenuStates, TheMenuShowsTheGamesNameAndItsAchievementsButtonOpensThePage) {
+    screens->SetCurrentPlayer(screens->GetProfiles().CreatePlayer(u"Ann"));
+    logic->SetState(kStateMainMenu);
+    ASSERT_TRUE(RunUntil([&] { return !responder.seen.empty() && responder.seen.back() == "wnd_mainmenu"; }, 200));
+    Counted<CGUIControl3> title(logic->g_pGUIManager->FindControl(u"wnd_mainmenu\\file_img_title", nullptr));
+    auto* picture = dynamic_cast<CGUIFileImage3*>(title.get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->IsVisible());
+    EXPECT_TRUE(picture->HasImage()) << "the game's name is drawn";
+    CGVector2 name, play;
+    ASSERT_TRUE(logic->g_pGUIManager->GetControlCenter(u"wnd_mainmenu\\file_img_title", name));
+    ASSERT_TRUE(logic->g_pGUIManager->GetControlCenter(u"wnd_mainmenu\\container_buttons\\btn_play", play));
+    EXPECT_LT(name.y, play.y) << "above the buttons";
+    responder.Press("wnd_mainmenu", u"wnd_mainmenu\\container_buttons\\btn_achievements");
+    EXPECT_TRUE(RunUntil([&] { return screens->achievementsShown == 1; }, 400));
 }
 
 TEST_F(MenuStates, MessageBoxOfTheApplicationAnswersEvenDuringAFade) {

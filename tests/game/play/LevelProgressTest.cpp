@@ -1,0 +1,130 @@
+// What the profile records of the played level's progress agrees with the
+// level's saved state wherever the game is cut off. A kill -9 leaves the
+// per-user folder as it is at that moment (every file is written whole
+// and renamed into place), so each cut below copies the folder, and the
+// next start runs the game again on that copy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/input/InputScriptRunner.h"
+#include "gui/CGUIControl3.h"
+#include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
+#include "tests/game/play/LevelPlayTestSupport.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
+
+namespace KV3::levelprogresstest {
+
+using playtest::LevelPlayTest;
+namespace fs = std::filesystem;
+
+constexpr const char16_t* kHall = u"Root\\Manor\\";
+// The map button a level's message shows, and the map container a player's
+// available map opens.
+constexpr const char16_t* kScriptMapButton = u"wnd_border\\container_left\\btn_map";
+constexpr const char16_t* kMapOpen = u"wnd_border\\container_left\\container_map_open";
+
+class LevelProgress : public LevelPlayTest {
+protected:
+    // The per-user folder as a kill at this moment leaves it.
+    void Cut(kv3test::TempFolder& into) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(user.Path())) {
+            if (entry.path().extension() == ".log" || !entry.is_regular_file()) continue;
+            fs::copy_file(entry.path(), fs::path(into.Path()) / entry.path().filename());
+        }
+    }
+    // The game ended and started again on the folder a cut left, the
+    // player chosen and the sample level's step run, as Play does.
+    bool StartAgainFrom(const kv3test::TempFolder& cut) {
+        if (logic && logic->g_pRenderer) logic->Quit();
+        game.reset();
+        g_pMainLogic = nullptr;
+        logic.reset();
+        for (const fs::directory_entry& entry : fs::directory_iterator(user.Path())) {
+            if (entry.path().extension() != ".log" && entry.is_regular_file()) fs::remove(entry.path());
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(cut.Path())) {
+            fs::copy_file(entry.path(), fs::path(user.Path()) / entry.path().filename());
+        }
+        if (!Start()) return false;
+        game = std::make_unique<playtest::TestGameHooks>(*logic);
+        logic->SetHooks(game.get());
+        bool corrupt = false;
+        game->SetCurrentPlayer(game->GetProfiles().LoadPlayer(u"Ann", corrupt));
+        if (!game->PeekProfile()) return false;
+        logic->g_nState = kStateMainMenu;
+        logic->g_bNoSoundCard = false;
+        return PlaySampleLevel();
+    }
+
+    bool MapShown() {
+        for (const char16_t* path : {kScriptMapButton, kMapOpen}) {
+            CGUIControl3* control = game->Border().At(path);
+            if (control && (control->GetGUIFlags() & GUICtrl_Visible)) return true;
+        }
+        return false;
+    }
+    std::u16string ActiveFrame() {
+        CGString path;
+        if (CGLevelFrame* frame = logic->g_pLevel->PeekActiveFrame()) frame->GetPath(path, u"\\");
+        return path.GetText();
+    }
+    void Find(const char16_t* name) {
+        CGVector2 at;
+        ASSERT_TRUE(FindObjectCentre(*logic, kv3tools::kSampleStudyFrame, name, &at)) << plat::Utf16ToUtf8(name);
+        logic->g_pLevel->OnMouseLBtnDown(at.x, at.y);
+        logic->g_pLevel->OnMouseLBtnUp(at.x, at.y);
+        Frames(10, [] { return false; });
+    }
+};
+
+// Killed in the study before the first save: the next start plays the
+// level from its data (the study never entered), and the profile holds
+// nothing the study gave: no map, no book page, no search under way.
+TEST_F(LevelProgress, AKillBeforeTheFirstSaveLeavesNothingTheLevelGaveSince) {
+    ASSERT_TRUE(PlaySampleLevel());
+    ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    ASSERT_TRUE(MapShown()) << "the study shows the map";
+    ASSERT_TRUE(Player().m_bSearchRunning);
+    ASSERT_EQ(Player().m_bookProgress.m_arrUnlocked.size(), 2u) << "the study's page";
+    kv3test::TempFolder cut("kv3cut");
+    Cut(cut);
+
+    ASSERT_TRUE(StartAgainFrom(cut));
+    EXPECT_EQ(ActiveFrame(), kHall);
+    EXPECT_FALSE(MapShown());
+    EXPECT_FALSE(Player().m_bMapAvailable);
+    EXPECT_EQ(Player().m_bookProgress.m_arrUnlocked, (std::vector<int32_t>{0}));
+    EXPECT_FALSE(Player().m_bSearchRunning);
+}
+
+// Saved in the study with a hint given, then the search solved and killed
+// before the next save: the next start continues the saved study, its
+// search under way with its hint, and the profile neither counts the
+// search solved nor holds its awards; solving it again earns them.
+TEST_F(LevelProgress, AKillAfterASaveContinuesTheSavedSearchAndItsAwards) {
+    ASSERT_TRUE(PlaySampleLevel());
+    ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    logic->OnHint(1);
+    ASSERT_TRUE(game->SaveGame());
+    for (const char16_t* find : kv3tools::kSampleHiddenObjects) Find(find);
+    ASSERT_EQ(Player().m_nSearchesMain, 1);
+    ASSERT_FALSE(Player().m_arrAchievementQueue.empty()) << "quick";
+    kv3test::TempFolder cut("kv3cut");
+    Cut(cut);
+
+    ASSERT_TRUE(StartAgainFrom(cut));
+    EXPECT_EQ(ActiveFrame(), kv3tools::kSampleStudyFrame) << "the saved study";
+    EXPECT_TRUE(MapShown());
+    EXPECT_EQ(Player().m_nSearchesMain, 0);
+    EXPECT_EQ(Player().m_nAchievements, 0u);
+    EXPECT_TRUE(Player().m_arrAchievementQueue.empty());
+    EXPECT_TRUE(Player().m_bSearchRunning);
+    EXPECT_TRUE(Player().m_bSearchHintUsed);
+    for (const char16_t* find : kv3tools::kSampleHiddenObjects) Find(find);
+    EXPECT_EQ(Player().m_nSearchesMain, 1);
+    EXPECT_FALSE(Player().m_arrAchievementQueue.empty());
+}
+
+}  // namespace KV3::levelprogresstest
