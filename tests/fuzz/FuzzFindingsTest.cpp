@@ -67,6 +67,8 @@ const SFinding kFindings[] = {
      "a spline over -FLT_MAX .. 1e-5 clamped to 1e30 with the largest cache, whose steps never settle"},
     {"carry_games-numbers-outline-alpha-cast", "carry_games", true,
      "an edge-matching board whose outline is drawn at a largest alpha far beyond 1"},
+    {"gamegui_controls-inventory-onchange-recursion", "gamegui_controls", true,
+     "an inventory bar whose OnChange list posts to the bar itself"},
 };
 
 std::filesystem::path FindingsFolder() {
