@@ -98,6 +98,11 @@ protected:
     // grown to the largest count, ordering allocates nothing.
     void SortByInventoryOrder(CGLevelObject** items, int32_t count);
 
+    // Set while the control posts its content lists (OnChange and those
+    // posted with it): a list whose message reaches the control and makes it
+    // post them again is refused (CGUIPostGuard) rather than recursing.
+    bool m_blPostingContent = false;
+
 private:
     struct SSortKey {
         int32_t order;

@@ -90,7 +90,11 @@ void CGUIISpyList3::CopyFrom(CGUIControl3* other) {
     GUIParts_Ensure(m_pOnChangeCmdMsgArray).CopyFrom(list->m_pOnChangeCmdMsgArray.Peek());
 }
 
-void CGUIISpyList3::PostOnChange() { GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this); }
+void CGUIISpyList3::PostOnChange() {
+    CGCountedRef<CGUIControl3> self(this);
+    CGUIPostGuard guard(m_blPostingContent, u"CGUIISpyList3", m_strID.GetText());
+    if (guard) GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this);
+}
 
 // ---- Entries and layout ----
 
@@ -193,13 +197,15 @@ void CGUIISpyList3::Layout() {
     const auto signature = static_cast<int32_t>(PlaceEntries(source));
     m_pShownFrame.Assign(frame);
     if (signature == m_nSignature) return;
+    // Stored before the lists go out: a layout that one of their messages
+    // asks for finds nothing new.
+    m_nSignature = signature;
     if (signature != 0) {
         ArmOnEmpty();
     } else {
         PostOnEmpty();
     }
     PostOnChange();
-    m_nSignature = signature;
 }
 
 void CGUIISpyList3::Update(float seconds) {

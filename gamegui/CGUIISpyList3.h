@@ -47,6 +47,8 @@ public:
     // Measures, places and compares the signature (nothing without frame).
     void Layout();
     void ResetView();
+    // Posts the OnChange list; a repeat from one of its own messages is
+    // refused with a log line.
     void PostOnChange();
     // Moves the view by whole columns until the object's entry shows.
     void ScrollToObject(CGLevelObject* object);

@@ -180,6 +180,9 @@ void CGUIInventory3::ScrollRight() {
 }
 
 void CGUIInventory3::UpdateScrollButtons() {
+    CGCountedRef<CGUIControl3> self(this);
+    CGUIPostGuard guard(m_blPostingScroll, GetKindName(GetKind()), m_strID.GetText());
+    if (!guard) return;
     GUIMessageArray_PostAll(CanScrollLeft() ? m_pOnScrollLeft_Enable_CmdMsgArray.Peek()
                                             : m_pOnScrollLeft_Disable_CmdMsgArray.Peek(),
                             this);
@@ -188,8 +191,8 @@ void CGUIInventory3::UpdateScrollButtons() {
                             this);
 }
 
-void CGUIInventory3::PostOnChange() {
-    CGUIToolTipInventory3::PostOnChange();
+void CGUIInventory3::PostChangeLists() {
+    CGUIToolTipInventory3::PostChangeLists();
     UpdateScrollButtons();
 }
 

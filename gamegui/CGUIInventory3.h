@@ -66,9 +66,9 @@ public:
     bool CanScrollRight();
     void ScrollLeft();
     void ScrollRight();
+    // Posts the scroll lists, one of each pair; a scroll list that reaches
+    // the bar and makes it post them again is refused with a log line.
     void UpdateScrollButtons();
-    // The OnChange list, then the scroll lists.
-    void PostOnChange() override;
     // Brings the item's column into view (the last visible when scrolling
     // right); false when the object is not an item or no row exists.
     bool ScrollToItem(CGLevelObject* object);
@@ -153,6 +153,8 @@ protected:
     void PlaceItems(const SGrid& grid, float offsetX, float offsetY, bool pullBack = true);
     void MoveSparkles(CGLevelObject* item);
     void ContentChanged(uint32_t signature, int32_t countBefore);
+    // The OnChange list, then the scroll lists.
+    void PostChangeLists() override;
     CGVector2 FramePoint(float x, float y) override { return ScreenPoint(x, y); }
     void SetHovered(CGLevelObject* object) override;
     void ClearHover() override;
@@ -174,6 +176,8 @@ protected:
     int32_t m_nRows = 0;
     int32_t m_nColumns = 0;
     int32_t m_nFirstShown = 0;
+    // Set while the scroll lists are posted.
+    bool m_blPostingScroll = false;
 };
 
 }  // namespace KV3

@@ -44,6 +44,13 @@ void CGUIItemInventory3::CopyItemFields(const CGUIItemInventory3& other) {
 }
 
 void CGUIItemInventory3::PostOnChange() {
+    // Held while the guard lives: a message may close the control's window.
+    CGCountedRef<CGUIControl3> self(this);
+    CGUIPostGuard guard(m_blPostingContent, GetKindName(GetKind()), m_strID.GetText());
+    if (guard) PostChangeLists();
+}
+
+void CGUIItemInventory3::PostChangeLists() {
     if (m_blExecEventsOnlyVisible && !IsVisible()) return;
     GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this);
 }
@@ -51,16 +58,18 @@ void CGUIItemInventory3::PostOnChange() {
 bool CGUIItemInventory3::PostItemsChange(uint32_t signature, bool grew) {
     const auto newSignature = static_cast<int32_t>(signature);
     if (newSignature == m_nSignature) return false;
+    m_nSignature = newSignature;
     if (newSignature == 0) {
         PostOnEmpty();
     } else {
         ArmOnEmpty();
     }
-    if (!m_blExecEventsOnlyVisible || IsVisible()) {
-        PostOnChange();
-        GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);
-    }
-    m_nSignature = newSignature;
+    if (m_blExecEventsOnlyVisible && !IsVisible()) return true;
+    CGCountedRef<CGUIControl3> self(this);
+    CGUIPostGuard guard(m_blPostingContent, GetKindName(GetKind()), m_strID.GetText());
+    if (!guard) return true;
+    PostChangeLists();
+    GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);
     return true;
 }
 

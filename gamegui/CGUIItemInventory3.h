@@ -22,9 +22,10 @@ public:
     static constexpr uint32_t kFadingOutFlags = 0x12000000u;
 
     int32_t GetSignature() const { return m_nSignature; }
-    // Posts the OnChange list, unless only a visible control posts and this
-    // one is hidden.
-    virtual void PostOnChange();
+    // Posts PostChangeLists, unless the control is posting its content lists
+    // already (a list leading back to it): that repeat is refused with a log
+    // line.
+    void PostOnChange();
 
     // ---- CGUIControl3 ----
     // The content lists are message arrays.
@@ -66,12 +67,17 @@ protected:
     // The area, the category, the visibility rule and the content lists of
     // another control.
     void CopyItemFields(const CGUIItemInventory3& other);
+    // The OnChange list, unless only a visible control posts and this one
+    // is hidden.
+    virtual void PostChangeLists();
     // After a rebuild whose content has the name signature `signature`:
-    // nothing when the stored one holds it already; else the OnEmpty
-    // messages are posted (no content) or armed, PostOnChange and then the
-    // add list (`grew`) or the remove list are posted unless only a visible
-    // control posts and this one is hidden, and the signature is stored.
-    // True when it changed.
+    // nothing when the stored one holds it already; else the signature is
+    // stored, the OnEmpty messages are posted (no content) or armed, and
+    // PostChangeLists and then the add list (`grew`) or the remove list are
+    // posted unless only a visible control posts and this one is hidden.
+    // The signature is stored first, so a rebuild that one of these messages
+    // asks for finds nothing new; a repeat while they are posted is refused
+    // as PostOnChange's is. True when it changed.
     bool PostItemsChange(uint32_t signature, bool grew);
 
     int32_t m_nSignature = 0;

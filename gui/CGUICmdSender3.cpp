@@ -5,6 +5,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
 #include "scene/CGChanelData.h"
 #include "scene/CGUIMessageArray.h"
@@ -57,12 +58,18 @@ void CGUICmdSender3::CopyFrom(CGUIControl3* other) {
 
 void CGUICmdSender3::CommandOn() {
     CGCountedRef<CGUIMessageArray> list(m_pOnCmdOnMsgArray.Peek());
-    if (list) GUIMessageArray_SendAll(list.Peek(), this);
+    if (!list) return;
+    CGCountedRef<CGUIControl3> self(this);
+    CGUIPostGuard guard(m_blSendingOn, u"CGUICmdSender3", m_strID.GetText());
+    if (guard) GUIMessageArray_SendAll(list.Peek(), this);
 }
 
 void CGUICmdSender3::CommandOff() {
     CGCountedRef<CGUIMessageArray> list(m_pOnCmdOffMsgArray.Peek());
-    if (list) GUIMessageArray_SendAll(list.Peek(), this);
+    if (!list) return;
+    CGCountedRef<CGUIControl3> self(this);
+    CGUIPostGuard guard(m_blSendingOff, u"CGUICmdSender3", m_strID.GetText());
+    if (guard) GUIMessageArray_SendAll(list.Peek(), this);
 }
 
 bool CGUICmdSender3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,

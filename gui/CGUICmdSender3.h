@@ -28,6 +28,8 @@ public:
 
     KV3_CONTROL_KIND_ROW_SLOTS(CGUICmdSender3)
 
+    // Each sends its list; a list that reaches the sender and makes it send
+    // the same list again is refused with a log line.
     virtual void CommandOn();
     virtual void CommandOff();
 
@@ -45,6 +47,9 @@ private:
 
     CGCountedRef<CGUIMessageArray> m_pOnCmdOnMsgArray;
     CGCountedRef<CGUIMessageArray> m_pOnCmdOffMsgArray;
+    // Set while the on or the off list is sent.
+    bool m_blSendingOn = false;
+    bool m_blSendingOff = false;
 };
 
 }  // namespace KV3

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
 #include "game/extras/Decimal.h"
 #include "game/hud/CGUIWndEvidence.h"
@@ -43,9 +44,12 @@ bool g_bHousePauseOpen = false;
 
 bool IsWish(int32_t wish) { return wish >= 0 && wish < CGUIWndHouse::kWishes; }
 
-// 0xAARRGGBB of colour parts in [0, 1].
+// 0xAARRGGBB of colour parts in [0, 1]; a part that is not a number (a
+// damaged profile's happiness) counts as 0.
 uint32_t PackColour(float red, float green, float blue, float alpha) {
-    auto part = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+    auto part = [](float value) {
+        return static_cast<uint32_t>(Math_TruncToInt(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
     return part(alpha) << 24 | part(red) << 16 | part(green) << 8 | part(blue);
 }
 
@@ -142,8 +146,8 @@ int32_t CGUIWndHouse::OnUpdate(float seconds) {
     }
     if (auto* clock = dynamic_cast<CGUIStaticText3*>(m_kept[kClock].Peek())) {
         const int32_t wish = profile->m_nHouseAction;
-        const int32_t left =
-            IsWish(wish) ? static_cast<int32_t>(kWishTable[wish].duration - profile->m_fActionTime) : 0;
+        // The elapsed time comes from the profile: any float, saturated.
+        const int32_t left = IsWish(wish) ? Math_TruncToInt(kWishTable[wish].duration - profile->m_fActionTime) : 0;
         clock->SetLocalizedText(ClockText(left).c_str());
     }
     return 0;
@@ -160,7 +164,7 @@ void CGUIWndHouse::UpdateHappiness() {
     const EKept face = happiness <= 0.1f ? kSad : happiness < 1.0f ? kNeutral : kHappy;
     if (auto* sender = dynamic_cast<CGUICmdSender3*>(m_kept[face].Peek())) sender->CommandOn();
     if (m_kept[kBarText]) {
-        m_kept[kBarText]->SetText((Decimal(static_cast<int32_t>(happiness * 100.0f)) + u"/100").c_str());
+        m_kept[kBarText]->SetText((Decimal(Math_TruncToInt(happiness * 100.0f)) + u"/100").c_str());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/CGRect.h"
 #include "foundation/CGVector2.h"
 #include "foundation/GLog.h"
+#include "foundation/MathConvert.h"
 #include "game/CMainLogic.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
@@ -24,11 +25,13 @@ void Post(CMainLogic& logic, plat::Message message) {
 }
 
 void PostMouse(CMainLogic& logic, plat::MessageKind kind, const CGVector2& design, uint32_t held) {
+    // A point from a level's object or a window's control may lie anywhere
+    // finite, and scaling may carry it past the int32 range: saturated.
     const CGVector2 pixel = logic.DesignToWindow(design.x, design.y);
     plat::Message message;
     message.kind = kind;
-    message.x = static_cast<int32_t>(pixel.x);
-    message.y = static_cast<int32_t>(pixel.y);
+    message.x = Math_TruncToInt(pixel.x);
+    message.y = Math_TruncToInt(pixel.y);
     message.modifiers = held;
     if (kind == plat::MessageKind::ButtonDown || kind == plat::MessageKind::ButtonUp) {
         message.button = plat::MouseButton::Left;

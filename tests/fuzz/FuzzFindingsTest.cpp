@@ -72,6 +72,8 @@ const SFinding kFindings[] = {
      "1,024 flies whose trails together would hold gigabytes"},
     {"board_games-sudoku-particles-slow", "board_games", true,
      "a sudoku whose digit effect has particles due and dying at once in every update"},
+    {"gamegui_controls-inventory-onchange-recursion", "gamegui_controls", true,
+     "an inventory bar whose OnChange list posts to the bar itself"},
 };
 
 std::filesystem::path FindingsFolder() {

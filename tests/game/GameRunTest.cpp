@@ -2,6 +2,7 @@
 // by input scripts; and the scripts themselves.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -374,6 +375,36 @@ TEST_F(ScriptOnLevelTest, AClickOnAnObjectLandsInsideItsWorldRect) {
     EXPECT_TRUE(at.x >= rect.left && at.x <= rect.right && at.y >= rect.top && at.y <= rect.bottom)
         << at.x << "," << at.y;
     EXPECT_TRUE(runner.IsFinished());
+}
+
+// A level may place an object anywhere finite: a click on one far out lands
+// at the end of the int32 range the window's messages hold.
+TEST_F(ScriptOnLevelTest, AClickOnAnObjectFarOutLandsAtTheEndsOfTheRange) {
+    struct Case {
+        float x, y;
+        int32_t pixelX, pixelY;
+    } cases[] = {
+        {1e30f, -1e30f, INT32_MAX, INT32_MIN},
+        {-1e10f, 1e10f, INT32_MIN, INT32_MAX},
+    };
+    KV3::CGCountedRef<KV3::CGLevelFrame> frame;
+    frame.Adopt(logic->g_pLevel->FindFrame(u"Root\\Manor\\Desk"));
+    ASSERT_TRUE(frame);
+    KV3::CGCountedRef<KV3::CGLevelObject> letter;
+    letter.Adopt(frame->FindChildByName(u"desk_letter"));
+    ASSERT_TRUE(letter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        letter->SetPosition({c.x, c.y, 0.0f});
+        InputScriptRunner runner = Runner(u"click object Root\\Manor\\Desk desk_letter\n");
+        runner.OnFrame(*logic);
+        const std::vector<plat::Message> messages = Posted();
+        ASSERT_EQ(messages.size(), 3u);
+        for (const plat::Message& message : messages) {
+            EXPECT_EQ(message.x, c.pixelX);
+            EXPECT_EQ(message.y, c.pixelY);
+        }
+    }
 }
 
 TEST_F(ScriptOnLevelTest, ADragPressesOnOneObjectAndReleasesOnTheOther) {

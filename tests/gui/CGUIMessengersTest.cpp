@@ -2,6 +2,10 @@
 // controls of any window on command.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "foundation/CEditParamValue.h"
 #include "gui/CGUICmdSender3.h"
 #include "gui/CGUIMsgProxy3.h"
@@ -93,6 +97,78 @@ TEST_F(GuiMessengers, TheSenderRunsItsListsOnCommandsAndChannels) {
     ASSERT_TRUE(sender->SetProperty(u"m_cmdCopyOnToOff", run));
     ASSERT_EQ(sender->PeekOffList()->GetCount(), 2);
     EXPECT_EQ(sender->PeekOffList()->GetMessage(0)->m_nSysCmdID, GUISysCmd_Hide);
+}
+
+// Senders whose lists lead back to a sender already sending that list: by
+// naming itself, through another sender that names it back, or through its
+// own other list. Each list goes out once; the repeat is refused with a log
+// line. Every list first sends its name to panel "a", whose handler empties
+// the lists after 64 of them, so a loop fails the checks instead of the stack.
+TEST_F(GuiMessengers, ASenderReachingItselfSendsEachListOnce) {
+    struct SStep {
+        int sender;
+        bool on;
+        const char16_t* name;
+        const char16_t* next;  // the sender's path
+        int32_t nextCmd;
+    };
+    struct Case {
+        const char* shape;
+        std::vector<SStep> lists;
+        std::string seen;
+    } cases[] = {
+        {"names itself", {{0, true, u"on", u"two\\s0\\", GUISysCmd_CommandOn}}, "on"},
+        {"names another that names it back",
+         {{0, true, u"on0", u"two\\s1\\", GUISysCmd_CommandOn}, {1, true, u"on1", u"two\\s0\\", GUISysCmd_CommandOn}},
+         "on0 on1"},
+        {"its on list turns it off, its off list on",
+         {{0, true, u"on", u"two\\s0\\", GUISysCmd_CommandOff}, {0, false, u"off", u"two\\s0\\", GUISysCmd_CommandOn}},
+         "on off"},
+    };
+    Counted<CGUIControl3> a(manager->FindControl(u"one\\a\\", nullptr));
+    ASSERT_TRUE(a);
+    CGUICmdSender3* senders[2];
+    for (int i = 0; i < 2; ++i) {
+        senders[i] = guitest::Adopt(two.get(), new CGUICmdSender3());
+        senders[i]->SetID(i == 0 ? u"s0" : u"s1");
+    }
+    const auto emptyLists = [&] {
+        for (CGUICmdSender3* sender : senders) {
+            sender->PeekOnList()->Clear();
+            sender->PeekOffList()->Clear();
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        emptyLists();
+        for (const SStep& step : c.lists) {
+            CGUIMessageArray* list = step.on ? senders[step.sender]->PeekOnList() : senders[step.sender]->PeekOffList();
+            Counted<CGUIMessage3CPI> name(Message(u"one\\a\\", GUISysCmd_UserCommand));
+            name->m_Msg.m_strUserCmdID.Assign(step.name);
+            list->Add(name.get());
+            Counted<CGUIMessage3CPI> next(Message(step.next, step.nextCmd));
+            list->Add(next.get());
+        }
+        struct CBreaker : guitest::CRecordingHandler {
+            int32_t OnMessage(const CGUIMessage3& message) override {
+                CRecordingHandler::OnMessage(message);
+                if (seen.size() > 64) stop();
+                return 1;
+            }
+            std::function<void()> stop;
+        } handler;
+        handler.stop = emptyLists;
+        a->SetHandler(&handler);
+        LogCapture log;
+        senders[0]->CommandOn();
+        a->SetHandler(nullptr);
+        std::string seen;
+        for (const guitest::SSeen& one : handler.seen) {
+            seen += (seen.empty() ? "" : " ") + plat::Utf16ToUtf8(one.userCmd);
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(guitest::CountOf(log.Text(), "reaches itself"), 1u);
+    }
 }
 
 TEST_F(GuiMessengers, TheSenderKeepsItsListsInItsRecord) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
+
 #include "game/extras/CGUIWndHouse.h"
 #include "gui/CGUIControl3.h"
 #include "scene/CGCmdEvent.h"
@@ -98,6 +101,43 @@ TEST_F(House, ClockTexts) {
     const std::pair<int32_t, std::u16string> cases[] = {{65, u"1:05"}, {180, u"3:00"}, {0, u"0:00"},
                                                         {609, u"10:09"}, {-3, u"0:00"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(CGUIWndHouse::ClockText(seconds), text) << seconds;
+}
+
+// A damaged profile may hold any float as the happiness and the wish's
+// elapsed time: the bar's text and the clock show them saturated to the
+// int32 range (not a number as 0), and the colour of a happiness that is not
+// a number is that of 0.
+TEST_F(House, DamagedProfileNumbersShowSaturated) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float happiness, elapsed;
+        const char16_t* bar;
+        const char16_t* clock;
+    } cases[] = {
+        {1e30f, -1e30f, u"2147483647/100", u"35791394:07"},
+        {FLT_MAX, -kInf, u"2147483647/100", u"35791394:07"},
+        {kInf, 1e30f, u"2147483647/100", u"0:00"},
+        {kNaN, kNaN, u"0/100", u"0:00"},
+        {0.5f, 25.0f, u"50/100", u"0:35"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.happiness << " " << c.elapsed);
+        CUserProfile* profile = Player();
+        profile->m_nHouseAction = 0;
+        profile->m_fHouseClock = 0.0f;
+        std::u16string clock, bar;
+        Visit([&](CGUIWndHouse& screen) {
+            profile->m_fHappiness = c.happiness;
+            profile->m_fActionTime = c.elapsed;
+            screen.UpdateHappiness();
+            screen.OnUpdate(0.0f);
+            clock = TextAt(u"wnd_house\\c_right\\tabctrl_fill_states\\stext_time");
+            bar = TextAt(u"wnd_house\\c_right\\stext_progressbar");
+        });
+        EXPECT_EQ(bar, c.bar);
+        EXPECT_EQ(clock, c.clock);
+    }
 }
 
 TEST_F(House, AWishPastItsTimeCompletesOnOpening) {
