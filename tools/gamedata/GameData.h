@@ -29,6 +29,9 @@ bool GameData_WriteSounds(const std::string& exeFolder, std::string& error);
 bool GameData_WriteIntroClip(const std::string& exeFolder, std::string& error);
 // The bitmap fonts of the font table, rendered from a TrueType file.
 bool GameData_WriteFonts(const std::string& exeFolder, const std::string& fontFolder, std::string& error);
+// The pixel size the sample's font of that file name ("Font_big.fnt") is
+// rendered at; 0 for a name that is not one of its fonts.
+int32_t GameData_FontPixelSize(const std::string& file);
 
 // The language folder's name.
 inline constexpr char kLanguageFolder[] = "English";

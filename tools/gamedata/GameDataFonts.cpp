@@ -126,6 +126,13 @@ bool WriteFont(const std::string& path, const RenderedFont& font) {
 
 }  // namespace
 
+int32_t GameData_FontPixelSize(const std::string& file) {
+    for (const FontSource& source : kFonts) {
+        if (file == source.file) return source.pixelSize;
+    }
+    return 0;
+}
+
 bool GameData_WriteFonts(const std::string& exeFolder, const std::string& fontFolder, std::string& error) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {

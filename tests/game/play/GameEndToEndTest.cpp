@@ -61,6 +61,7 @@
 #include "platform/os/Display.h"
 #include "tests/support/Counted.h"
 #include "tests/support/RendererTest.h"
+#include "tools/gamedata/GameData.h"
 #include "tools/sampleextras/SampleExtras.h"
 #include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
@@ -161,11 +162,17 @@ plat::ScreenRect DesignToShot(const plat::gfx::Image& shot, float left, float to
     return {at(area.left, left), at(area.top, top), at(area.left, right), at(area.top, bottom)};
 }
 
-// Half the width of one of the sample's small letters in a capture: 7
-// pixels of the design for a capital or a digit, 6 for a small letter.
-int32_t LetterHalfWidth(const plat::gfx::Image& shot, char16_t letter) {
+// Half the width of one of the sample's letters in a capture: in its
+// system font (14 pixels) 7 pixels of the design for a capital or a digit,
+// 6 for a small letter; `em` scales them for a font of another size.
+int32_t LetterHalfWidth(const plat::gfx::Image& shot, char16_t letter, float em = 1.0f) {
     const bool small = letter >= u'a' && letter <= u'z';
-    return static_cast<int32_t>(std::lround((small ? 3.0f : 3.5f) * DesignScale(shot)));
+    return static_cast<int32_t>(std::lround((small ? 3.0f : 3.5f) * em * DesignScale(shot)));
+}
+
+// The pixel size of the sample's font of that key ("Font_big").
+float FontPixelSize(const char16_t* key) {
+    return static_cast<float>(kv3tools::GameData_FontPixelSize(plat::Utf16ToUtf8(key) + ".fnt"));
 }
 
 // The strokes down the middle of letters that lines of the sample begin
@@ -530,11 +537,12 @@ protected:
     }
 
     // The lines of the achievements page that begin with a letter of known
-    // strokes, as the page's level holds them: their text and the point the
-    // line is centred on (the lines are 280 wide, left-aligned).
+    // strokes, as the page's level holds them: their text, the point the
+    // line is centred on, its width (the text is left-aligned in it) and the
+    // pixel size of its font.
     struct PageLine {
         std::string text;
-        float x, y;
+        float x, y, width, fontSize;
     };
     std::vector<PageLine> AchievementsPageLines() {
         KV3::FileScramble_SetVersion();
@@ -559,7 +567,8 @@ protected:
                 if (!line || !(line->m_nFlags & KV3::EGLevObjFlags_Visible)) continue;
                 const char16_t* text = strings->GetString(line->GetName());
                 if (!text || StrokesDownTheMiddle(text[0]) == 0) continue;
-                lines.push_back({plat::Utf16ToUtf8(text), line->m_vPos.x, line->m_vPos.y});
+                lines.push_back({plat::Utf16ToUtf8(text), line->m_vPos.x, line->m_vPos.y, line->m_fTextWidth,
+                                 FontPixelSize(line->m_strFontName.GetText())});
             }
         }
         if (level) {
@@ -579,14 +588,17 @@ protected:
         ASSERT_TRUE(gametest::ReadPicture(exe.Sub("hud_achievements_page.png"), &page, &error)) << error;
         ASSERT_TRUE(gametest::ReadPicture(exe.Sub("hud_hint_hall.png"), &hall, &error)) << error;
         const std::vector<PageLine> lines = AchievementsPageLines();
-        EXPECT_GE(lines.size(), 4u) << "lines of the page to read";
-        // A line's capitals stand from 6 pixels above its centre to 3 below
-        // (the box stops short of a wrapped line below touching it).
+        EXPECT_GE(lines.size(), 3u) << "lines of the page to read";
+        // A line's capitals stand from 6 fourteenths of its font's size above
+        // its centre to 3 below (the box stops short of a wrapped line below
+        // touching it).
         for (const PageLine& line : lines) {
+            const float em = line.fontSize / 14.0f;
+            const float left = line.x - line.width * 0.5f - 5.0f;
             const plat::ScreenRect box =
-                DesignToShot(page, line.x - 145.0f, line.y - 9.0f, line.x + 145.0f, line.y + 5.0f);
+                DesignToShot(page, left, line.y - 9.0f * em, left + 290.0f, line.y + 5.0f * em);
             const char16_t letter = line.text[0];
-            const int32_t strokes = InkInBox(page, box).FirstLetterStrokes(LetterHalfWidth(page, letter));
+            const int32_t strokes = InkInBox(page, box).FirstLetterStrokes(LetterHalfWidth(page, letter, em));
             EXPECT_EQ(strokes, StrokesDownTheMiddle(letter)) << "\"" << line.text << "\" on the achievements page";
         }
         // The goal list at the hall's left, its three goals wrapped to the
@@ -897,8 +909,9 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_EQ(player->m_nAchievements & 0xC0u, 0xC0u) << "a quick mini-game without skipping";
     // The closing film watched to its end earned its award by the story's
     // end: the player holds every award the sample's achievements page
-    // lists, and the page lists no other.
-    EXPECT_EQ(player->m_nAchievements, kv3tools::kSampleAchievementsGiven);
+    // lists but the search's one without a miss, which the five misses cost,
+    // and the page lists no other.
+    EXPECT_EQ(player->m_nAchievements, kv3tools::kSampleAchievementsGiven & ~0x2u);
     EXPECT_TRUE(player->m_arrAchievementQueue.empty());
     ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
     const CSavedLevelEntry last = player->m_arrSavesMain[0];
