@@ -92,7 +92,7 @@ void CGUIISpyList3::CopyFrom(CGUIControl3* other) {
 
 void CGUIISpyList3::PostOnChange() {
     CGCountedRef<CGUIControl3> self(this);
-    CGUIPostGuard guard(m_blPostingContent, u"CGUIISpyList3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPostingContent, u"CGUIISpyList3", m_strID.GetText());
     if (guard) GUIMessageArray_PostAll(m_pOnChangeCmdMsgArray.Peek(), this);
 }
 

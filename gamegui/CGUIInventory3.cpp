@@ -181,7 +181,7 @@ void CGUIInventory3::ScrollRight() {
 
 void CGUIInventory3::UpdateScrollButtons() {
     CGCountedRef<CGUIControl3> self(this);
-    CGUIPostGuard guard(m_blPostingScroll, GetKindName(GetKind()), m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPostingScroll, GetKindName(GetKind()), m_strID.GetText());
     if (!guard) return;
     GUIMessageArray_PostAll(CanScrollLeft() ? m_pOnScrollLeft_Enable_CmdMsgArray.Peek()
                                             : m_pOnScrollLeft_Disable_CmdMsgArray.Peek(),

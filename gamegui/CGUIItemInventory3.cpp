@@ -46,7 +46,7 @@ void CGUIItemInventory3::CopyItemFields(const CGUIItemInventory3& other) {
 void CGUIItemInventory3::PostOnChange() {
     // Held while the guard lives: a message may close the control's window.
     CGCountedRef<CGUIControl3> self(this);
-    CGUIPostGuard guard(m_blPostingContent, GetKindName(GetKind()), m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPostingContent, GetKindName(GetKind()), m_strID.GetText());
     if (guard) PostChangeLists();
 }
 
@@ -66,7 +66,7 @@ bool CGUIItemInventory3::PostItemsChange(uint32_t signature, bool grew) {
     }
     if (m_blExecEventsOnlyVisible && !IsVisible()) return true;
     CGCountedRef<CGUIControl3> self(this);
-    CGUIPostGuard guard(m_blPostingContent, GetKindName(GetKind()), m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPostingContent, GetKindName(GetKind()), m_strID.GetText());
     if (!guard) return true;
     PostChangeLists();
     GUIMessageArray_PostAll(grew ? m_pOnAddElemCmdMsgArray.Peek() : m_pOnDelElemCmdMsgArray.Peek(), this);

@@ -105,7 +105,7 @@ bool CGUIAnim3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd,
 }
 
 void CGUIAnim3::PostEndOfCycle() {
-    CGUIPostGuard guard(m_blPosting, u"CGUIAnim3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUIAnim3", m_strID.GetText());
     if (!guard) return;
     CGCountedRef<CGUIControl3> self(this);
     CGCountedRef<CGUIMessageArray> list(m_pOnEndCycleMsgArray.Peek());

@@ -80,7 +80,7 @@ void CGUIBalonContainer3::OnReleaseResources(CGERenderer* renderer, int32_t type
 // ---- Clicks and messages ----
 
 void CGUIBalonContainer3::OnCommandClick() {
-    CGUIPostGuard guard(m_blPosting, u"CGUIBalonContainer3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUIBalonContainer3", m_strID.GetText());
     if (!guard) return;
     CGCountedRef<CGUIControl3> self(this);
     PostMessage(m_strID.GetText(), GUIMsg_Command, GUISysCmd_None, nullptr, 0);

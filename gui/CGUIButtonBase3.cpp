@@ -121,9 +121,8 @@ void CGUIButtonBase3::PostList(CGUIMessageArray* list) {
 }
 
 void CGUIButtonBase3::FireCommand(uint32_t flags) {
-    CGUIPostGuard guard(m_blFiring, m_pKindName, m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blFiring, m_pKindName, m_strID.GetText());
     if (!guard) return;
-    CGCountedRef<CGUIControl3> self(this);
     PostMessage(m_strID.GetText(), GUIMsg_Command, m_nSysCmdID, m_strUserCmdID.GetText(), static_cast<int32_t>(flags));
     PostList(m_pOnCmdMsgArray.Peek());
     CGCountedRef<CGUIManager3> manager;
@@ -135,12 +134,12 @@ void CGUIButtonBase3::FireCommand(uint32_t flags) {
 }
 
 void CGUIButtonBase3::FireMouseOverCommand(uint32_t) {
-    CGUIPostGuard guard(m_blPostingOver, m_pKindName, m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPostingOver, m_pKindName, m_strID.GetText());
     if (guard) PostList(m_pOnMouseOverCmdMsgArray.Peek());
 }
 
 void CGUIButtonBase3::PostLeaveList() {
-    CGUIPostGuard guard(m_blPostingLeave, m_pKindName, m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPostingLeave, m_pKindName, m_strID.GetText());
     if (guard) PostList(m_pOnMouseLeaveCmdMsgArray.Peek());
 }
 

@@ -71,7 +71,7 @@ void CGUICheckBox3::SetChecked(bool checked) {
 }
 
 bool CGUICheckBox3::NotifyCheckChanged() {
-    CGUIPostGuard guard(m_blPosting, u"CGUICheckBox3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUICheckBox3", m_strID.GetText());
     if (!guard) return false;
     CGCountedRef<CGUIControl3> self(this);
     const bool checked = IsChecked();

@@ -59,16 +59,14 @@ void CGUICmdSender3::CopyFrom(CGUIControl3* other) {
 void CGUICmdSender3::CommandOn() {
     CGCountedRef<CGUIMessageArray> list(m_pOnCmdOnMsgArray.Peek());
     if (!list) return;
-    CGCountedRef<CGUIControl3> self(this);
-    CGUIPostGuard guard(m_blSendingOn, u"CGUICmdSender3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blSendingOn, u"CGUICmdSender3", m_strID.GetText());
     if (guard) GUIMessageArray_SendAll(list.Peek(), this);
 }
 
 void CGUICmdSender3::CommandOff() {
     CGCountedRef<CGUIMessageArray> list(m_pOnCmdOffMsgArray.Peek());
     if (!list) return;
-    CGCountedRef<CGUIControl3> self(this);
-    CGUIPostGuard guard(m_blSendingOff, u"CGUICmdSender3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blSendingOff, u"CGUICmdSender3", m_strID.GetText());
     if (guard) GUIMessageArray_SendAll(list.Peek(), this);
 }
 

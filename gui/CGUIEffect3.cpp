@@ -114,7 +114,7 @@ void CGUIEffect3::OnEffectEvent(CGEffect*, CGEffectEvent* event) {
 
 void CGUIEffect3::PostCompletion() {
     m_blCompleted = true;
-    CGUIPostGuard guard(m_blPosting, u"CGUIEffect3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUIEffect3", m_strID.GetText());
     if (!guard) return;
     CGCountedRef<CGUIControl3> self(this);
     CGCountedRef<CGUIMessageArray> list(m_pOnCompleteCmdMsgArray.Peek());

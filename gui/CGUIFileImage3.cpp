@@ -47,7 +47,7 @@ void CGUIFileImage3::Clear() {
 // ---- Picture and commands ----
 
 void CGUIFileImage3::OnCommand(int32_t) {
-    CGUIPostGuard guard(m_blPosting, u"CGUIFileImage3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUIFileImage3", m_strID.GetText());
     if (!guard) return;
     CGCountedRef<CGUIMessageArray> list(m_pOnCmdMsgArray.Peek());
     if (list) GUIMessageArray_PostAll(list.Peek(), this);

@@ -99,9 +99,8 @@ void CGUIFillButton3::Update(float seconds) {
 void CGUIFillButton3::SetChanelCmd(CGChanelData* channel) { m_pChanelCmd.Assign(channel); }
 
 void CGUIFillButton3::FireCommand(uint32_t flags) {
-    CGUIPostGuard guard(m_blPosting, u"CGUIFillButton3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUIFillButton3", m_strID.GetText());
     if (!guard) return;
-    CGCountedRef<CGUIControl3> self(this);
     PostMessage(m_strID.GetText(), GUIMsg_Command, m_nSysCmdID, m_strUserCmdID.GetText(), static_cast<int32_t>(flags));
     CGCountedRef<CGUIMessageArray> list(m_pOnCmdMsgArray.Peek());
     if (list) GUIMessageArray_PostAll(list.Peek(), this);
@@ -112,9 +111,8 @@ void CGUIFillButton3::FireCommand(uint32_t flags) {
 }
 
 void CGUIFillButton3::OnFillComplete() {
-    CGUIPostGuard guard(m_blPosting, u"CGUIFillButton3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUIFillButton3", m_strID.GetText());
     if (!guard) return;
-    CGCountedRef<CGUIControl3> self(this);
     PostMessage(m_strID.GetText(), GUIMsg_FillComplete, 0, nullptr, 0);
     CGCountedRef<CGUIMessageArray> list(m_pOnFillCompleteMsgArray.Peek());
     if (list) GUIMessageArray_PostAll(list.Peek(), this);

@@ -94,7 +94,7 @@ void CGUIHidePanel3::CopyFrom(CGUIControl3* other) {
 void CGUIHidePanel3::PostList(CGUIMessageArray* list) {
     CGCountedRef<CGUIMessageArray> held(list);
     if (!held) return;
-    CGUIPostGuard guard(m_blPosting, u"CGUIHidePanel3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUIHidePanel3", m_strID.GetText());
     if (guard) GUIMessageArray_PostAll(held.Peek(), this);
 }
 
@@ -135,7 +135,7 @@ void CGUIHidePanel3::SendOnShow() { PostList(m_pOnShow.Peek()); }
 void CGUIHidePanel3::SendOnHide() {
     CGCountedRef<CGUIControl3> self(this);
     if (m_nOnHideSysCmdID != 0 || m_strOnHideUserCmdID.IsNotEmpty()) {
-        CGUIPostGuard guard(m_blPosting, u"CGUIHidePanel3", m_strID.GetText());
+        CGUIPostGuard guard(*this, m_blPosting, u"CGUIHidePanel3", m_strID.GetText());
         if (guard) PostMessage(nullptr, GUIMsg_Command, m_nOnHideSysCmdID, m_strOnHideUserCmdID.GetText(), 0);
     }
     PostList(m_pOnHide.Peek());

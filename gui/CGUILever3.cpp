@@ -146,7 +146,7 @@ CGUILeverState* CGUILever3::EnsureState(int32_t index) {
 void CGUILever3::PostStateMessages() {
     CGCountedRef<CGUILeverState> state(PeekCurrentState());
     if (!state || !state->m_pOnCmdMsgArray) return;
-    CGUIPostGuard guard(m_blPosting, u"CGUILever3", m_strID.GetText());
+    CGUIPostGuard guard(*this, m_blPosting, u"CGUILever3", m_strID.GetText());
     if (!guard) return;
     CGCountedRef<CGUIMessageArray> list(state->m_pOnCmdMsgArray.Peek());
     GUIMessageArray_PostAll(list.Peek(), this);

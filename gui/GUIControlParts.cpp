@@ -137,7 +137,9 @@ const int32_t* GUIParts_SysCmdValues() { return SysCmdSource().GetEnumValues(u"m
 
 int32_t GUIParts_ChannelKindCount() { return CGChanelData::kGUIMessage; }
 
-CGUIPostGuard::CGUIPostGuard(bool& busy, const char16_t* kind, const char16_t* id) : m_rBusy(busy) {
+CGUIPostGuard::CGUIPostGuard(CRefCounter& owner, bool& busy, const char16_t* kind, const char16_t* id)
+    : m_rOwner(owner), m_rBusy(busy) {
+    owner.AddRef();
     if (busy) {
         GLog_Write(nullptr, u"%s: \"%s\" reaches itself through its own messages; the repeat is not posted", kind,
                    id ? id : u"");

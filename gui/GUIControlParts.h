@@ -68,18 +68,22 @@ int32_t GUIParts_ChannelKindCount();
 
 // Marks a control's posting of its own message lists. A list that reaches
 // the control posting it again would post without end: the nested posting
-// is refused with a log line.
+// is refused with a log line. The guard holds the control while it lives,
+// so a command that lets go of the control (a window closed by it) frees
+// it only after its mark is cleared.
 class CGUIPostGuard {
 public:
-    CGUIPostGuard(bool& busy, const char16_t* kind, const char16_t* id);
+    CGUIPostGuard(CRefCounter& owner, bool& busy, const char16_t* kind, const char16_t* id);
     ~CGUIPostGuard() {
         if (m_blEntered) m_rBusy = false;
+        m_rOwner.Release();
     }
     CGUIPostGuard(const CGUIPostGuard&) = delete;
     CGUIPostGuard& operator=(const CGUIPostGuard&) = delete;
     explicit operator bool() const { return m_blEntered; }
 
 private:
+    CRefCounter& m_rOwner;
     bool& m_rBusy;
     bool m_blEntered = false;
 };

@@ -120,6 +120,18 @@ TEST_F(GuiButton, ItsLeaveListGoesOutWhileItsCommandRuns) {
     EXPECT_EQ(guitest::CountOf(log.Text(), "reaches itself"), 0u);
 }
 
+// A level command may close the button's window and so let go of the
+// button: it is freed only once its firing is over.
+TEST_F(GuiButton, ACommandThatLetsGoOfItsButtonFreesItAfterTheFiring) {
+    button->m_strLevelSysCmdID.Assign(u"close");
+    level->onCommand = [this] { ASSERT_TRUE(window->RemoveChild(button)); };
+    button->FireCommand(0);
+    level->onCommand = nullptr;
+    button = nullptr;
+    EXPECT_EQ(level->Calls(), "command");
+    EXPECT_EQ(window->GetChildCount(), 0);
+}
+
 TEST_F(GuiButton, TheRestListGoesOutOnceAfterTheDelay) {
     guitest::AddCommand(button->PeekRestList(), u"wnd\\rest\\", GUISysCmd_Show);
     guitest::AddCommand(button->PeekLeaveList(), u"wnd\\leave\\", GUISysCmd_Show);
