@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "foundation/RecordIO.h"
+#include "foundation/WaitBounds.h"
 #include "game/profiles/SavedGameFiles.h"
 
 using namespace KV3;
@@ -164,6 +165,10 @@ bool CUserProfile::ReadProgress(CGFile& file) {
     const bool queue = Record_ReadList(file, kQueueEntryBytes, [this](CGFile& in, int32_t) {
         CAchievementQueueEntry entry;
         if (!Record_ReadInt32(in, entry.m_nBits) || !Record_ReadFloat(in, entry.m_fDelay)) return false;
+        // The queue shows its awards one after another, each after its
+        // delay: a stored delay beyond the longest would hold back every
+        // award behind it for good.
+        entry.m_fDelay = Wait_Delay(entry.m_fDelay);
         m_arrAchievementQueue.push_back(entry);
         return true;
     });

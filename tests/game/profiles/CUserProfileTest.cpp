@@ -6,6 +6,7 @@
 
 #include "foundation/CGMemFile.h"
 #include "foundation/Crc32.h"
+#include "foundation/WaitBounds.h"
 #include "game/profiles/CProfileStore.h"
 #include "game/profiles/CUserProfile.h"
 #include "tests/game/profiles/ProfileTestSupport.h"
@@ -209,6 +210,31 @@ TEST(UserProfile, PayloadsWithoutTheSearchesOfThisVersionLoad) {
         EXPECT_EQ(std::u16string(copy.m_strSearchScene.GetText()), u"");
         EXPECT_TRUE(copy.m_arrSearchesLeft.empty());
         EXPECT_EQ(std::u16string(copy.m_strHouseFile.GetText()), u"profile_game_spec_house_1_.dat");
+    }
+}
+
+// An award waiting in the queue shows within the longest delay, whatever
+// delay the file holds: a later award waits behind it.
+TEST(UserProfile, AQueuedAwardWaitsNoLongerThanTheLongestDelay) {
+    const struct {
+        float stored;
+        float read;
+    } cases[] = {{3e38f, KV3::kWaitLongestDelay}, {61.0f, KV3::kWaitLongestDelay}, {4.0f, 4.0f}, {-2.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CUserProfile p;
+        FillDistinct(p);
+        p.m_arrAchievementQueue = {{4, c.stored}, {8, 1.5f}};
+        const std::vector<uint8_t> bytes =
+            KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); });
+        KV3::CGMemFile in(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+        in.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        in.Seek(0, KV3::FILE_BEGIN);
+        CUserProfile copy;
+        ASSERT_TRUE(copy.ReadFields(in));
+        ASSERT_EQ(copy.m_arrAchievementQueue.size(), 2u);
+        EXPECT_EQ(copy.m_arrAchievementQueue[0].m_fDelay, c.read);
+        EXPECT_EQ(copy.m_arrAchievementQueue[1].m_fDelay, 1.5f);
     }
 }
 
