@@ -226,6 +226,24 @@ void CGGameSimilarityLevelObject::CountRunState() {
     }
 }
 
+bool CGGameSimilarityLevelObject::GroupsFitTiles() const {
+    const int32_t groups = m_arrGroupSizes.GetCount();
+    std::vector<uint32_t> counted(static_cast<size_t>(groups), 0u);
+    int32_t selectedGroup = -1;
+    for (const CGSimilarityTile* tile : m_arrTiles) {
+        const int32_t group = tile->m_nGroupId;
+        if (group < 0 || group >= groups) return false;
+        ++counted[static_cast<size_t>(group)];
+        if (tile->m_nTileState != CGSimilarityTile::kSelected) continue;
+        if (selectedGroup >= 0 && group != selectedGroup) return false;
+        selectedGroup = group;
+    }
+    for (int32_t group = 0; group < groups; ++group) {
+        if (counted[static_cast<size_t>(group)] != m_arrGroupSizes.GetItems()[group]) return false;
+    }
+    return true;
+}
+
 void CGGameSimilarityLevelObject::Skip() {
     Complete();
     m_nOpenGroups = 0;
@@ -512,10 +530,11 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
                     tile->m_nTileState <= CGSimilarityTile::kRemoved);
         }
         TransferGroups(t);
+        t.Check(GroupsFitTiles());
         if (t.Ok()) CountRunState();
     }
     if (t.From(6)) TransferVars(t);
-    if (!t.Ok()) LogRefused(u"cut, unreadable or a tile state outside 0..2");
+    if (!t.Ok()) LogRefused(u"cut, unreadable, a tile state outside 0..2 or groups that do not fit the tiles");
     return t.Ok();
 }
 
@@ -552,6 +571,10 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         TransferTileGeometries(s, tile, renderer, loadResources);
     };
     if (!ReadIntact(FaceTiles_ReadState(t, *state, second, count, m_arrTiles, resources, tileState, tileLooks))) {
+        return false;
+    }
+    if (!GroupsFitTiles()) {
+        LogRefused(u"groups that do not fit the tiles");
         return false;
     }
     CountRunState();
