@@ -19,25 +19,29 @@
 // when the two records' fields are matched in order (by their longest
 // common run). The common record and the own version word are not swept.
 //
-// Each four-byte word of a field (of a field wider than kBlockWords words,
-// such as a picture or a list written in one call, its first kBlockWords
-// words and its last; of a run of more than kBlockWords like values each
+// Each four-byte field (of a run of more than kBlockWords like values each
 // written alone, the first kBlockWords and the last) gets, in turn, the
 // integers 0, 1, 2, 4, 9, 100, 256, 65536, -1, 0x7FFFFFFF, 0x80000000 and
 // 1000000000 (small counts and sides, the ends of common bounds and of the
 // int32 range; as floats the smallest numbers), the floats NaN, +inf, -inf,
 // FLT_MAX, -FLT_MAX, 1e9, -1, -0 and 0, and the stored value plus and
 // minus one (as an integer when it reads as one, up to 2^20 either way;
-// as a float when it is a number). Fields of one and two bytes get the like
-// values of their width. A game the damaged record loads into runs through the rest
-// of the move's animation in a few coarse updates, gets the inputs the next
-// move handed the undamaged game (the last move's again after the last:
-// the moves' own code never runs on a damaged game), runs on and saves; the
-// level record it writes must load into a game that writes it alike (what
-// play keeps in step, such as a count of the pieces still open, must stay
-// in step, or the reader would find another game), unless the undamaged
-// record's game does not either or the play says its reader lets go of
-// something play wrote (SavedPlay::readsAsWritten).
+// as a float when it is a number). Each four-byte word of a wider field (a
+// vector, a colour, a rect, a matrix, a block of vertices or pixels written
+// in one call; of one wider than kBlockWords words its first kBlockWords
+// words and its last) gets the floats NaN, +inf, FLT_MAX, -FLT_MAX, 1e9, -1
+// and 0 and the stored value plus one. Fields of one and two bytes get the
+// like values of their width.
+//
+// A game the damaged record loads into runs through the rest of the move's
+// animation in a few coarse updates, gets the inputs the next move handed
+// the undamaged game (the last move's again after the last: the moves' own
+// code never runs on a damaged game), runs on and saves; the level record
+// it writes must load into a game that writes it alike (what play keeps in
+// step, such as a count of the pieces still open, must stay in step, or the
+// reader would find another game), unless the undamaged record's game does
+// not either or the play says its reader lets go of something play wrote
+// (SavedPlay::readsAsWritten).
 //
 // Slow: the thread's processor time for loading, playing and saving the
 // damaged record is held to kSlowFactor times the most the undamaged
@@ -116,6 +120,19 @@ inline const Word kFloatWords[] = {
     {Bits(1e9f), "1e9"},
     {Bits(-1.0f), "-1.0"},
     {Bits(-0.0f), "-0.0"},
+    {Bits(0.0f), "0.0"},
+};
+
+// The words of each four-byte word inside a wider field (a vector, a
+// colour, a rect, a matrix, a block of vertices or pixels): the float ends
+// and the numbers a reader of such floats must weigh.
+inline const Word kWideWords[] = {
+    {Bits(std::numeric_limits<float>::quiet_NaN()), "NaN"},
+    {Bits(std::numeric_limits<float>::infinity()), "+inf"},
+    {Bits(std::numeric_limits<float>::max()), "FLT_MAX"},
+    {Bits(-std::numeric_limits<float>::max()), "-FLT_MAX"},
+    {Bits(1e9f), "1e9"},
+    {Bits(-1.0f), "-1.0"},
     {Bits(0.0f), "0.0"},
 };
 
@@ -271,7 +288,8 @@ inline std::vector<bool> PlayPart(const Swept& swept) {
 
 // Adds the words of the `width` bytes at `at` of `bytes`, chosen by what
 // they hold; none that holds the stored value, none twice.
-inline void AddWords(const std::vector<uint8_t>& bytes, size_t at, uint32_t width, std::vector<Damage>& damages) {
+inline void AddWords(const std::vector<uint8_t>& bytes, size_t at, uint32_t width, bool wide,
+                     std::vector<Damage>& damages) {
     uint32_t stored = 0;
     std::memcpy(&stored, bytes.data() + at, width);
     const size_t first = damages.size();
@@ -292,6 +310,12 @@ inline void AddWords(const std::vector<uint8_t>& bytes, size_t at, uint32_t widt
         add(stored - 1u, "the stored value - 1");
         return;
     }
+    const float number = std::bit_cast<float>(stored);
+    if (wide) {
+        for (const Word& word : kWideWords) add(word.bits, word.name);
+        if (std::isfinite(number)) add(Bits(number + 1.0f), "the stored value + 1.0");
+        return;
+    }
     for (const Word& word : kCountWords) add(word.bits, word.name);
     for (const Word& word : kFloatWords) add(word.bits, word.name);
     const auto value = std::bit_cast<int32_t>(stored);
@@ -299,7 +323,6 @@ inline void AddWords(const std::vector<uint8_t>& bytes, size_t at, uint32_t widt
         add(stored + 1u, "the stored value + 1");
         add(stored - 1u, "the stored value - 1");
     }
-    const float number = std::bit_cast<float>(stored);
     if (!std::isfinite(number)) return;
     add(Bits(number + 1.0f), "the stored value + 1.0");
     add(Bits(number - 1.0f), "the stored value - 1.0");
@@ -320,12 +343,13 @@ inline std::vector<Damage> SweptDamages(const Swept& swept, const std::vector<bo
         if (!marked[i] || (run >= kBlockWords && !lastOfRun)) continue;
         if (length < 4) {
             const uint32_t width = length == 2 ? 2 : 1;
-            for (uint32_t at = 0; at < length; at += width) AddWords(bytes, start + at, width, damages);
+            for (uint32_t at = 0; at < length; at += width) AddWords(bytes, start + at, width, false, damages);
             continue;
         }
         const size_t words = std::min<size_t>(length / 4, kBlockWords);
-        for (size_t w = 0; w < words; ++w) AddWords(bytes, start + 4 * w, 4, damages);
-        if (start + length - 4 >= start + 4 * words) AddWords(bytes, start + length - 4, 4, damages);
+        const bool wide = length > 4;
+        for (size_t w = 0; w < words; ++w) AddWords(bytes, start + 4 * w, 4, wide, damages);
+        if (start + length - 4 >= start + 4 * words) AddWords(bytes, start + length - 4, 4, wide, damages);
     }
     return damages;
 }
