@@ -1,7 +1,6 @@
 // The similar-tiles game: groups of tiles picked one after another.
 #include "minigames/tiles/CGGameSimilarityLevelObject.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -203,7 +202,9 @@ void CGGameSimilarityLevelObject::CompleteGroup() {
     }
     m_arrSelectionEffects.ResetAll();
     m_arrSelectionEffects.Clear();
-    --m_nOpenGroups;
+    // Counted again from the tiles, as a reader counts them: a selection
+    // that took tiles of another group away leaves that group open.
+    m_nOpenGroups = CountOpenGroups();
     m_nCurGroup = -1;
     m_nSelectedCount = 0;
 }
@@ -216,32 +217,24 @@ void CGGameSimilarityLevelObject::CountRunState() {
         ++m_nSelectedCount;
         m_nCurGroup = tile->m_nGroupId;
     }
-    m_nOpenGroups = 0;
-    for (int32_t group = 0; group < m_arrGroupSizes.GetCount(); ++group) {
-        if (m_arrGroupSizes.GetItems()[group] <= 1) continue;
-        const bool left = std::any_of(m_arrTiles.begin(), m_arrTiles.end(), [group](const CGSimilarityTile* tile) {
-            return tile->m_nGroupId == group && tile->m_nTileState != CGSimilarityTile::kRemoved;
-        });
-        if (left) ++m_nOpenGroups;
-    }
+    m_nOpenGroups = CountOpenGroups();
 }
 
-bool CGGameSimilarityLevelObject::GroupsFitTiles() const {
+// One pass over the tiles: the work grows with the tiles and the groups, not
+// with their product.
+int32_t CGGameSimilarityLevelObject::CountOpenGroups() const {
     const int32_t groups = m_arrGroupSizes.GetCount();
-    std::vector<uint32_t> counted(static_cast<size_t>(groups), 0u);
-    int32_t selectedGroup = -1;
+    std::vector<bool> left(static_cast<size_t>(groups), false);
     for (const CGSimilarityTile* tile : m_arrTiles) {
         const int32_t group = tile->m_nGroupId;
-        if (group < 0 || group >= groups) return false;
-        ++counted[static_cast<size_t>(group)];
-        if (tile->m_nTileState != CGSimilarityTile::kSelected) continue;
-        if (selectedGroup >= 0 && group != selectedGroup) return false;
-        selectedGroup = group;
+        if (group < 0 || group >= groups || tile->m_nTileState == CGSimilarityTile::kRemoved) continue;
+        left[static_cast<size_t>(group)] = true;
     }
+    int32_t open = 0;
     for (int32_t group = 0; group < groups; ++group) {
-        if (counted[static_cast<size_t>(group)] != m_arrGroupSizes.GetItems()[group]) return false;
+        if (m_arrGroupSizes.GetItems()[group] > 1 && left[static_cast<size_t>(group)]) ++open;
     }
-    return true;
+    return open;
 }
 
 void CGGameSimilarityLevelObject::Skip() {
@@ -530,11 +523,10 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
                     tile->m_nTileState <= CGSimilarityTile::kRemoved);
         }
         TransferGroups(t);
-        t.Check(GroupsFitTiles());
         if (t.Ok()) CountRunState();
     }
     if (t.From(6)) TransferVars(t);
-    if (!t.Ok()) LogRefused(u"cut, unreadable, a tile state outside 0..2 or groups that do not fit the tiles");
+    if (!t.Ok()) LogRefused(u"cut, unreadable or a tile state outside 0..2");
     return t.Ok();
 }
 
@@ -571,10 +563,6 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         TransferTileGeometries(s, tile, renderer, loadResources);
     };
     if (!ReadIntact(FaceTiles_ReadState(t, *state, second, count, m_arrTiles, resources, tileState, tileLooks))) {
-        return false;
-    }
-    if (!GroupsFitTiles()) {
-        LogRefused(u"groups that do not fit the tiles");
         return false;
     }
     CountRunState();

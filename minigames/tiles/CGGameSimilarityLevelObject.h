@@ -119,11 +119,8 @@ private:
     // tiles stand: the group of the selected tiles (-1 with none), how many
     // are selected, and the groups of two or more with a tile not removed.
     void CountRunState();
-    // Whether the tiles' groups and selection are ones play reaches: every
-    // group a tile names has an entry in the group sizes, each size counts
-    // the tiles of its group, and the selected tiles are of one group (else
-    // a group could never be taken away whole, and the game never end).
-    bool GroupsFitTiles() const;
+    // The groups of two or more with a tile not removed.
+    int32_t CountOpenGroups() const;
     bool IsTilesArray(const char16_t* name) const;
     bool IsVarsArray(const char16_t* name) const;
     bool TransferTiles(CRecordTransfer& t, bool createNow);

@@ -617,12 +617,13 @@ TEST(TilesSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
-// Words the sweep found the games could not carry, each now refused: a
-// selection or a count play keeps in step with the tiles, set apart from
-// them, left a game that could never end, and a ring geometry out of reach
-// gave the rings a game rect of infinities their next record could not
-// hold.
-TEST(TilesSavedPlay, WordsOnceFoundAreRefused) {
+// Words the sweep found the games could not carry: a selection or a count
+// play keeps in step with the tiles, set apart from them, left a game that
+// could never end (refused now) or whose open groups play counted down past
+// the tiles (counted again from the tiles now), and a ring geometry out of
+// reach gave the rings a game rect of infinities their next record could
+// not hold (refused now).
+TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
         kv3test::FoundWord word;
@@ -631,7 +632,7 @@ TEST(TilesSavedPlay, WordsOnceFoundAreRefused) {
     const uint32_t inf = std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity());
     const Case cases[] = {
         {PairsMemory(), {"the first tile of a turn, not the open one", 6, 1268, 3, 0, true}},
-        {SimilarTiles(), {"a tile's group, off its group's size", 1, 1399, 1, 0, true}},
+        {SimilarTiles(), {"a tile's group, off its group's size", 1, 1399, 1, 0, false}},
         {Dice(), {"the user's wins, fewer than the turns won", 5, 336, 3, 2, true}},
         {Rings(), {"a ring geometry's scale", 1, 93, 0x3F800000u, fltMax, true}},
         {Rings(), {"a ring geometry's last 1", 1, 153, 0x3F800000u, 0u, true}},
