@@ -68,6 +68,29 @@ public:
     }
     bool UInt32(uint32_t& value) { return Plain(value); }
     bool Float(float& value) { return Plain(value); }
+    // A float the owner lays out, moves or scales with, bounded where it is
+    // read: a reader fails the transfer on a value outside low .. high, the
+    // field keeping its value. Written as it is.
+    bool FloatIn(float& value, float low, float high) {
+        float read = value;
+        if (!Float(read)) return false;
+        if (IsReading() && !(read >= low && read <= high)) return Check(false);
+        value = read;
+        return true;
+    }
+    // A float or a math value of floats (a vector, a colour, a rect, a
+    // matrix) the owner lays out, moves or scales with, in one call: a
+    // reader fails the transfer on a float beyond kRecordReach either way
+    // (foundation/RecordIO.h), the field keeping its value. Written as it is.
+    template <class T>
+    bool Within(T& value) {
+        static_assert(kRecordFloatsOnly<T>);
+        T read = value;
+        if (!Plain(read)) return false;
+        if (IsReading() && !Record_IsWithinReach(read)) return Check(false);
+        value = read;
+        return true;
+    }
     // A bool stored in one byte (any non-zero byte reads as true).
     bool Bool(bool& value) { return Pass(value, Record_ReadBool, Record_WriteBool); }
     // A flag kept in a byte member (1 or 0), stored as a byte-sized bool.

@@ -79,6 +79,28 @@ bool Record_IsFinite(const T& value) {
     }
 }
 
+// The largest magnitude of a place, a size, a margin, a speed or a
+// transform entry that a reader bounding such a field takes (2^24): a few
+// sums and products of such values stay far inside the float range, so what
+// play lays out, moves and writes from them stays a number.
+inline constexpr float kRecordReach = 16777216.0f;
+
+// Whether every float of the value is finite and within kRecordReach either
+// way; true for values of other types.
+template <class T>
+bool Record_IsWithinReach(const T& value) {
+    if constexpr (!kRecordFloatsOnly<T>) {
+        return true;
+    } else {
+        float floats[sizeof(T) / sizeof(float)];
+        std::memcpy(floats, &value, sizeof(T));
+        for (float f : floats) {
+            if (!(f >= -kRecordReach && f <= kRecordReach)) return false;
+        }
+        return true;
+    }
+}
+
 // Optional sub-objects are an int32 present flag, then the sub-record when
 // the flag is set. Writers store 1 or 0; readers take any non-zero value as
 // present.

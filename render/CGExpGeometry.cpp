@@ -6,6 +6,17 @@
 #include "render/RecordByteField.h"
 
 namespace KV3 {
+namespace {
+
+// Whether a geometry's own transform only places, turns and scales it: its
+// last column is 0, 0, 0, 1, so no point is divided by a depth of its own
+// (which a column of zeros would make a division by zero).
+bool GeometryTransformIsAffine(const CGMatrix& m) {
+    return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // CGExpGeometry
 
@@ -75,11 +86,14 @@ float CGExpSimpleGeometry::GetMinDepth() const {
 }
 
 // The version is an unsigned word, compared as such; a reader keeps a mesh
-// only when its whole record loads.
+// only when its whole record loads, and takes a transform only when its
+// entries lie within reach and it is affine.
 bool CGExpSimpleGeometry::TransferOwn(CRecordTransfer& t) {
     uint32_t version = kSimpleVersion;
     bool meshPresent = m_pVFG.Peek() != nullptr;
-    const bool head = t.UInt32(version) && t.Matrix(m_mtrxWorld) && t.Optional(meshPresent, [&] {
+    const bool placed = t.UInt32(version) && t.Within(m_mtrxWorld) &&
+                        t.Check(t.IsWriting() || GeometryTransformIsAffine(m_mtrxWorld));
+    const bool head = placed && t.Optional(meshPresent, [&] {
         if (t.IsWriting()) return m_pVFG->Save(&t.File());
         TVFG* mesh = new TVFG;
         if (!mesh->Load(&t.File())) {

@@ -27,7 +27,11 @@ public:
     // (nothing read); null for a kind other than simple, having consumed
     // only its four bytes; null for a simple geometry record that is cut
     // short or damaged anywhere (mesh, material, faces), so no half-built
-    // geometry is ever handed out. The caller owns the result.
+    // geometry is ever handed out. A simple geometry's transform must be
+    // affine (last column 0, 0, 0, 1) with every entry within kRecordReach,
+    // and its vertices' places and texture coordinates within it too
+    // (foundation/RecordIO.h): what play lays out from them stays a number.
+    // The caller owns the result.
     static CGExpGeometry* Read(CGFile* file);
 
     int32_t GetKind() const { return m_nKind; }

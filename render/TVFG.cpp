@@ -10,6 +10,15 @@
 namespace KV3 {
 namespace {
 
+// Whether a vertex read from a record has a place and texture coordinates
+// play can compute with.
+bool VertexWithinReach(const CVertexCT1& vertex) {
+    for (const float f : {vertex.x, vertex.y, vertex.z, vertex.u, vertex.v}) {
+        if (!Record_IsWithinReach(f)) return false;
+    }
+    return true;
+}
+
 void TransformPosition(CVertexCT1& vertex, const CGMatrix& matrix) {
     CGVector3 position{vertex.x, vertex.y, vertex.z};
     position.TransformCoord(matrix);
@@ -91,6 +100,11 @@ bool TVFG::Load(CGFile* file) {
     CGArray<CTVFGFace_> faces(m_arrayFaces.GetGrowStep());
     if (!faces.AddCount(count)) return false;
     if (f.Read(faces.GetItems(), static_cast<uint32_t>(bytes)) != bytes) return false;
+    for (const CTVFGFace_& face : faces) {
+        for (const CVertexCT1& vertex : face.v) {
+            if (!VertexWithinReach(vertex)) return false;
+        }
+    }
     m_arrayFaces = std::move(faces);
     return true;
 }

@@ -65,7 +65,9 @@ public:
     bool Save(CGFile* file);
     // Reads a mesh record into this fresh mesh. A material record of unknown
     // type or cut short, a face count whose faces cannot fit in the bytes
-    // left or a short face block fail the load; the faces are replaced only
+    // left, a short face block or a vertex whose place or texture coordinate
+    // is not a number within kRecordReach (foundation/RecordIO.h) fail the
+    // load; the faces are replaced only
     // when the whole block was read. A face count below 1 reads no faces.
     bool Load(CGFile* file);
 

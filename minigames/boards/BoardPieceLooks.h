@@ -82,8 +82,8 @@ struct TBoardLookRows {
     }
 };
 
-// Rows over a board owner's `m_Board`: rows and columns up to the most a
-// board takes (a larger value is refused), the angle (the owner lays out
+// Rows over a board owner's `m_Board`: rows and columns from 0 up to the
+// most a board takes (any other value is refused), the angle (the owner lays out
 // again) and the depth, and the row blocks the tilted boards list alike.
 template <class Owner>
 struct TTiltedBoardRows {
@@ -122,7 +122,7 @@ struct TTiltedBoardRows {
 };
 
 // The head of a tilted board's records: position, game rect, name, rows and
-// columns. Sides a reader finds beyond the most a board takes run
+// columns. Sides a reader finds below 0 or beyond the most a board takes run
 // `refused()` (the owner's log line) and fail the transfer.
 template <class Owner, class Refused>
 bool TiltedBoard_TransferHead(CRecordTransfer& t, Owner& o, Refused&& refused) {

@@ -149,7 +149,7 @@ bool CGGameDarkMazeLevelObject::SetColumns(int32_t columns) {
 }
 
 bool CGGameDarkMazeLevelObject::SetChipSpeed(float speed) {
-    if (std::isfinite(speed) && speed > 0.0f) {
+    if (ChipSpeedFits(speed)) {
         m_fChipSpeed = speed;
         return true;
     }
@@ -544,7 +544,7 @@ bool CGGameDarkMazeLevelObject::TransferSpeed(CRecordTransfer& t) {
     t.Int32(m_nLastDirection);
     float speed = m_fChipSpeed;
     if (!t.Float(speed)) return false;
-    if (t.IsReading() && !(std::isfinite(speed) && speed > 0.0f)) {
+    if (t.IsReading() && !ChipSpeedFits(speed)) {
         GLog_Write(nullptr, u"%s \"%s\": chip speed %f read as 1", GetClassDisplayName(kKind), GetName(),
                    static_cast<double>(speed));
         speed = 1.0f;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     static constexpr uint32_t kCleanFlags = 0x60000006;
     static constexpr uint32_t kCleanAvailableFlags = 0x7B000006;
     static constexpr int32_t kMaxSide = 256;
+    // The slowest chip, in cells a second: a step takes 1 / speed seconds,
+    // which leaves the float range for a speed near the smallest floats.
+    static constexpr float kMinChipSpeed = 0.001f;
     static constexpr int32_t kManagedEvent = 16;
     // Wall bits of a cell.
     static constexpr uint8_t kWallRight = 1;
@@ -93,8 +97,9 @@ public:
 
     bool SetRows(int32_t rows);
     bool SetColumns(int32_t columns);
-    // Refused (false, logged) at 0 or below or when not finite.
+    // Refused (false, logged) below kMinChipSpeed or when not finite.
     bool SetChipSpeed(float speed);
+    static bool ChipSpeedFits(float speed) { return std::isfinite(speed) && speed >= kMinChipSpeed; }
     // The shade rectangle and the arrows' places.
     void Layout();
     void ReloadShade();

@@ -410,7 +410,7 @@ void CGGameKlarblesLevelObject::ForEachLook(CGERenderer* renderer, int32_t type,
 // ---- Records ----
 
 bool CGGameKlarblesLevelObject::TransferSettings(CRecordTransfer& t) {
-    TiltedBoard_TransferHead(t, *this, [this] { LogRefused(u"more than 256 rows or columns"); });
+    TiltedBoard_TransferHead(t, *this, [this] { LogRefused(u"rows or columns outside 0 .. 256"); });
     t.Float(m_fDeleteDelay);
     t.Float(m_Board.angle);
     GameEvents_TransferArray(t, m_pOnRightStep);

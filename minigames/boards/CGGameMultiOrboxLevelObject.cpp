@@ -557,7 +557,7 @@ void CGGameMultiOrboxLevelObject::ForEachLook(CGERenderer* renderer, int32_t typ
 // ---- Records ----
 
 bool CGGameMultiOrboxLevelObject::TransferSettings(CRecordTransfer& t) {
-    TiltedBoard_TransferHead(t, *this, [this] { LogRefused(u"more than 256 rows or columns"); });
+    TiltedBoard_TransferHead(t, *this, [this] { LogRefused(u"rows or columns outside 0 .. 256"); });
     t.Float(m_fMovingTime);
     t.Float(m_Board.angle);
     return t.Ok();

@@ -656,7 +656,7 @@ bool CGGameTwistrixLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Bool(m_blVerticalOrientation);
     t.Int32(m_nRows);
     t.Int32(m_nCols);
-    t.Vector2(m_vTileSize);
+    t.Within(m_vTileSize);
     t.Float(m_fBendValue);
     return CheckReadSides(t, m_nRows, m_nCols);
 }

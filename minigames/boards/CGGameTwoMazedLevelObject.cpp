@@ -423,7 +423,7 @@ bool CGGameTwoMazedLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Rect(m_rcGame);
     t.Int32(m_nRows);
     t.Int32(m_nCols);
-    t.Vector2(m_vTileSize);
+    t.Within(m_vTileSize);
     t.Bool(m_blSolved);
     t.Float(m_fSpeed);
     if (t.Ok() && (!ValidSide(m_nRows) || !ValidSide(m_nCols))) {
@@ -447,9 +447,10 @@ bool CGGameTwoMazedLevelObject::TransferCells(CRecordTransfer& t, std::vector<SC
     });
 }
 
-bool CGGameTwoMazedLevelObject::TransferFigure(CRecordTransfer& t, SFigure& figure) {
+bool CGGameTwoMazedLevelObject::TransferFigure(CRecordTransfer& t, SFigure& figure, int32_t id) {
     uint8_t padding[2] = {0, 0};
-    t.Int32(figure.id);
+    // Each figure keeps its own id: an arrow moves the figure its id names.
+    t.Int32In(figure.id, id, id);
     t.Int32(figure.row);
     t.Int32(figure.column);
     t.Float(figure.dirX);
@@ -475,9 +476,12 @@ void CGGameTwoMazedLevelObject::BoundFigures() {
     }
 }
 
+// The arrows gather on the figure they move, as play left them: the second
+// figure only when it alone is selected.
 void CGGameTwoMazedLevelObject::AfterRead() {
     BoundFigures();
-    PlaceArrows(m_Figures[0]);
+    const bool second = m_Figures[1].selected && !m_Figures[0].selected;
+    PlaceArrows(m_Figures[second ? 1 : 0]);
     ReloadSound();
     if (m_arrCells.empty()) BuildDefaultGrid();
 }
@@ -493,7 +497,7 @@ bool CGGameTwoMazedLevelObject::Save(CGFile* file) {
         t.Optional(present, [&] { return button->Save(file); });
     }
     TransferCells(t, m_arrCells);
-    for (SFigure& figure : m_Figures) TransferFigure(t, figure);
+    for (SFigure& figure : m_Figures) TransferFigure(t, figure, figure.id);
     return t.Ok();
 }
 
@@ -517,7 +521,7 @@ bool CGGameTwoMazedLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     }
     ok = ok && TransferCells(t, read.m_arrCells);
     if (ok && t.From(2)) {
-        for (SFigure& figure : read.m_Figures) ok = ok && TransferFigure(t, figure);
+        for (int32_t i = 0; i < 2; ++i) ok = ok && TransferFigure(t, read.m_Figures[i], i + 1);
     }
     if (!ReadIntact(ok)) return false;
     TakeSettings(*this, read);
@@ -540,7 +544,7 @@ bool CGGameTwoMazedLevelObject::SaveState(CGFile* state, CGFile* second) {
         t.Bool32(present);
     }
     TransferCells(t, m_arrCells);
-    for (SFigure& figure : m_Figures) TransferFigure(t, figure);
+    for (SFigure& figure : m_Figures) TransferFigure(t, figure, figure.id);
     if (!t.Ok()) return false;
     const bool resources = IsOpen(second);
     if (resources) {
@@ -566,7 +570,7 @@ bool CGGameTwoMazedLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     bool ok = t.Version() && read.TransferSettings(t);
     for (bool& word : present) ok = ok && t.Bool32(word);
     ok = ok && TransferCells(t, read.m_arrCells);
-    for (SFigure& figure : read.m_Figures) ok = ok && TransferFigure(t, figure);
+    for (int32_t i = 0; i < 2; ++i) ok = ok && TransferFigure(t, read.m_Figures[i], i + 1);
     const bool resources = IsOpen(second);
     if (ok && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);

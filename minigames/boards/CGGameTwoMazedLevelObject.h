@@ -120,7 +120,9 @@ private:
     void ClearMarks();
     bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<SCell>& cells);
-    static bool TransferFigure(CRecordTransfer& t, SFigure& figure);
+    // A figure's record; a reader refuses an id other than `id` (1 for the
+    // first figure, 2 for the second).
+    static bool TransferFigure(CRecordTransfer& t, SFigure& figure, int32_t id);
     bool TransferGeometries(CRecordTransfer& t, std::array<CGCountedRef<CGExpSimpleGeometryR>, 6>& geometry,
                             CGERenderer* renderer, bool loadResources);
     void ForEachButton(void (*pass)(CGButton&, CGERenderer*, int32_t), CGERenderer* renderer, int32_t type);

@@ -14,8 +14,8 @@ namespace KV3 {
 // projected points are in the board object's frame, with a scale that
 // shrinks rows further away.
 struct CTiltedBoard {
-    // The most rows or columns a board may have (a side below 1 gives no
-    // board).
+    // The most rows or columns a board may have (a side of 0 gives no
+    // board; no side is negative).
     static constexpr int32_t kMaxSide = 256;
 
     int32_t rows = 4;
@@ -36,7 +36,7 @@ struct CTiltedBoard {
     // false (sizes 0) for rows, columns or a cell size below 1.
     bool Layout(const CGRect& rect);
     bool IsValid() const { return rows >= 1 && cols >= 1 && cellW >= 1 && cellH >= 1; }
-    static bool SideFits(int32_t side) { return side <= kMaxSide; }
+    static bool SideFits(int32_t side) { return side >= 0 && side <= kMaxSide; }
     bool SidesFit() const { return SideFits(rows) && SideFits(cols); }
     CGVector2 CellToBoard(int32_t col, int32_t row) const;
     // (column, row), truncated towards zero, not bounded by the board.

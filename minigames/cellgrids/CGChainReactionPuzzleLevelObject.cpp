@@ -370,17 +370,19 @@ void CGChainReactionPuzzleLevelObject::OnLoadResources() {
 
 // ---- Records ----
 
-// The fields from the name to the margins, as the level record holds them.
+// The fields from the name to the margins, as the level record holds them;
+// the cell matrix and the margins the cells are laid out by lie within the
+// reach of a record.
 bool CGChainReactionPuzzleLevelObject::TransferHead(CRecordTransfer& t) {
     t.String(m_strName);
     t.Vector3(m_vPos);
     t.Rect(m_rcGame);
     t.Bool32(m_blDrawRect);
-    t.Rect(m_rcCellMatrix);
+    t.Within(m_rcCellMatrix);
     t.UInt32(m_dwNumColumns);
     t.UInt32(m_dwNumRows);
-    t.Float(m_fMarginH);
-    t.Float(m_fMarginV);
+    t.Within(m_fMarginH);
+    t.Within(m_fMarginV);
     return t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows));
 }
 
@@ -465,11 +467,11 @@ bool CGChainReactionPuzzleLevelObject::SaveState(CGFile* state, CGFile* second) 
     t.Vector3(m_vPos);
     t.Rect(m_rcGame);
     t.Bool(m_blDrawRect);
-    t.Rect(m_rcCellMatrix);
+    t.Within(m_rcCellMatrix);
     t.UInt32(m_dwNumColumns);
     t.UInt32(m_dwNumRows);
-    t.Float(m_fMarginH);
-    t.Float(m_fMarginV);
+    t.Within(m_fMarginH);
+    t.Within(m_fMarginV);
     t.String(m_strSndFilename);
     t.String(m_strSndResetFilename);
     int32_t count = m_arrPuzzle.GetCount();
@@ -497,9 +499,9 @@ bool CGChainReactionPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, 
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     int32_t count = 0;
     bool read = t.String(m_strName) && t.Vector3(m_vPos) && t.Rect(m_rcGame) && t.Bool(m_blDrawRect) &&
-                t.Rect(m_rcCellMatrix) && t.UInt32(m_dwNumColumns) && t.UInt32(m_dwNumRows) &&
+                t.Within(m_rcCellMatrix) && t.UInt32(m_dwNumColumns) && t.UInt32(m_dwNumRows) &&
                 t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows)) &&
-                t.Float(m_fMarginH) && t.Float(m_fMarginV) && t.String(m_strSndFilename) &&
+                t.Within(m_fMarginH) && t.Within(m_fMarginV) && t.String(m_strSndFilename) &&
                 t.String(m_strSndResetFilename) && t.Count(count, 4) && t.Check(Placement_ListCountFits(count));
     m_arrPuzzle.RemoveAll();
     for (int32_t i = 0; read && i < count; ++i) {

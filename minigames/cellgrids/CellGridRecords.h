@@ -21,7 +21,8 @@ bool CellGrid_TransferSide(CRecordTransfer& t, Side& side) {
 
 // The frame: name, position, game rect, the draw-rect flag as an int32
 // word, the completion word when `completed` is given, the columns and rows
-// (the transfer fails unless sidesFit(columns, rows)), then the margins.
+// (the transfer fails unless sidesFit(columns, rows)), then the margins
+// (within the reach of a record: the cells are laid out by them).
 template <class Game, class SidesFit>
 bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, SidesFit&& sidesFit) {
     t.String(game.m_strName);
@@ -32,8 +33,8 @@ bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, Sid
     CellGrid_TransferSide(t, game.m_dwNumColumns);
     CellGrid_TransferSide(t, game.m_dwNumRows);
     t.Check(sidesFit(game.m_dwNumColumns, game.m_dwNumRows));
-    t.Float(game.m_fMarginH);
-    t.Float(game.m_fMarginV);
+    t.Within(game.m_fMarginH);
+    t.Within(game.m_fMarginV);
     return t.Ok();
 }
 

@@ -188,6 +188,9 @@ void CGGameFillHEXLevelObject::Skip() {
     m_nSavedHead = kNoCell;
 }
 
+// The head stays on the cell play solved the board on (as read), so a
+// board saved solved shows the same when it loads; a head off the board
+// reads as none.
 void CGGameFillHEXLevelObject::KeepSolved() {
     m_arrPlay = m_arrLayout;
     for (int32_t& value : m_arrPlay) {
@@ -195,7 +198,7 @@ void CGGameFillHEXLevelObject::KeepSolved() {
     }
     m_blSolved = true;
     m_nHover = kNoCell;
-    m_nHead = kNoCell;
+    if (!InPlay(m_nHead)) m_nHead = kNoCell;
     m_arrUndo.clear();
     m_nSavedHead = kNoCell;
 }

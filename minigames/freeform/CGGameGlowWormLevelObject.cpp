@@ -59,7 +59,7 @@ void Creature::SetState(int32_t state, float dying) {
 }
 
 void Creature::Update(float seconds) {
-    m_fLife += seconds;
+    m_fLife = std::min(m_fLife + seconds, kMaxLife);
     if (IsFlying()) {
         const float g = 1.0f - m_fTimer / m_fFlyDelay;
         m_vPosition = {m_vFlyFrom.x + (m_vFlyTo.x - m_vFlyFrom.x) * g, m_vFlyFrom.y + (m_vFlyTo.y - m_vFlyFrom.y) * g};

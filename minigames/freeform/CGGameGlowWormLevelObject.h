@@ -78,6 +78,10 @@ public:
 
     public:
         enum EState : int32_t { kFlyingOut = 0, kAtPlace = 1, kFlyingHome = 2, kAtHome = 3, kDying = 4, kEaten = 5 };
+        // The wobble clock stops here (2^24 seconds, past which a float
+        // step no longer moves it), in play and when read alike, so a clock
+        // saved at its end reads back the same.
+        static constexpr float kMaxLife = 16777216.0f;
 
         // At home, with its wobble phase drawn from the engine generator.
         CGlowWormElement();

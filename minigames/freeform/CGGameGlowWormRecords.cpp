@@ -64,7 +64,6 @@ bool Creature::TransferPlay(CRecordTransfer& t) {
 // home. The wobble clock stays below the size no float step moves, the
 // phase within the 0 .. 1 it is drawn from.
 void Creature::BoundPlay() {
-    constexpr float kMaxLife = 16777216.0f;
     if (m_nState == kFlyingOut || m_nState == kFlyingHome) {
         const bool out = m_nState == kFlyingOut;
         m_vFlyFrom = out ? m_v2InitialPos : m_v2PlacePos;

@@ -2,6 +2,7 @@
 #include "minigames/freeform/CGGamePointPaintLevelObject.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "audio/CGSndManager.h"
 #include "effects/particles/CGAlphaMaskBornRegion.h"
@@ -209,15 +210,16 @@ void CGGamePointPaintLevelObject::CountStroke(const CGImgRect& rect) {
     const uint8_t* canvas = m_pCanvas->GetPixels();
     const int32_t maskWidth = m_pMask->GetWidth();
     const int32_t canvasWidth = m_pCanvas->GetWidth();
+    // Neither count passes the canvas's pixels, the bound a record's counts
+    // are read within: a stroke loaded at it counts on to no more.
+    const auto pixels = static_cast<int32_t>(
+        std::min<int64_t>(int64_t{canvasWidth} * m_pCanvas->GetHeight(), std::numeric_limits<int32_t>::max()));
     for (int32_t y = top; y < bottom; ++y) {
         for (int32_t x = left; x < right; ++x) {
             if (region && !region->AddPoint(y * maskWidth + x)) continue;
             if (canvas[y * canvasWidth + x] == 0) continue;
-            if (mask[y * maskWidth + x] != 0) {
-                ++m_nGoodCount;
-            } else {
-                ++m_nWrongCount;
-            }
+            int32_t& count = mask[y * maskWidth + x] != 0 ? m_nGoodCount : m_nWrongCount;
+            count = std::min(count + 1, pixels);
         }
     }
 }

@@ -308,7 +308,7 @@ bool CGGamePolygonLeversLevelObject::TransferSettings(CRecordTransfer& t, CGRefA
     t.Float(m_fAngle);
     t.Int32(m_nSideCount);
     if (t.Ok() && (m_nSideCount < 0 || m_nSideCount > kMaxSides)) {
-        LogRefused(u"a side count outside 0 .. 65536");
+        LogRefused(u"a side count outside 0 .. 256");
         return t.Check(false);
     }
     int32_t count = levers.GetCount();

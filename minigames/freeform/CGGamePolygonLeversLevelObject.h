@@ -43,7 +43,9 @@ public:
     static constexpr int32_t kStateVersion = 3;
     static constexpr uint32_t kFlags = 0x60000006;
     static constexpr uint32_t kAvailableFlags = 0x60000007;
-    static constexpr int32_t kMaxSides = 65536;
+    // The most sides (and levers) a polygon has: a side count read makes a
+    // lever for each side, which every update and save then goes through.
+    static constexpr int32_t kMaxSides = 256;
 
     enum EGameState : int32_t { kUnstarted = -1, kWaiting = 0, kMoving = 1, kDone = 2 };
     enum EGeometry : int32_t { kLeverNormal = 0, kLeverOver = 1, kTrueState = 2 };
@@ -108,7 +110,7 @@ public:
     // The first lever hit at a point of the turned polygon frame, or -1
     // (always -1 outside the waiting state).
     int32_t LeverAt(float x, float y) const;
-    // Side count as the editor sets it (0 .. 65536, else refused with a log line).
+    // Side count as the editor sets it (0 .. kMaxSides, else refused with a log line).
     bool SetSideCount(int32_t count);
     void SetEditMode(bool on);
     // Whether a lever moves or left its initial state, or the game is done.

@@ -8,6 +8,7 @@
 #include "audio/CGSndManager.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -270,9 +271,12 @@ void CGGamePolygonTwisterLevelObject::Layout() {
         const float a = static_cast<float>(i) * kTwoPi / static_cast<float>(g);
         const CGVector2 d = Turned({0.0f, m_fCenterRadius}, a);
         group->m_fRadius = std::fabs(m_fChildRadius);
-        // A centre radius of 0 lays every group at the puzzle's centre.
-        const float scale = m_fCenterRadius != 0.0f ? m_fChildRadius / m_fCenterRadius + 1.0f : 0.0f;
-        group->m_vCentre = {d.x * scale, d.y * scale};
+        // The group's centre stands the two radii out along d (d scaled by
+        // child / centre + 1, without the quotient, which a centre radius
+        // near the smallest floats would make infinite); a centre radius of
+        // 0 lays every group at the puzzle's centre.
+        const float out = m_fCenterRadius != 0.0f ? m_fCenterRadius + m_fChildRadius : 0.0f;
+        group->m_vCentre = Turned({0.0f, out}, a);
         const CGVector2 o{d.x - group->m_vCentre.x, d.y - group->m_vCentre.y};
         const int32_t places = static_cast<int32_t>(group->m_arrElementIndexes.size());
         for (int32_t j = 0; j < c && j < places; ++j) {
@@ -497,8 +501,8 @@ bool CGGamePolygonTwisterLevelObject::TransferSettings(CRecordTransfer& t, Group
         return t.Check(false);
     }
     if (!TransferGroups(t, savedGroups) || !TransferPieces(t, m_arrSavedPieces)) return false;
-    t.Float(m_fCenterRadius);
-    t.Float(m_fChildRadius);
+    t.Within(m_fCenterRadius);
+    t.Within(m_fChildRadius);
     return t.Float(m_fMovingTime);
 }
 
@@ -571,6 +575,7 @@ bool CGGamePolygonTwisterLevelObject::Load(CGFile* file, CGERenderer* renderer, 
     const bool played = t.From(kUnderWayVersion) && read.TransferPlay(t);
     if (!ReadIntact(t.Ok())) return false;
     TakeRead(read);
+    DropSavedArrangementThatDoesNotFit();
     Init();
     if (played) RestorePlay(read);
     return true;
@@ -612,6 +617,7 @@ bool CGGamePolygonTwisterLevelObject::LoadState(CGFile* state, CGFile* second, C
     }
     if (!ReadIntact(ok)) return false;
     TakeRead(read);
+    DropSavedArrangementThatDoesNotFit();
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     Init();
     if (played) RestorePlay(read);
@@ -633,17 +639,31 @@ bool CGGamePolygonTwisterLevelObject::TransferPlay(CRecordTransfer& t) {
     return TransferGroups(t, m_arrGroups) && TransferPieces(t, m_arrPieces);
 }
 
+bool CGGamePolygonTwisterLevelObject::ArrangementFits(const Groups& groups, const std::vector<SPiece>& pieces) const {
+    const int64_t count = int64_t{m_nGroupCount} * m_nChildInGroupCount;
+    if (groups.GetCount() != m_nGroupCount || static_cast<int64_t>(pieces.size()) != count) return false;
+    for (const Group* group : groups) {
+        if (static_cast<int32_t>(group->m_arrElementIndexes.size()) != m_nChildInGroupCount) return false;
+        for (int32_t index : group->m_arrElementIndexes) {
+            if (index < 0 || index >= count) return false;
+        }
+    }
+    return true;
+}
+
+void CGGamePolygonTwisterLevelObject::DropSavedArrangementThatDoesNotFit() {
+    if (m_arrSavedGroups.GetCount() == 0 && m_arrSavedPieces.empty()) return;
+    if (ArrangementFits(m_arrSavedGroups, m_arrSavedPieces)) return;
+    GLog_Write(nullptr, u"%s \"%s\": a saved arrangement that does not fit the group and piece counts is left out",
+               GetClassDisplayName(GetCLSID()), GetName());
+    m_arrSavedGroups.RemoveAll();
+    m_arrSavedPieces.clear();
+}
+
 // Goes on with a saved play that fits the board (G groups of C places over
 // G x C pieces); otherwise the game stays at its start.
 void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObject& read) {
-    const int64_t pieces = int64_t{m_nGroupCount} * m_nChildInGroupCount;
-    if (read.m_arrGroups.GetCount() != m_nGroupCount || static_cast<int64_t>(read.m_arrPieces.size()) != pieces) return;
-    for (const Group* group : read.m_arrGroups) {
-        if (static_cast<int32_t>(group->m_arrElementIndexes.size()) != m_nChildInGroupCount) return;
-        for (int32_t index : group->m_arrElementIndexes) {
-            if (index < 0 || index >= pieces) return;
-        }
-    }
+    if (!ArrangementFits(read.m_arrGroups, read.m_arrPieces)) return;
     const bool turning = read.m_nGameState == kTurning && read.m_nPressed >= 0 && read.m_nPressed <= m_nGroupCount;
     if (!turning && read.m_nGameState != kIdle && read.m_nGameState != kDone) return;
     CloneGroups(read.m_arrGroups, m_arrGroups);

@@ -469,6 +469,9 @@ bool CGGameRotateKeysLevelObject::Update(int32_t frameId, float seconds) {
             ShowTurn();
         } else {
             for (CKeyHole* hole : m_arrHoles) hole->Settle();
+            // A finished turn leaves the timer where Init puts it, the value
+            // a record read outside a turn comes back with.
+            m_fTurnTimer = m_fRotateTime;
             m_nPhase = IsAligned(true) ? kSolved : kRotating;
         }
     }

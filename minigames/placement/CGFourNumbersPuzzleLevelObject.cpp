@@ -549,11 +549,12 @@ bool CGFourNumbersPuzzleLevelObject::TransferHead(CRecordTransfer& t, bool state
     for (CGVector3* glyph : {&m_vGlyphPosLeft, &m_vGlyphPosTop, &m_vGlyphPosRight, &m_vGlyphPosBottom}) {
         t.Vector3(*glyph);
     }
-    t.Rect(m_rcCellMatrix);
+    // The cells are laid out by the matrix and the margins: within reach.
+    t.Within(m_rcCellMatrix);
     t.UInt32(m_dwNumColumns);
     t.UInt32(m_dwNumRows);
-    t.Float(m_fMarginH);
-    t.Float(m_fMarginV);
+    t.Within(m_fMarginH);
+    t.Within(m_fMarginV);
     return t.UInt32(m_dwNumShuffleIterations);
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "audio/CGBassSound.h"
 #include "audio/CGSndManager.h"
@@ -175,6 +176,18 @@ int32_t CGGameGraphLevelObject::CountOpen() const {
     int32_t open = 0;
     for (const CGGraphNode* node : m_arrNodes) open += node->m_nTile != node->m_nTrueID ? 1 : 0;
     return open;
+}
+
+bool CGGameGraphLevelObject::NodesFit() const {
+    std::vector<int32_t> homes;
+    std::vector<int32_t> tiles;
+    for (const CGGraphNode* node : m_arrNodes) {
+        homes.push_back(node->m_nTrueID);
+        tiles.push_back(node->m_nTile);
+    }
+    std::sort(homes.begin(), homes.end());
+    std::sort(tiles.begin(), tiles.end());
+    return std::adjacent_find(homes.begin(), homes.end()) == homes.end() && homes == tiles;
 }
 
 // ---- Shuffle ----
@@ -502,7 +515,7 @@ bool CGGameGraphLevelObject::Save(CGFile* file) {
 bool CGGameGraphLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound, bool loadResources) {
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
-    if (!ReadIntactOrCleanUp(t.Version() && TransferScalars(t) && TransferNodes(t))) return false;
+    if (!ReadIntactOrCleanUp(t.Version() && TransferScalars(t) && TransferNodes(t) && NodesFit())) return false;
     m_nOpenCount = CountOpen();
     SetResourceContext(renderer, sound);
     if (loadResources) LoadTexture();
@@ -524,7 +537,7 @@ bool CGGameGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     t.SetVersion(kRecordVersion);
     bool read = TransferScalars(t) && TransferNodes(t);
     if (read && IsOpen(second)) read = ReadSecondStreamWord(*second);
-    if (!ReadIntactOrCleanUp(read)) return false;
+    if (!ReadIntactOrCleanUp(read && NodesFit())) return false;
     m_nOpenCount = CountOpen();
     SetResourceContext(renderer, sound);
     ReloadSounds();

@@ -110,6 +110,11 @@ public:
     // The move of a click on node c.
     void Move(int32_t c);
     int32_t CountOpen() const;
+    // Whether the nodes are a board play can solve: their true ids are
+    // distinct and their tiles are the true ids in some order, as a move
+    // keeps them (the open count a move adjusts stays the count of nodes off
+    // their tile only then, and the board can be solved only then).
+    bool NodesFit() const;
     bool LoadTexture();
     void ReloadSounds();
     float GetAngleDegrees() const;

@@ -53,14 +53,19 @@ void CGGamePipeLevelObject::Init() {
     }
 }
 
+// The next sector is counted past the last uint32 rather than wrapped to
+// 0 there: a piece a record left on sector 0xFFFFFFFF closes on its next
+// turn, and the open count with it.
 void CGGamePipeLevelObject::TurnPiece(int32_t index) {
     CPipePiece& piece = m_arrPieces[index];
     if (piece.m_nSector == 0) ++m_nOpenCount;
-    ++piece.m_nSector;
-    if (piece.m_nSector >= static_cast<uint32_t>(m_nSectorsCount)) {
+    const uint64_t next = uint64_t{piece.m_nSector} + 1u;
+    if (next >= static_cast<uint32_t>(m_nSectorsCount)) {
         piece.m_nSector = 0;
         --m_nOpenCount;
+        return;
     }
+    piece.m_nSector = static_cast<uint32_t>(next);
 }
 
 void CGGamePipeLevelObject::SolvePieces() {

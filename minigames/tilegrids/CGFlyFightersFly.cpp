@@ -247,7 +247,7 @@ bool CGFlyFightersFly::Attack(float seconds, bool over) {
 void CGFlyFightersFly::Hover(float seconds, const SBox& wait, bool over, CGLevelFrame* frame) {
     if (m_pAnimNorm) m_pAnimNorm->Update(seconds, nullptr, nullptr);
     if (!m_blActive) return;
-    m_fPhase += seconds * m_fWaitingSpeed;
+    m_fPhase = std::clamp(m_fPhase + seconds * m_fWaitingSpeed, -kMaxPhase, kMaxPhase);
     m_vPos = HoverPos(wait, m_fPhase);
     m_fAttackCountdown -= seconds;
     if (m_fAttackCountdown > 0.0f) return;
@@ -376,16 +376,16 @@ bool CGFlyFightersFly::TransferFields(CRecordTransfer& t) {
     t.Rect(m_rcCollis);
     t.Bool(m_blTrailPS_MoveEmitterPos);
     t.Bool(m_blStateAttack);
-    t.Float(m_fWaitingSpeed);
-    t.Float(m_fAttackSpeed);
-    t.Vector3(m_vWaitingSinFactors);
+    t.Within(m_fWaitingSpeed);
+    t.Within(m_fAttackSpeed);
+    t.Within(m_vWaitingSinFactors);
     t.Bool(m_blActive);
     t.Vector3(m_vAttackTarget);
     t.Float(m_fPhase);
-    t.Float(m_fWaitingSpeedCopy);
+    t.Within(m_fWaitingSpeedCopy);
     t.Int32(m_nFade);
-    t.Float(m_fAlphaSpeedIn);
-    t.Float(m_fAlphaSpeedOut);
+    t.FloatIn(m_fAlphaSpeedIn, 0.0f, kRecordReach);
+    t.FloatIn(m_fAlphaSpeedOut, 0.0f, kRecordReach);
     t.Float(m_fAlpha);
     t.Bool(m_blVisible);
     if (!t.Float(m_fAttackCountdown) || !t.IsReading()) return t.Ok();

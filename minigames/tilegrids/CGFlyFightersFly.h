@@ -42,11 +42,10 @@ public:
     static constexpr int32_t kStateVersion = 1;
     // The smallest fly record: its fixed fields and four present words.
     static constexpr uint32_t kRecordBytes = 144;
-    // The largest hover phase a record brings in. Play adds its steps to
-    // the phase, which no float step moves once it is this large, and the
-    // hover multiplies it by the sine factors: a phase near the float
-    // range's end would make the hover point, and the fly's place, no
-    // number.
+    // The largest hover phase either way, as a record brings it in and as
+    // play keeps it (the hover stops there). The hover multiplies it by the
+    // sine factors: a phase near the float range's end would make the hover
+    // point, and the fly's place, no number.
     static constexpr float kMaxPhase = 16777216.0f;
     // The outline colours of the click area.
     static constexpr uint32_t kOutlineInner = 0xFF000000u;
@@ -138,7 +137,8 @@ public:
     // fly's place, flight, fade and countdown, as a saved game keeps them.
     // A reader brings the play it reads within what play reaches: the
     // hover phase within kMaxPhase either way, the alpha within 0 .. 1, an
-    // unknown fade steady.
+    // unknown fade steady; it refuses speeds and sine factors beyond the
+    // reach of a record and fade speeds below 0 (a fade that never ends).
     bool TransferFields(CRecordTransfer& t);
 
     CGVector3 m_vInitPos;

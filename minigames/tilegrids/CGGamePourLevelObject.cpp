@@ -11,6 +11,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/GeometryPassSlots.h"
@@ -137,9 +138,11 @@ bool Bottle::TransferFields(CRecordTransfer& t) {
     t.Vector2(m_vPos);
     t.Vector2(m_vCheckAnimPos);
     t.Bool(m_blVisible);
-    t.Float(m_fMaxVolume);
-    t.Float(m_fCurVolume);
-    t.Float(m_fTargetVolume);
+    // Volumes a pour moves between bottles: a bottle holds 0 .. its
+    // capacity, which lies within reach, and pours towards such a volume.
+    t.FloatIn(m_fMaxVolume, 0.0f, kRecordReach);
+    t.FloatIn(m_fCurVolume, 0.0f, m_fMaxVolume);
+    t.FloatIn(m_fTargetVolume, 0.0f, m_fMaxVolume);
     t.UInt32(m_nColor);
     t.Int32(m_nDisplay);
     t.Int32(m_nRole);
@@ -416,8 +419,9 @@ bool CGGamePourLevelObject::TransferSettings(CRecordTransfer& t, bool& solved) {
     t.Vector3(m_vPos);
     t.Rect(m_rcGame);
     t.Bool(solved);
-    t.Float(m_fPourSpeed);
-    return t.Float(m_fTargetFirstBottleVolume);
+    // A pour runs at kMinPourSpeed or faster, so it ends.
+    t.FloatIn(m_fPourSpeed, kMinPourSpeed, kRecordReach);
+    return t.Within(m_fTargetFirstBottleVolume);
 }
 
 bool CGGamePourLevelObject::TransferAnimations(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& intake,

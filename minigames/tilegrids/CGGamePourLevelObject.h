@@ -48,6 +48,8 @@ public:
     static constexpr uint32_t kAvailableFlags = 0x7B0000C7;
     // Volumes closer than this are equal; pours smaller than it do not start.
     static constexpr float kEpsilon = 0.00001f;
+    // The slowest pour a record takes, in volume a second.
+    static constexpr float kMinPourSpeed = 0.001f;
     static constexpr const char16_t* kHelpText =
         u"Target Bottle is 1-st array element.\nshow_target_bottle\nhide_target_bottle";
 

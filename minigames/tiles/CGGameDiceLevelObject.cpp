@@ -280,12 +280,13 @@ bool CGGameDiceLevelObject::TransferPlay(CRecordTransfer& t) {
 }
 
 // The checks of a read record: five turns at most (each has its mark
-// rects), no more wins than turns and a known step.
+// rects), the user's wins the turns marked won (play counts both together;
+// fewer wins would roll turns past the fifth) and a known step.
 bool CGGameDiceLevelObject::CheckRead(bool read) {
     if (!ReadIntact(read)) return false;
-    if (TurnCount() > kMaxTurns || m_nStep < kIdle || m_nStep > kBothShown || m_nUserWins < 0 ||
-        m_nUserWins > TurnCount()) {
-        LogRefused(u"more than five turns, more wins than turns or an unknown step");
+    const auto won = std::count(m_arrTurnResults.begin(), m_arrTurnResults.end(), uint8_t{1});
+    if (TurnCount() > kMaxTurns || m_nStep < kIdle || m_nStep > kBothShown || m_nUserWins != won) {
+        LogRefused(u"more than five turns, wins other than the turns won or an unknown step");
         return false;
     }
     return true;

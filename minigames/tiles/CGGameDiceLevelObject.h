@@ -24,8 +24,8 @@ class CRecordTransfer;
 // texture name, delay, the player's and the computer's rects, the ten mark
 // rects; from 2 the turns (count, int32 each, non-zero for won), the step,
 // step timer, wins, the four dice, their four positions and the last text.
-// A record with more than five turns, wins outside 0 to the turn count, or
-// a step outside 0..2, is refused.
+// A record with more than five turns, wins other than the turns marked won,
+// or a step outside 0..2, is refused.
 // The saved state holds version 1 and every field without gates.
 class CGGameDiceLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)

@@ -139,20 +139,40 @@ void CGGameMemorizerLevelObject::RecoverPlay() {
     m_nGameState = m_nPairsLeft == 0 ? kSolved : kNoneOpen;
 }
 
-// Stored states, the selection and the partners name tiles of the list.
+// Stored states, the selection and the partners name tiles of the list, and
+// the selection names the open tiles as play leaves them: none before the
+// first pick, the first alone, then the first and a second other tile (a
+// tile left open outside the selection could never be picked or matched
+// again, and the game never end). A solved game may show every tile.
 bool CGGameMemorizerLevelObject::RunStateFits() const {
     const int32_t n = m_arrTiles.GetCount();
     if (m_arrPartners.GetCount() > n) return false;
     for (int32_t partner : m_arrPartners) {
         if (partner < 0 || partner >= n) return false;
     }
+    int32_t open = 0;
     for (const CGMemorizerTile* tile : m_arrTiles) {
         if (tile->m_nTileState < CGMemorizerTile::kClosed || tile->m_nTileState > CGMemorizerTile::kMatched) {
             return false;
         }
+        if (tile->m_nTileState == CGMemorizerTile::kOpen) ++open;
     }
-    return CellOrNone(m_nFirstTile, n) && CellOrNone(m_nSecondTile, n) && m_nGameState >= kNoneOpen &&
-           m_nGameState <= kSolved;
+    if (!CellOrNone(m_nFirstTile, n) || !CellOrNone(m_nSecondTile, n)) return false;
+    auto isOpen = [&](int32_t tile) {
+        return tile >= 0 && m_arrTiles.GetItems()[tile]->m_nTileState == CGMemorizerTile::kOpen;
+    };
+    switch (m_nGameState) {
+        case kNoneOpen:
+            return open == 0 && m_nFirstTile < 0 && m_nSecondTile < 0;
+        case kOneOpen:
+            return open == 1 && isOpen(m_nFirstTile) && m_nSecondTile < 0;
+        case kTwoOpen:
+            return open == 2 && isOpen(m_nFirstTile) && isOpen(m_nSecondTile) && m_nFirstTile != m_nSecondTile;
+        case kSolved:
+            return true;
+        default:
+            return false;
+    }
 }
 
 int32_t CGGameMemorizerLevelObject::CountPairsLeft() const {

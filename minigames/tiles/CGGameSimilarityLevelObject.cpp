@@ -1,7 +1,6 @@
 // The similar-tiles game: groups of tiles picked one after another.
 #include "minigames/tiles/CGGameSimilarityLevelObject.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -203,7 +202,9 @@ void CGGameSimilarityLevelObject::CompleteGroup() {
     }
     m_arrSelectionEffects.ResetAll();
     m_arrSelectionEffects.Clear();
-    --m_nOpenGroups;
+    // Counted again from the tiles, as a reader counts them: a selection
+    // that took tiles of another group away leaves that group open.
+    m_nOpenGroups = CountOpenGroups();
     m_nCurGroup = -1;
     m_nSelectedCount = 0;
 }
@@ -216,14 +217,24 @@ void CGGameSimilarityLevelObject::CountRunState() {
         ++m_nSelectedCount;
         m_nCurGroup = tile->m_nGroupId;
     }
-    m_nOpenGroups = 0;
-    for (int32_t group = 0; group < m_arrGroupSizes.GetCount(); ++group) {
-        if (m_arrGroupSizes.GetItems()[group] <= 1) continue;
-        const bool left = std::any_of(m_arrTiles.begin(), m_arrTiles.end(), [group](const CGSimilarityTile* tile) {
-            return tile->m_nGroupId == group && tile->m_nTileState != CGSimilarityTile::kRemoved;
-        });
-        if (left) ++m_nOpenGroups;
+    m_nOpenGroups = CountOpenGroups();
+}
+
+// One pass over the tiles: the work grows with the tiles and the groups, not
+// with their product.
+int32_t CGGameSimilarityLevelObject::CountOpenGroups() const {
+    const int32_t groups = m_arrGroupSizes.GetCount();
+    std::vector<bool> left(static_cast<size_t>(groups), false);
+    for (const CGSimilarityTile* tile : m_arrTiles) {
+        const int32_t group = tile->m_nGroupId;
+        if (group < 0 || group >= groups || tile->m_nTileState == CGSimilarityTile::kRemoved) continue;
+        left[static_cast<size_t>(group)] = true;
     }
+    int32_t open = 0;
+    for (int32_t group = 0; group < groups; ++group) {
+        if (m_arrGroupSizes.GetItems()[group] > 1 && left[static_cast<size_t>(group)]) ++open;
+    }
+    return open;
 }
 
 void CGGameSimilarityLevelObject::Skip() {

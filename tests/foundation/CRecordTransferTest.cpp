@@ -289,6 +289,45 @@ TEST(RecordTransfer, BoundedIntegersFailOutsideTheirBounds) {
     }
 }
 
+// A bounded float reads within its bounds, ends included; beyond them, or
+// not a number, the transfer fails and the field keeps its value. A value
+// within reach (a float, or every float of a math value) reads up to
+// kRecordReach either way. A writer writes any value.
+TEST(RecordTransfer, BoundedFloatsFailOutsideTheirBounds) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float reach = kRecordReach;
+    const struct {
+        float stored;
+        bool inRange;  // within 0.5 .. 4
+        bool inReach;
+    } cases[] = {
+        {0.5f, true, true},     {4.0f, true, true},     {1.0f, true, true},          {0.25f, false, true},
+        {-1.0f, false, true},   {reach, false, true},   {-reach, false, true},       {reach * 2.0f, false, false},
+        {-reach * 2.0f, false, false}, {inf, false, false}, {nan, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        CGMemFile file(16, kReadWrite);
+        float stored = c.stored;
+        CGRect rect{1.0f, 2.0f, 3.0f, c.stored, 5.0f};
+        CRecordTransfer writer = CRecordTransfer::Writer(file);
+        ASSERT_TRUE(writer.FloatIn(stored, 0.5f, 4.0f) && writer.Within(stored) && writer.Within(rect));
+        file.Seek(0, FILE_BEGIN);
+        CRecordTransfer ranged = CRecordTransfer::Reader(file);
+        float value = 3.0f;
+        EXPECT_EQ(ranged.FloatIn(value, 0.5f, 4.0f), c.inRange);
+        EXPECT_EQ(value, c.inRange ? c.stored : 3.0f);
+        file.Seek(4, FILE_BEGIN);
+        CRecordTransfer reached = CRecordTransfer::Reader(file);
+        value = 3.0f;
+        CGRect readRect{};
+        EXPECT_EQ(reached.Within(value) && reached.Within(readRect), c.inReach);
+        EXPECT_EQ(value, c.inReach ? c.stored : 3.0f);
+        EXPECT_EQ(readRect.bottom, c.inReach ? c.stored : 0.0f);
+    }
+}
+
 // Counts a damaged file made up are refused before any item is made.
 TEST(RecordTransfer, CountsAreCheckedAgainstTheBytesLeft) {
     struct Case {

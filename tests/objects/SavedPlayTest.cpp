@@ -213,7 +213,7 @@ TEST(ObjectsSavedPlay, EveryRunningActionSavedAnywhereFinishes) {
     for (const SavedPlay& play : EveryRunningAction()) kv3test::ExpectSavedPlayWins(play);
 }
 
-// The record of an action under way, damaged by an extreme word anywhere in its play
+// The record of an action under way, damaged by a word anywhere in its own
 // part, is refused or plays on and saves what loads again.
 TEST(ObjectsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryRunningAction()) kv3test::ExpectExtremeWordsCarried(play);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/CGMemFile.h"
+#include "foundation/RecordIO.h"
 #include "tests/render/ExpRecordFiles.h"
 #include "tests/render/RenderTestFiles.h"
 #include "tests/support/RecordKit.h"
@@ -259,6 +260,51 @@ TEST(CGExpGeometry, DamagedRecordsGiveNone) {
     Head(cases[3].record, 3, CGMatrix::Identity(), 1).Int(1).Int(5).Int(1).Floats({0, 0, 0, 1});
     for (const Case& c : cases) {
         EXPECT_EQ(ReadGeometry(c.record), nullptr) << c.name;
+    }
+}
+
+// What play lays out from a geometry (its bounds, the rect a game derives
+// from them, hit tests) must stay a number: a transform entry or a vertex's
+// place or texture coordinate beyond the reach of a record, or not a number
+// at all, and a transform that divides points by a depth of their own (its
+// last column not 0, 0, 0, 1; a 0 there divides by zero), are refused. At
+// the reach either way the record reads.
+TEST(CGExpGeometry, TransformsAndVerticesOutOfReachGiveNone) {
+    const float beyond = kRecordReach * 2.0f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int32_t row, column;  // a transform entry, or -1
+        int32_t vertexFloat;  // 0 x, 1 y, 2 z, 3 u, 4 v of the first vertex, or -1
+        float value;
+        bool read;
+    };
+    const Case cases[] = {
+        {"a scale at the reach", 0, 0, -1, kRecordReach, true},
+        {"a translation at the reach", 3, 1, -1, -kRecordReach, true},
+        {"a scale beyond the reach", 0, 0, -1, std::numeric_limits<float>::max(), false},
+        {"a shear beyond the reach", 1, 0, -1, -beyond, false},
+        {"a translation beyond the reach", 3, 2, -1, beyond, false},
+        {"no last 1", 3, 3, -1, 0.0f, false},
+        {"a depth divisor", 0, 3, -1, 0.5f, false},
+        {"x at the reach", -1, -1, 0, -kRecordReach, true},
+        {"x beyond the reach", -1, -1, 0, beyond, false},
+        {"y infinite", -1, -1, 1, inf, false},
+        {"z not a number", -1, -1, 2, nan, false},
+        {"u infinite", -1, -1, 3, -inf, false},
+        {"v beyond the reach", -1, -1, 4, -beyond, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGMatrix matrix = Translation(5, 6, 7);
+        CTVFGFace_ face = Face(1, 2, 3, 4, 5);
+        if (c.row >= 0) matrix.m[c.row][c.column] = c.value;
+        float* vertex[] = {&face.v[0].x, &face.v[0].y, &face.v[0].z, &face.v[0].u, &face.v[0].v};
+        if (c.vertexFloat >= 0) *vertex[c.vertexFloat] = c.value;
+        RecordBytes record;
+        Head(record, 3, matrix, 1).Int(0).Int(1).Raw(&face, sizeof face).UInt(0xFFFFFFFFu).Float(1).Byte(0);
+        EXPECT_EQ(ReadGeometry(record) != nullptr, c.read);
     }
 }
 

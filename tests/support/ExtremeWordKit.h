@@ -1,39 +1,65 @@
 #pragma once
 // What a reader takes, play must carry: a level record written while play
-// is under way, damaged by one extreme word anywhere in its play part, is
-// either refused or loads into a game that updates, takes presses and
-// writes a level record and a saved state that both load again.
+// is under way, damaged by one word in any field of its own part, design and
+// play alike, is either refused or loads into a game that updates, takes
+// presses and writes a level record and a saved state that both load again,
+// and does so with work of the order of the undamaged record's.
 //
 //   kv3test::ExpectExtremeWordsCarried(play);   // a SavedPlay of the family
 //
 // The records swept are those written after the first, the middle and the
 // last move, each a third into the move's animation (at once after the
 // move when moves end at once); for each the game is played once through
-// its moves. Records are written one field per file
-// call, so the write calls mark the fields. The play part is every field,
-// after the own version word, that some other record of the same play (the
-// one at the start, and those inside and after each move) does not hold
-// alike when the two records' fields are matched in order (by their
-// longest common run): what play writes, such as counts, indexes, timers,
-// places and the tail a record of play under way adds. The common record,
-// the own version word and the design that play leaves alone are not
-// swept. The words 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, NaN, +inf, FLT_MAX
-// and 1e9 are written in turn at every byte of each field of the play part
-// (of a field wider than kBlockWords words, such as a picture or a list
-// written in one call, at its first kBlockWords words and its last; of a
-// run of more than kBlockWords like values each written alone, at the
-// first kBlockWords and the last). A game the damaged record loads into
-// runs through the rest of the move's animation in a few coarse updates,
-// gets the inputs the next move handed the undamaged game (the last move's
-// again after the last: the moves' own code never runs on a damaged game),
-// runs on and saves.
+// its moves. Records are written one field per file call, so the write
+// calls mark the fields. The record a third into the first move is swept
+// in every field after the own version word; the later ones in their play
+// part only, since the design reads the same in each: every field, after
+// the own version word, that some other record of the same play (the one
+// at the start, and those inside and after each move) does not hold alike
+// when the two records' fields are matched in order (by their longest
+// common run). The common record and the own version word are not swept.
+//
+// Each four-byte field (of a run of more than kBlockWords like values each
+// written alone, the first kBlockWords and the last) gets, in turn, the
+// integers 0, 1, 2, 4, 9, 100, 256, 65536, -1, 0x7FFFFFFF, 0x80000000 and
+// 1000000000 (small counts and sides, the ends of common bounds and of the
+// int32 range; as floats the smallest numbers), the floats NaN, +inf, -inf,
+// FLT_MAX, -FLT_MAX, 1e9, -1, -0 and 0, and the stored value plus and
+// minus one (as an integer when it reads as one, up to 2^20 either way;
+// as a float when it is a number). Each four-byte word of a wider field (a
+// vector, a colour, a rect, a matrix, a block of vertices or pixels written
+// in one call; of one wider than kBlockWords words its first kBlockWords
+// words and its last) gets the floats NaN, +inf, FLT_MAX, -FLT_MAX, 1e9, -1
+// and 0 and the stored value plus one. Fields of one and two bytes get the
+// like values of their width.
+//
+// A game the damaged record loads into runs through the rest of the move's
+// animation in a few coarse updates, gets the inputs the next move handed
+// the undamaged game (the last move's again after the last: the moves' own
+// code never runs on a damaged game), runs on and saves; the level record
+// it writes must load into a game that writes it alike (what play keeps in
+// step, such as a count of the pieces still open, must stay in step, or the
+// reader would find another game), unless the undamaged record's game does
+// not either or the play says its reader lets go of something play wrote
+// (SavedPlay::readsAsWritten).
+//
+// Slow: the thread's processor time for loading, playing and saving the
+// damaged record is held to kSlowFactor times the most the undamaged
+// record takes for the same (measured beside it, so a sanitizer's cost and
+// a busy machine scale both), and never less than kSlowFloorSeconds; a case
+// over it is run again and reported only when it is over again. Processor
+// time, not the clock: waiting for a busy machine does not count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,20 +75,73 @@ namespace kv3test {
 
 namespace extremewords {
 
+// A word written over part of a record: where, its width in bytes (1, 2 or
+// 4), its bits and its name in reports.
+struct Damage {
+    size_t at = 0;
+    uint32_t width = 4;
+    uint32_t bits = 0;
+    std::string name;
+};
+
 struct Word {
     uint32_t bits;
     const char* name;
 };
 
-inline const Word kWords[] = {
+template <class T>
+constexpr uint32_t Bits(T value) {
+    return std::bit_cast<uint32_t>(value);
+}
+
+// The words of a field that reads as a small integer.
+inline const Word kCountWords[] = {
+    {0u, "0"},
+    {1u, "1"},
+    {2u, "2"},
+    {4u, "4"},
+    {9u, "9"},
+    {100u, "100"},
+    {256u, "256"},
+    {65536u, "65536"},
+    {0xFFFFFFFFu, "-1"},
     {0x7FFFFFFFu, "0x7FFFFFFF"},
     {0x80000000u, "0x80000000"},
-    {0xFFFFFFFFu, "0xFFFFFFFF"},
-    {std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN()), "NaN"},
-    {std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity()), "+inf"},
-    {std::bit_cast<uint32_t>(std::numeric_limits<float>::max()), "FLT_MAX"},
-    {std::bit_cast<uint32_t>(1e9f), "1e9"},
+    {1000000000u, "1000000000"},
 };
+
+// The words of a field that reads as a float.
+inline const Word kFloatWords[] = {
+    {Bits(std::numeric_limits<float>::quiet_NaN()), "NaN"},
+    {Bits(std::numeric_limits<float>::infinity()), "+inf"},
+    {Bits(-std::numeric_limits<float>::infinity()), "-inf"},
+    {Bits(std::numeric_limits<float>::max()), "FLT_MAX"},
+    {Bits(-std::numeric_limits<float>::max()), "-FLT_MAX"},
+    {Bits(1e9f), "1e9"},
+    {Bits(-1.0f), "-1.0"},
+    {Bits(-0.0f), "-0.0"},
+    {Bits(0.0f), "0.0"},
+};
+
+// The words of each four-byte word inside a wider field (a vector, a
+// colour, a rect, a matrix, a block of vertices or pixels): the float ends
+// and the numbers a reader of such floats must weigh.
+inline const Word kWideWords[] = {
+    {Bits(std::numeric_limits<float>::quiet_NaN()), "NaN"},
+    {Bits(std::numeric_limits<float>::infinity()), "+inf"},
+    {Bits(std::numeric_limits<float>::max()), "FLT_MAX"},
+    {Bits(-std::numeric_limits<float>::max()), "-FLT_MAX"},
+    {Bits(1e9f), "1e9"},
+    {Bits(-1.0f), "-1.0"},
+    {Bits(0.0f), "0.0"},
+};
+
+// The words of a one- and a two-byte field.
+inline constexpr uint32_t kByteWords[] = {0u, 1u, 2u, 0x7Fu, 0x80u, 0xFFu};
+inline constexpr uint32_t kShortWords[] = {0u, 1u, 2u, 4u, 9u, 100u, 0x7FFFu, 0x8000u, 0xFFFFu};
+
+// The stored words that read as a small integer: up to this far from 0.
+inline constexpr int32_t kCountReach = 1 << 20;
 
 // Of a field wider than this many words only these and its last are swept.
 inline constexpr size_t kBlockWords = 16;
@@ -108,6 +187,9 @@ struct Swept {
     std::vector<MiniGameDriver::Input> next;
     // Seconds of the cut move's animation still to run at the cut.
     float rest = 0.0f;
+    // Whether the level record the undamaged game writes after its play
+    // loads into a game that writes it alike (a damaged one must then too).
+    bool writtenAlike = true;
 };
 
 // Plays the game once, keeping the record of every cut and the inputs of
@@ -204,36 +286,102 @@ inline std::vector<bool> PlayPart(const Swept& swept) {
     return changed;
 }
 
-// The offsets the words go to: every byte of each field of the play part,
-// as said above (a word that would run past the record's end goes back to
-// its last four bytes).
-inline std::vector<size_t> SweptOffsets(const Swept& swept, const std::vector<bool>& play) {
-    std::vector<size_t> offsets;
-    const size_t size = swept.record.bytes.size();
-    auto add = [&](size_t from, size_t to) {
-        for (size_t at = from; at < to && size >= 4; ++at) offsets.push_back(std::min(at, size - 4));
+// Adds the words of the `width` bytes at `at` of `bytes`, chosen by what
+// they hold; none that holds the stored value, none twice.
+inline void AddWords(const std::vector<uint8_t>& bytes, size_t at, uint32_t width, bool wide,
+                     std::vector<Damage>& damages) {
+    uint32_t stored = 0;
+    std::memcpy(&stored, bytes.data() + at, width);
+    const size_t first = damages.size();
+    const uint32_t mask = width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u;
+    auto add = [&](uint32_t bits, std::string name) {
+        bits &= mask;
+        if (bits == stored) return;
+        for (size_t i = first; i < damages.size(); ++i) {
+            if (damages[i].bits == bits) return;
+        }
+        damages.push_back({at, width, bits, std::move(name)});
     };
+    if (width < 4) {
+        const uint32_t* words = width == 1 ? std::begin(kByteWords) : std::begin(kShortWords);
+        const uint32_t* end = width == 1 ? std::end(kByteWords) : std::end(kShortWords);
+        for (; words != end; ++words) add(*words, std::to_string(*words));
+        add(stored + 1u, "the stored value + 1");
+        add(stored - 1u, "the stored value - 1");
+        return;
+    }
+    const float number = std::bit_cast<float>(stored);
+    if (wide) {
+        for (const Word& word : kWideWords) add(word.bits, word.name);
+        if (std::isfinite(number)) add(Bits(number + 1.0f), "the stored value + 1.0");
+        return;
+    }
+    for (const Word& word : kCountWords) add(word.bits, word.name);
+    for (const Word& word : kFloatWords) add(word.bits, word.name);
+    const auto value = std::bit_cast<int32_t>(stored);
+    if (value >= -kCountReach && value <= kCountReach) {
+        add(stored + 1u, "the stored value + 1");
+        add(stored - 1u, "the stored value - 1");
+    }
+    if (!std::isfinite(number)) return;
+    add(Bits(number + 1.0f), "the stored value + 1.0");
+    add(Bits(number - 1.0f), "the stored value - 1.0");
+}
+
+// The words written over the swept record: those of each word of the
+// fields marked, as said above.
+inline std::vector<Damage> SweptDamages(const Swept& swept, const std::vector<bool>& marked) {
+    std::vector<Damage> damages;
+    const std::vector<uint8_t>& bytes = swept.record.bytes;
     const auto& fields = swept.record.fields;
     size_t run = 0;
     for (size_t i = 0; i < fields.size(); ++i) {
         const auto [start, length] = fields[i];
-        const bool like = i > 0 && length <= 4 && length == fields[i - 1].second && play[i - 1];
+        const bool like = i > 0 && length <= 4 && length == fields[i - 1].second && marked[i - 1];
         run = like ? run + 1 : 0;
-        const bool lastOfRun = i + 1 == fields.size() || fields[i + 1].second != length || !play[i + 1];
-        if (!play[i] || (run >= kBlockWords && !lastOfRun)) continue;
-        const size_t head = std::min<size_t>(length, kBlockWords * 4);
-        add(start, start + head);
-        add(std::max<size_t>(start + head, start + length - std::min<size_t>(length, 4)), start + length);
+        const bool lastOfRun = i + 1 == fields.size() || fields[i + 1].second != length || !marked[i + 1];
+        if (!marked[i] || (run >= kBlockWords && !lastOfRun)) continue;
+        if (length < 4) {
+            const uint32_t width = length == 2 ? 2 : 1;
+            for (uint32_t at = 0; at < length; at += width) AddWords(bytes, start + at, width, false, damages);
+            continue;
+        }
+        const size_t words = std::min<size_t>(length / 4, kBlockWords);
+        const bool wide = length > 4;
+        for (size_t w = 0; w < words; ++w) AddWords(bytes, start + 4 * w, 4, wide, damages);
+        if (start + length - 4 >= start + 4 * words) AddWords(bytes, start + length - 4, 4, wide, damages);
     }
-    std::sort(offsets.begin(), offsets.end());
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-    return offsets;
+    return damages;
 }
+
+// The fields of the swept record after the own version word.
+inline std::vector<bool> OwnPart(const Swept& swept) {
+    std::vector<bool> own(swept.record.fields.size(), false);
+    for (size_t i = 0; i < own.size(); ++i) own[i] = swept.record.fields[i].first >= swept.ownStart + 4;
+    return own;
+}
+
+// Seconds of processor time the calling thread has used.
+inline double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A damaged record's load, play and saves may take this many times the
+// undamaged record's, and never less than kSlowFloorSeconds.
+inline constexpr double kSlowFactor = 100.0;
+inline constexpr double kSlowFloorSeconds = 0.25;
+// Times the undamaged record is loaded, played and saved to learn its cost.
+inline constexpr int32_t kCostRuns = 3;
 
 // Runs a game through `seconds` in a few coarse updates.
 inline void RunThrough(MiniGameDriver& game, float seconds) {
     if (seconds > 0.0f) game.Step(seconds / static_cast<float>(kUpdates), kUpdates);
 }
+
+// The fault of a record that loads into a game that writes another.
+inline constexpr const char* kWrittenOtherwise = "the level record it wrote loads into a game that writes another";
 
 // What a game loaded from a damaged record failed to do, or null.
 inline const char* PlayedAndSavedAgain(const SavedPlay& play, const Swept& swept, MiniGameDriver& game) {
@@ -251,6 +399,7 @@ inline const char* PlayedAndSavedAgain(const SavedPlay& play, const Swept& swept
         MiniGameDriver again = MiniGameDriver::FromRecord(record, play.renderer);
         const savedplay::CleanedAtEnd cleaned(play, again);
         if (!again) return "the level record it wrote was refused";
+        if (play.readsAsWritten && swept.writtenAlike && again.Record() != record) return kWrittenOtherwise;
     }
     int32_t kind = 0;
     std::memcpy(&kind, state.first.data(), 4);
@@ -260,32 +409,109 @@ inline const char* PlayedAndSavedAgain(const SavedPlay& play, const Swept& swept
     return nullptr;
 }
 
+// What the game `bytes` loads into failed to do, or null (also when the
+// record is refused).
+inline const char* LoadedPlayedAndSaved(const SavedPlay& play, const Swept& swept,
+                                        const std::vector<uint8_t>& bytes) {
+    MiniGameDriver game = MiniGameDriver::FromRecord(bytes, play.renderer);
+    const savedplay::CleanedAtEnd cleaned(play, game);
+    if (!game) return nullptr;
+    return PlayedAndSavedAgain(play, swept, game);
+}
 
-// The records of one cut damaged in turn.
-inline void ExpectCutCarried(const SavedPlay& play, size_t cut) {
+// The processor time LoadedPlayedAndSaved takes over `bytes`; its fault in
+// `fault`.
+inline double SecondsToCarry(const SavedPlay& play, const Swept& swept, const std::vector<uint8_t>& bytes,
+                             const char*& fault) {
+    const double begun = ThreadSeconds();
+    fault = LoadedPlayedAndSaved(play, swept, bytes);
+    return ThreadSeconds() - begun;
+}
+
+// The processor time a damaged record may take: kSlowFactor times the most
+// the undamaged record took in kCostRuns runs, at least kSlowFloorSeconds.
+inline double SlowBudget(const SavedPlay& play, Swept& swept) {
+    double most = 0.0;
+    for (int32_t run = 0; run < kCostRuns; ++run) {
+        const char* fault = nullptr;
+        most = std::max(most, SecondsToCarry(play, swept, swept.record.bytes, fault));
+        if (fault == kWrittenOtherwise) {
+            swept.writtenAlike = false;
+            continue;
+        }
+        EXPECT_EQ(fault, nullptr) << "the undamaged record: " << fault;
+    }
+    return std::max(kSlowFactor * most, kSlowFloorSeconds);
+}
+
+// The records of one cut damaged in turn: every field of the own part, or
+// the play part only.
+inline void ExpectCutCarried(const SavedPlay& play, size_t cut, bool design) {
     SCOPED_TRACE(testing::Message() << "the record a third into move " << cut);
-    const Swept swept = PlayOnce(play, cut);
+    Swept swept = PlayOnce(play, cut);
     const std::vector<uint8_t>& record = swept.record.bytes;
     ASSERT_GT(record.size(), swept.ownStart + 4) << "no record was written under way";
-    const std::vector<size_t> offsets = SweptOffsets(swept, PlayPart(swept));
-    ASSERT_FALSE(offsets.empty()) << "no field of the record changed in play";
+    const std::vector<bool> playPart = PlayPart(swept);
+    ASSERT_NE(std::find(playPart.begin(), playPart.end(), true), playPart.end())
+        << "no field of the record changed in play";
+    const std::vector<Damage> damages = SweptDamages(swept, design ? OwnPart(swept) : playPart);
+    const double budget = SlowBudget(play, swept);
     int32_t reports = 0;
-    for (const size_t offset : offsets) {
-        for (const Word& word : kWords) {
-            std::vector<uint8_t> damaged = record;
-            std::memcpy(damaged.data() + offset, &word.bits, 4);
-            MiniGameDriver game = MiniGameDriver::FromRecord(damaged, play.renderer);
-            const savedplay::CleanedAtEnd cleaned(play, game);
-            if (!game) continue;
-            const char* fault = PlayedAndSavedAgain(play, swept, game);
-            if (!fault) continue;
-            ADD_FAILURE() << word.name << " at byte " << offset - swept.ownStart << " of the own record: " << fault;
-            if (++reports == kMaxReports) return;
-        }
+    for (const Damage& damage : damages) {
+        std::vector<uint8_t> damaged = record;
+        std::memcpy(damaged.data() + damage.at, &damage.bits, damage.width);
+        const char* fault = nullptr;
+        double spent = SecondsToCarry(play, swept, damaged, fault);
+        // Over the budget once may be the machine; twice is the record.
+        if (!fault && spent > budget) spent = std::min(spent, SecondsToCarry(play, swept, damaged, fault));
+        const bool slow = spent > budget;
+        if (!fault && !slow) continue;
+        ADD_FAILURE() << damage.name << " at byte " << damage.at - swept.ownStart << " of the own record: "
+                      << (fault ? fault : "the load, play and saves took too long") << " (" << spent
+                      << " s of processor time; budget " << budget << " s)";
+        if (++reports == kMaxReports) return;
     }
 }
 
 }  // namespace extremewords
+
+// One word a sweep found a game could not carry, kept as a case: the record
+// a third into move `cut`, the byte of the own record the word goes to, what
+// the undamaged record holds there (so a fixture that changes its layout
+// fails here rather than testing another field), the word, and whether the
+// record must now be refused (else it must load, play on, save what loads
+// again and take no more work than the sweep allows).
+struct FoundWord {
+    const char* field;
+    size_t cut;
+    size_t at;
+    uint32_t stored;
+    uint32_t bits;
+    bool refused;
+};
+
+inline void ExpectFoundWordCarried(const SavedPlay& play, const FoundWord& word) {
+    using namespace extremewords;
+    SCOPED_TRACE(testing::Message() << play.name << ": " << word.field);
+    Swept swept = PlayOnce(play, word.cut);
+    const size_t at = swept.ownStart + word.at;
+    ASSERT_LE(at + 4, swept.record.bytes.size());
+    uint32_t stored = 0;
+    std::memcpy(&stored, swept.record.bytes.data() + at, 4);
+    ASSERT_EQ(stored, word.stored) << "the record holds another field at byte " << word.at;
+    const double budget = SlowBudget(play, swept);
+    std::vector<uint8_t> damaged = swept.record.bytes;
+    std::memcpy(damaged.data() + at, &word.bits, 4);
+    {
+        MiniGameDriver game = MiniGameDriver::FromRecord(damaged, play.renderer);
+        const savedplay::CleanedAtEnd cleaned(play, game);
+        EXPECT_EQ(!game, word.refused) << (word.refused ? "the record loaded" : "the record was refused");
+    }
+    const char* fault = nullptr;
+    const double spent = SecondsToCarry(play, swept, damaged, fault);
+    EXPECT_EQ(fault, nullptr) << fault;
+    EXPECT_LE(spent, budget) << "seconds of processor time";
+}
 
 // The rule above for one designed game.
 inline void ExpectExtremeWordsCarried(const SavedPlay& play) {
@@ -294,7 +520,7 @@ inline void ExpectExtremeWordsCarried(const SavedPlay& play) {
     ASSERT_GT(moves, 0u) << "no move puts play under way";
     std::vector<size_t> cuts{1, (moves + 1) / 2, moves};
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    for (const size_t cut : cuts) extremewords::ExpectCutCarried(play, cut);
+    for (const size_t cut : cuts) extremewords::ExpectCutCarried(play, cut, cut == cuts.front());
 }
 
 }  // namespace kv3test

@@ -51,6 +51,11 @@ struct SavedPlay {
     // Whether every game is cleaned up when let go: a container and its
     // children hold each other.
     bool cleanUp = false;
+    // Whether a level record the game writes loads into a game that writes
+    // it alike; false for a game whose reader lets go of something play
+    // wrote (the cell under the mouse, a selection that waits for a new
+    // click).
+    bool readsAsWritten = true;
 };
 
 // Updates through `seconds` in frames of at most 1/60 s.

@@ -3,6 +3,7 @@
 // states, a scripted win and skip.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -70,12 +71,13 @@ TEST(DarkMaze, TheFactoryMakesTheMazeWithItsPropertyBlock) {
     const CEditParamValue walk = play.Get(u"m_strWalkSndFilename");
     EXPECT_EQ(walk.m_strFilter.GetLength() * 2, 142);
     EXPECT_EQ(Narrow(play.Get(u"str_object_help").m_strValue.GetText()), "CGGameDarkMazeLevelObject::str_object_help");
-    // Sizes: 0 or below are ignored, above 256 refused; the speed must be positive and finite.
+    // Sizes: 0 or below are ignored, above 256 refused; the speed must be finite and at least the slowest.
     EXPECT_TRUE(play.Set(u"m_nRows", kv3test::IntValue(0)));
     EXPECT_EQ(Of(play).GetRows(), 8);
     EXPECT_FALSE(play.Set(u"m_nRows", kv3test::IntValue(100000)));
     EXPECT_EQ(Of(play).GetRows(), 8);
-    for (float bad : {0.0f, -1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    for (float bad : {0.0f, -1.0f, 1e-30f, std::numeric_limits<float>::infinity(),
+                      std::numeric_limits<float>::quiet_NaN()}) {
         EXPECT_FALSE(play.Set(u"m_fChipSpeed", kv3test::FloatValue(bad)));
     }
     EXPECT_FLOAT_EQ(Of(play).GetChipSpeed(), 1.0f);
@@ -306,10 +308,15 @@ TEST(DarkMazeRecords, RecordsOfEveryVersionRead) {
 }
 
 TEST(DarkMazeRecords, BadInputIsRefusedOrMadeSafe) {
-    // Speed 0 reads as 1.
-    MiniGameDriver slow = MiniGameDriver::FromRecord(Record(4, 1, 0.0f, 2, 2));
-    ASSERT_TRUE(slow);
-    EXPECT_FLOAT_EQ(Of(slow).GetChipSpeed(), 1.0f);
+    // A speed of 0, or one so small that a step's time (1 / speed) leaves
+    // the float range and the record of the step cannot be written, reads
+    // as 1.
+    for (const float speed : {0.0f, std::bit_cast<float>(4u), 1e-30f, 1e-4f}) {
+        SCOPED_TRACE(speed);
+        MiniGameDriver slow = MiniGameDriver::FromRecord(Record(4, 1, speed, 2, 2));
+        ASSERT_TRUE(slow);
+        EXPECT_FLOAT_EQ(Of(slow).GetChipSpeed(), 1.0f);
+    }
     // A chip outside the grid has no way; a short cell list is walled beyond it.
     MiniGameDriver outside = MiniGameDriver::FromRecord(Record(4, 1, 1.0f, 1, 1));
     ASSERT_TRUE(outside);

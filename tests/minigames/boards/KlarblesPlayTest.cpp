@@ -164,9 +164,10 @@ TEST(KlarblesPlay, TheTiltedBoardProjectsAndUnprojects) {
 }
 
 TEST(KlarblesPlay, BoardsWithoutCellsDrawHitAndPlayNothing) {
+    // No property or record gives a negative side; the board is made so here.
     for (int32_t rows : {0, -3}) {
         MiniGameDriver play = Board({{0, 0}, {1, 0}, {3, 0}}, 0.0f, 4);
-        play.Set(u"m_nRowsCnt", kv3test::IntValue(rows));
+        Of(play).m_Board.rows = rows;
         play->Reset();
         EXPECT_FALSE(Of(play).m_Board.IsValid());
         play.PressAt(300.0f, 200.0f);

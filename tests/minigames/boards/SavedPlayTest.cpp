@@ -2,6 +2,9 @@
 // animation, loads and is won by the moves left (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "tests/minigames/boards/DarkMazeTestSupport.h"
@@ -80,6 +83,8 @@ SavedPlay BallColumns() {
     play.moves = {[](MiniGameDriver& board) { HoverAndClick(board, 1, 1, Twistrix::kUp); }};
     play.animation = 0.2f;
     play.renderer = kv3test::DevicelessRenderer();
+    // A record keeps the ball under the mouse; a load lets it go.
+    play.readsAsWritten = false;
     return play;
 }
 
@@ -144,6 +149,9 @@ SavedPlay SlidingBoxes() {
                   [](MiniGameDriver& board) { Push(board, 1, 1, 0); }};
     play.animation = 3.0f;
     play.renderer = kv3test::DevicelessRenderer();
+    // A record keeps the selected box; a load lets the selection go, to
+    // wait for a new click.
+    play.readsAsWritten = false;
     return play;
 }
 
@@ -157,10 +165,32 @@ TEST(BoardsSavedPlay, EveryBoardSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryBoard()) kv3test::ExpectSavedPlayWins(play);
 }
 
-// The record of a board under way, damaged by an extreme word anywhere in its play
+// The record of a board under way, damaged by a word anywhere in its own
 // part, is refused or plays on and saves what loads again.
 TEST(BoardsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryBoard()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// Words the sweep found the boards could not carry, each now refused: a
+// tile size at the float range's end laid cells out at infinity (the next
+// record was refused), a second figure with the first one's id left the
+// arrows moving one figure twice, and a side at the int32 end overflowed
+// where the sliding boxes take up a saved slide.
+TEST(BoardsSavedPlay, WordsOnceFoundAreRefused) {
+    struct Case {
+        SavedPlay play;
+        kv3test::FoundWord word;
+    };
+    const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const uint32_t fifty = std::bit_cast<uint32_t>(50.0f);
+    const Case cases[] = {
+        {BallColumns(), {"the tile width", 1, 77, fifty, fltMax, true}},
+        {TwoFigures(), {"the tile height", 1, 82, fifty, fltMax, true}},
+        {TwoFigures(), {"the second figure's id", 1, 1555, 2, 1, true}},
+        {SlidingBoxes(), {"the rows", 1, 66, 4, 0x80000000u, true}},
+        {SlidingBoxes(), {"the columns", 1, 70, 4, 0xFFFFFFFFu, true}},
+    };
+    for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ TEST(TiltedBoardCells, RowsAndColumnsStayWithin256) {
         int32_t side;
         bool taken;
     };
-    const Case cases[] = {{256, true}, {0, true}, {-1, true}, {257, false}, {0x7FFFFFFF, false}};
+    // A negative side would make a board's last row or column below -1 (the
+    // sliding boxes clamp saved places to 0 .. side - 1, which overflows at
+    // the int32 end).
+    const Case cases[] = {{256, true}, {0, true}, {-1, false}, {257, false}, {0x7FFFFFFF, false}, {INT32_MIN, false}};
     for (const int32_t kind : {Boxes::kKind, Marbles::kKind}) {
         for (const Case& c : cases) {
             MiniGameDriver play(kind);

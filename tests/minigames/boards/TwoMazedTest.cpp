@@ -232,6 +232,30 @@ TEST(TwoMazed, ClicksOnAFigureSelectIt) {
     EXPECT_TRUE(maze.m_Figures[1].selected);
 }
 
+// A game saved with the second figure selected loads with the arrows on
+// it, from its level record and from its state, so they stand where the
+// figure they move is.
+TEST(TwoMazed, TheArrowsLoadOnTheSelectedFigure) {
+    MiniGameDriver play = Board();
+    Maze& maze = Of(play);
+    const CGVector2 second = CellPoint(maze, 1, 3);
+    play.Click(second.x, second.y);
+    ASSERT_TRUE(maze.m_Figures[1].selected);
+    namespace kit = testing_support;
+    const kit::StateBytes state =
+        kit::StateRecordBytes([&](CGFile& a, CGFile& b) { return play->SaveState(&a, &b); });
+    MiniGameDriver fromRecord = play.Reloaded();
+    MiniGameDriver fromState = kv3test::GameFromState(state, kTwoMazedKind, nullptr);
+    for (MiniGameDriver* back : {&fromRecord, &fromState}) {
+        ASSERT_TRUE(*back);
+        for (const auto& button : Of(*back).m_pBtn) {
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->m_vPos.x, maze.CellCentre(1, 3).x);
+            EXPECT_EQ(button->m_vPos.y, maze.CellCentre(1, 3).y);
+        }
+    }
+}
+
 TEST(TwoMazed, PlayedThroughAndSkipped) {
     MiniGameDriver play = Board();
     Maze& maze = Of(play);

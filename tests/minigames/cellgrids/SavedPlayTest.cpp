@@ -2,7 +2,12 @@
 // by the moves left (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <vector>
+
+#include "foundation/RecordIO.h"
 
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/ChainReactionTestSupport.h"
@@ -191,10 +196,31 @@ TEST(CellGridsSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectSavedPlayWins(play);
 }
 
-// The record of a game under way, damaged by an extreme word anywhere in its play
+// The record of a game under way, damaged by a word anywhere in its own
 // part, is refused or plays on and saves what loads again.
 TEST(CellGridsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// Words the sweep found the games could not carry: a margin at the float
+// range's end laid the cells out at infinity, where no press reaches one,
+// and the next record was refused. A margin beyond the reach of a record is
+// now refused; one at the reach lays the cells out far away, and carries.
+TEST(CellGridsSavedPlay, WordsOnceFoundAreRefused) {
+    struct Case {
+        SavedPlay play;
+        kv3test::FoundWord word;
+    };
+    const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const uint32_t reach = std::bit_cast<uint32_t>(KV3::kRecordReach);
+    const Case cases[] = {
+        {ChainReaction(), {"the horizontal margin", 1, 100, 0, fltMax, true}},
+        {ChainReaction(), {"the vertical margin", 1, 104, 0, fltMax | 0x80000000u, true}},
+        {ChainReaction(), {"the horizontal margin at the reach", 1, 100, 0, reach, false}},
+        {NumberPipes(), {"the horizontal margin", 1, 82, 0, fltMax, true}},
+        {NumberPipes(), {"the vertical margin at the reach", 1, 86, 0, reach | 0x80000000u, false}},
+    };
+    for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
 }  // namespace

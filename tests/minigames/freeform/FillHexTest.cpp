@@ -280,7 +280,11 @@ TEST(FillHex, RecordsRoundTripAndASolvedPuzzleStaysSolved) {
     EXPECT_TRUE(Of(solved).m_blSolved);
     EXPECT_TRUE(solved.Completed());
     EXPECT_TRUE(CellsOf(Of(solved).m_arrPlay, Hex::kFree).empty());
-    EXPECT_EQ(Of(solved).m_nHead, -100);
+    // The head stays where play solved the board (a solved board draws it),
+    // and the record it writes is the one it was read from.
+    EXPECT_EQ(Of(solved).m_nHead, Of(play).m_nHead);
+    EXPECT_EQ(Of(play).m_nHead, 11);
+    EXPECT_EQ(solved.Record(), play.Record());
 
     struct SCase {
         const char* what;

@@ -198,7 +198,11 @@ TEST(PolygonLevers, TheRecordRoundTripsAndRefusesMoreLeversThanSides) {
     EXPECT_TRUE(MiniGameDriver::FromRecord(record(3, 1))) << "missing levers stay as made";
     EXPECT_FALSE(MiniGameDriver::FromRecord(record(1, 2))) << "more levers than sides";
     EXPECT_FALSE(MiniGameDriver::FromRecord(record(-1, 0)));
-    EXPECT_FALSE(MiniGameDriver::FromRecord(record(65537, 0)));
+    // A side count makes a lever for each side: 256 at most, so a count
+    // read does not make a load's work grow past what a polygon can show.
+    EXPECT_TRUE(MiniGameDriver::FromRecord(record(256, 0)));
+    EXPECT_FALSE(MiniGameDriver::FromRecord(record(257, 0)));
+    EXPECT_FALSE(MiniGameDriver::FromRecord(record(65536, 0)));
 }
 
 TEST(PolygonLevers, TheStateGoesToTwoStreams) {

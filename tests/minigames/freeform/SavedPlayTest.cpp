@@ -3,7 +3,9 @@
 // (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "tests/minigames/freeform/CashMachineTestSupport.h"
@@ -208,12 +210,37 @@ TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     kv3test::ExpectSavedPlayWins(Eye());
 }
 
-// The record of a puzzle under way, damaged by an extreme word anywhere in
-// its play part, is refused or plays on and saves what loads again. (The
+// The record of a puzzle under way, damaged by a word anywhere in its own
+// part, is refused or plays on and saves what loads again. (The
 // cursor-following eye keeps no play in its record: it looks wherever the
 // cursor is when it is drawn.)
 TEST(FreeFormSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// Words the sweep found the puzzles could not carry: a side count of 65536
+// made a lever for each side (a load and its play took thousands of times
+// the work); a centre radius among the smallest floats laid the groups out
+// at infinity, and a child radius at the float range's end past it; group
+// counts that no longer fit the saved arrangement, a wobble clock past its
+// bound, a phase naming a turn not under way and a solved board's head each
+// loaded into a game whose next record read back otherwise.
+TEST(FreeFormSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
+    struct Case {
+        SavedPlay play;
+        kv3test::FoundWord word;
+    };
+    const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const Case cases[] = {
+        {PolygonLevers(), {"the side count", 1, 80, 3, 65536, true}},
+        {PolygonTwister(), {"the centre radius", 1, 704, std::bit_cast<uint32_t>(100.0f), 1, false}},
+        {PolygonTwister(), {"the child radius", 1, 708, std::bit_cast<uint32_t>(50.0f), fltMax, true}},
+        {PolygonTwister(), {"the group count", 1, 80, 4, 2, false}},
+        {GlowWorms(), {"a creature's wobble clock", 1, 354, 0x402AAAA3u, fltMax, false}},
+        {RotateKeys(), {"the phase", 1, 1326, 0, 1, false}},
+        {FillHex(), {"a cell of the board as played", 3, 846, 1, 0, false}},
+    };
+    for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
 // A puzzle at its start writes the record version levels are made with;
@@ -290,6 +317,12 @@ TEST_F(PointPaintSavedPlay, AStrokeSavedAnywhereGoesOnToTheWin) {
 
 TEST_F(PointPaintSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     kv3test::ExpectExtremeWordsCarried(Stroke());
+}
+
+// A good count read at the canvas's pixels (the bound it is read within)
+// counted on past it in play, so the next record read back otherwise.
+TEST_F(PointPaintSavedPlay, AGoodCountAtItsBoundCountsOnToNoMore) {
+    kv3test::ExpectFoundWordCarried(Stroke(), {"the good count", 1, 139, 2304, 65536, false});
 }
 
 }  // namespace

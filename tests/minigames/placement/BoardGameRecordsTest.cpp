@@ -297,8 +297,10 @@ TEST(BoardGameRecords, DirectTripletsRecordsOfVersionOneHaveNoSounds) {
 // A node-board record: two nodes, the second with the neighbours given;
 // node 0 holds tile 1, node 1 is the empty one, so one node is open (the
 // stored open count says `open`).
+// Node 0 belongs to tile 0 and holds the hole, node 1 is the hole's home
+// and holds tile 0: both nodes are open.
 std::vector<uint8_t> GraphRecord(int32_t version, int32_t nodes = 2, std::vector<int32_t> neighbours = {0},
-                                 int32_t neighbourCount = -2, int32_t open = 1) {
+                                 int32_t neighbourCount = -2, int32_t open = 2) {
     return placetest::LevelRecord(52, [&](RecordBuilder& b) {
         b.Int(version).Str(u"graph_").Vec({5.0f, 6.0f, 0.5f}).Vec({1.0f, 1.0f, 1.0f}).Float(0.25f);
         b.Str(u"tiles.png").Str(u"move.ogg");
@@ -307,7 +309,7 @@ std::vector<uint8_t> GraphRecord(int32_t version, int32_t nodes = 2, std::vector
         if (version >= 2) b.Float(0.5f);
         b.Int(nodes);
         for (int32_t i = 0; i < std::min(nodes, 2); ++i) {
-            b.Int(1).Int(i == 0 ? 1 : -1).Int(i == 0 ? 0 : -1);
+            b.Int(1).Int(i == 0 ? -1 : 0).Int(i == 0 ? 0 : -1);
             for (int32_t f = 0; f < 5; ++f) b.Float(static_cast<float>(f + i));
             const std::vector<int32_t> list = i == 0 ? std::vector<int32_t>{1} : neighbours;
             b.Int(i == 1 && neighbourCount != -2 ? neighbourCount : static_cast<int32_t>(list.size()));
@@ -319,7 +321,7 @@ std::vector<uint8_t> GraphRecord(int32_t version, int32_t nodes = 2, std::vector
 TEST(BoardGameRecords, NodeBoardRecordsOfEveryVersionAndNeighboursOffTheBoard) {
     for (int32_t version = 1; version <= 3; ++version) {
         SCOPED_TRACE(version);
-        MiniGameDriver game = Read(GraphRecord(version, 2, {-1, 99, 0}, -2, 2));
+        MiniGameDriver game = Read(GraphRecord(version, 2, {-1, 99, 0}, -2, 1));
         ASSERT_TRUE(game);
         auto* graph = game.As<CGGameGraphLevelObject>();
         EXPECT_EQ(eventtest::Narrow(graph->m_strCantMoveSndEffectFilename.GetText()), version >= 3 ? "cant.ogg" : "");
@@ -327,7 +329,7 @@ TEST(BoardGameRecords, NodeBoardRecordsOfEveryVersionAndNeighboursOffTheBoard) {
         ASSERT_EQ(graph->m_arrNodes.GetCount(), 2);
         EXPECT_EQ(graph->m_arrNodes.GetItems()[1]->m_arrNeighbours, (std::vector<int32_t>{-1, 99, 0}));
         EXPECT_EQ(graph->m_arrNodes.GetItems()[0]->m_rc, (CGRect{0, 1, 2, 3, 4}));
-        EXPECT_EQ(graph->m_nOpenCount, 1) << "counted again from the tiles, not as stored";
+        EXPECT_EQ(graph->m_nOpenCount, 2) << "counted again from the tiles, not as stored";
         const std::vector<uint8_t> newest = game.Record();
         EXPECT_EQ(Read(newest).Record(), newest);
         if (version == 3) {

@@ -6,6 +6,7 @@
 
 #include "minigames/placement/CGGamePipeExtLevelObject.h"
 #include "minigames/placement/CGGamePipeLevelObject.h"
+#include "scene/LevelObjectFlags.h"
 #include "tests/minigames/placement/PipeGameTestSupport.h"
 #include "tests/minigames/placement/PlacementTestSupport.h"
 #include "tests/support/MiniGameDriver.h"
@@ -193,6 +194,27 @@ TEST(PipeGamePlay, APipeRecordWithFewerThanTwoSectorsLeavesThePiecesAtInitAndWra
         EXPECT_TRUE(game.PressAt(40.0f + 10.0f, 40.0f + 20.0f).taken);
         EXPECT_EQ(pipe->m_arrPieces[0].m_nSector, sectors == -5 ? 4u : 0u) << "sectors compared unsigned";
     }
+}
+
+// A record's piece on the last sector a uint32 holds is open; its next turn
+// closes it and, the last open piece, completes the game (the sector is not
+// wrapped to 0 past the uint32 end with the piece still counted open).
+TEST(PipeGamePlay, APieceOnTheLastSectorAWordHoldsClosesOnItsNextTurn) {
+    Held<CGExpSimpleGeometryR> geometry = Piece(40.0f, 40.0f);
+    const std::vector<uint8_t> bytes = placetest::LevelRecord(CGGamePipeLevelObject::kKind, [&](auto& b) {
+        placetest::WritePipeHead(b, 4, 1, 1);
+        placetest::WriteGeometry(b, *geometry);
+        b.Int(-1).Float(0.5f);
+    });
+    MiniGameDriver game = MiniGameDriver::FromRecord(bytes, placetest::GeometryRenderer());
+    ASSERT_TRUE(game);
+    auto* pipe = game.As<CGGamePipeLevelObject>();
+    EXPECT_EQ(pipe->m_nOpenCount, 1);
+    game->m_nAvailableFlags |= kLevObjCompletionFlags;
+    EXPECT_TRUE(game.PressAt(40.0f + 10.0f, 40.0f + 20.0f).taken);
+    EXPECT_EQ(pipe->m_arrPieces[0].m_nSector, 0u);
+    EXPECT_EQ(pipe->m_nOpenCount, 0);
+    EXPECT_TRUE(game.Completed());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -400,10 +403,31 @@ TEST(PlacementSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectSavedPlayWins(play);
 }
 
-// The record of a game under way, damaged by an extreme word anywhere in its play
+// The record of a game under way, damaged by a word anywhere in its own
 // part, is refused or plays on and saves what loads again.
 TEST(PlacementSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// Words the sweep found the games could not carry: a pipe piece on the last
+// sector a word holds (its turn wrapped to 0 with the piece still counted
+// open, and the game never ended) now closes on that turn; a node whose
+// home no tile has (the open count a move adjusts drifted from the board)
+// and edge-tile margins at the float range's end (cells laid out at
+// infinity, the next record refused) are refused.
+TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
+    struct Case {
+        SavedPlay play;
+        kv3test::FoundWord word;
+    };
+    const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const Case cases[] = {
+        {Pipes(), {"a piece's sector", 1, 604, 3, 0xFFFFFFFFu, false}},
+        {NodeBoard(), {"a node's home tile", 1, 328, 5, 0, true}},
+        {FourNumbers(), {"the horizontal margin", 1, 148, 0, fltMax | 0x80000000u, true}},
+        {FourNumbers(), {"the vertical margin", 1, 152, 0, fltMax, true}},
+    };
+    for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
 }  // namespace

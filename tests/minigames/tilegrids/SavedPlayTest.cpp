@@ -3,9 +3,13 @@
 // (tests/support/SavedPlayKit.h).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
+#include "foundation/RecordIO.h"
 #include "tests/minigames/tilegrids/BlockRotationTestSupport.h"
 #include "tests/minigames/tilegrids/DigitalJumpTestSupport.h"
 #include "tests/minigames/tilegrids/FillRectTestSupport.h"
@@ -102,6 +106,9 @@ SavedPlay Rays() {
     play.moves = {[](MiniGameDriver& game) { ClickAt(game, BallOf(game, 0).m_vPos); }};
     play.animation = 3.4f;
     play.renderer = kv3test::DevicelessRenderer();
+    // A record of rays running keeps the balls they lit; a load starts the
+    // run again from its source, the balls unlit until the rays reach them.
+    play.readsAsWritten = false;
     return play;
 }
 
@@ -218,10 +225,40 @@ TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectSavedPlayWins(play);
 }
 
-// The record of a puzzle under way, damaged by an extreme word anywhere in its play
+// The record of a puzzle under way, damaged by a word anywhere in its own
 // part, is refused or plays on and saves what loads again.
 TEST(TileGridsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// Words the sweep found the puzzles could not carry: a pour speed or a
+// bottle's volume at the float range's end made volumes no number, a fly's
+// hover speed or sine factor at it its place, a negative fade speed a fade
+// that ran away from its end, and a hover speed of 1e9 a phase play carried
+// past the bound its reader holds it to; each next record was refused or
+// read back otherwise. Speeds and factors beyond the reach of a record, fade
+// speeds below 0 and volumes outside 0 .. the capacity are now refused; a
+// hover speed at the reach carries (the phase stops at its bound).
+TEST(TileGridsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
+    struct Case {
+        SavedPlay play;
+        kv3test::FoundWord word;
+    };
+    const uint32_t lowest = std::bit_cast<uint32_t>(std::numeric_limits<float>::lowest());
+    const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const uint32_t one = std::bit_cast<uint32_t>(1.0f);
+    const Case cases[] = {
+        {Bottles(), {"the pour speed", 1, 69, std::bit_cast<uint32_t>(2.0f), lowest, true}},
+        {Bottles(), {"a bottle's volume", 1, 798, 0, lowest, true}},
+        {FlyFighters(), {"a fly's fade-out speed", 1, 476, one, lowest, true}},
+        {FlyFighters(), {"a fly's fade-out speed below 0", 1, 476, one, std::bit_cast<uint32_t>(-1.0f), true}},
+        {FlyFighters(), {"a fly's hover speed", 1, 551, 0x3ED1ABAFu, fltMax, true}},
+        {FlyFighters(), {"a fly's hover speed of 1e9", 1, 551, 0x3ED1ABAFu, std::bit_cast<uint32_t>(1e9f), true}},
+        {FlyFighters(), {"a fly's sine factor", 1, 563, 0x3FDF7A00u, fltMax, true}},
+        {FlyFighters(),
+         {"a fly's hover speed at the reach", 1, 551, 0x3ED1ABAFu, std::bit_cast<uint32_t>(KV3::kRecordReach), false}},
+    };
+    for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
 }  // namespace

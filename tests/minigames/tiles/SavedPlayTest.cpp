@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <deque>
 #include <map>
@@ -609,10 +611,34 @@ TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectSavedPlayWins(play);
 }
 
-// The record of a game under way, damaged by an extreme word anywhere in its play
+// The record of a game under way, damaged by a word anywhere in its own
 // part, is refused or plays on and saves what loads again.
 TEST(TilesSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// Words the sweep found the games could not carry: a selection or a count
+// play keeps in step with the tiles, set apart from them, left a game that
+// could never end (refused now) or whose open groups play counted down past
+// the tiles (counted again from the tiles now), and a ring geometry out of
+// reach gave the rings a game rect of infinities their next record could
+// not hold (refused now).
+TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
+    struct Case {
+        SavedPlay play;
+        kv3test::FoundWord word;
+    };
+    const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const uint32_t inf = std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity());
+    const Case cases[] = {
+        {PairsMemory(), {"the first tile of a turn, not the open one", 6, 1268, 3, 0, true}},
+        {SimilarTiles(), {"a tile's group, off its group's size", 1, 1399, 1, 0, false}},
+        {Dice(), {"the user's wins, fewer than the turns won", 5, 336, 3, 2, true}},
+        {Rings(), {"a ring geometry's scale", 1, 93, 0x3F800000u, fltMax, true}},
+        {Rings(), {"a ring geometry's last 1", 1, 153, 0x3F800000u, 0u, true}},
+        {Rings(), {"a ring vertex's x", 1, 169, std::bit_cast<uint32_t>(-100.0f), inf, true}},
+    };
+    for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
 }  // namespace
