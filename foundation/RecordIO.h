@@ -64,19 +64,26 @@ constexpr bool kRecordFloatsOnly = std::is_same_v<T, float> || std::is_same_v<T,
                                    std::is_same_v<T, CGVector3> || std::is_same_v<T, CGColor> ||
                                    std::is_same_v<T, CGRect> || std::is_same_v<T, CGMatrix>;
 
-// Whether every float of the value is finite; true for values of other types.
-template <class T>
-bool Record_IsFinite(const T& value) {
+// Whether `test` holds for every float of the value; true for values of
+// other types.
+template <class T, class Test>
+bool Record_EveryFloat(const T& value, Test test) {
     if constexpr (!kRecordFloatsOnly<T>) {
         return true;
     } else {
         float floats[sizeof(T) / sizeof(float)];
         std::memcpy(floats, &value, sizeof(T));
         for (float f : floats) {
-            if (!std::isfinite(f)) return false;
+            if (!test(f)) return false;
         }
         return true;
     }
+}
+
+// Whether every float of the value is finite; true for values of other types.
+template <class T>
+bool Record_IsFinite(const T& value) {
+    return Record_EveryFloat(value, [](float f) { return std::isfinite(f); });
 }
 
 // The largest magnitude of a place, a size, a margin, a speed or a
@@ -89,16 +96,7 @@ inline constexpr float kRecordReach = 16777216.0f;
 // way; true for values of other types.
 template <class T>
 bool Record_IsWithinReach(const T& value) {
-    if constexpr (!kRecordFloatsOnly<T>) {
-        return true;
-    } else {
-        float floats[sizeof(T) / sizeof(float)];
-        std::memcpy(floats, &value, sizeof(T));
-        for (float f : floats) {
-            if (!(f >= -kRecordReach && f <= kRecordReach)) return false;
-        }
-        return true;
-    }
+    return Record_EveryFloat(value, [](float f) { return f >= -kRecordReach && f <= kRecordReach; });
 }
 
 // Optional sub-objects are an int32 present flag, then the sub-record when
