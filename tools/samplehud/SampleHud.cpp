@@ -1,5 +1,6 @@
 #include "tools/samplehud/SampleHud.h"
 
+#include <cmath>
 #include <initializer_list>
 
 #include "foundation/CGDiskFile.h"
@@ -104,6 +105,17 @@ CGUIButton3* AddButton(CGUIControl3& parent, const char16_t* id, const char16_t*
     return button;
 }
 
+// The share of its fill time at which a fill button is full and takes a
+// press: the charge (the normal picture rising over the disabled one) has
+// then covered the disc's face up to its top row. The charge's edge moves in
+// whole rows of the cell; had it to reach the cell's top, the face would
+// look full for the last tenth of the fill while the button still ignored
+// presses.
+float FillReadyShare() {
+    const float half = kSampleHudFillSize * 0.5f;
+    return (half + std::ceil(kSampleHudFillDiscRadius - kSampleHudFillRim)) / kSampleHudFillSize;
+}
+
 // A fill button over the sheet of its four state pictures: its normal
 // picture rises from the bottom over the disabled one while it fills (the
 // charge meter); once full a click hands the command to the played level.
@@ -113,6 +125,7 @@ CGUIFillButton3* AddFill(CGUIControl3& parent, const char16_t* id, const char16_
     fill->m_rcButtonRect = Box(kSampleHudFillSize, kSampleHudFillSize);
     fill->m_rcActiveArea = Box(kSampleHudFillSize, kSampleHudFillSize);
     fill->m_strTexFilename.Assign(sheet);
+    fill->m_fMaxFillPercent = FillReadyShare();
     auto* channel = new CGLVMEventChanelData();
     auto* event = new CGCmdEvent();
     event->m_nCmdID = command;

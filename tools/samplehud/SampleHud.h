@@ -28,6 +28,10 @@ inline constexpr const char16_t* kSampleStorySheet = u"sheet_text";
 inline constexpr const char16_t* kSampleHudHintSheet = u"hud_hint.png";
 inline constexpr const char16_t* kSampleHudSkipSheet = u"hud_skip.png";
 inline constexpr float kSampleHudFillSize = 64.0f;
+// Each state picture is a disc centred in its cell, clear around it, with a
+// darker rim kSampleHudFillRim wide inside its edge around its face.
+inline constexpr float kSampleHudFillDiscRadius = kSampleHudFillSize * 0.45f;
+inline constexpr float kSampleHudFillRim = 3.0f;
 // The pause panel: the margin over its caption and under its last button,
 // and its height (the caption, 40, and four buttons of 40, 56 apart, 20
 // under the caption, between the two margins).
@@ -67,6 +71,10 @@ std::vector<SampleMovieChunk> SampleHud_EndMovie();
 inline constexpr float kSampleEndMovieSeconds = 8.0f;
 // Writes a window's file: its record, kind first.
 bool SampleHud_WriteWindow(KV3::CGUIWnd3& window, const std::u16string& path);
+
+// Writes the sheets kSampleHudHintSheet and kSampleHudSkipSheet into the
+// data folder (its name ends with a separator); false with an error text.
+bool SampleHud_WriteSheets(const std::string& dataFolder, std::string& error);
 
 // Writes the windows above, "Intro.vs", "Logo.vs" and the closing movie
 // kSampleEndMovie (SampleLevelPlay.h) into the executable's

@@ -159,25 +159,12 @@ plat::gfx::Image FillSheet(Glyph glyph) {
     for (int i = 0; i < 4; ++i) {
         const float cx = size * static_cast<float>(i % 2) + size * 0.5f;
         const float cy = size * static_cast<float>(i / 2) + size * 0.5f;
-        c.Ellipse(cx, cy, size * 0.45f, size * 0.45f, states[i].disc);
-        c.Ring(cx, cy, size * 0.45f - 1.5f, 3, SampleShade(states[i].disc, 0.6f));
+        c.Ellipse(cx, cy, kSampleHudFillDiscRadius, kSampleHudFillDiscRadius, states[i].disc);
+        c.Ring(cx, cy, kSampleHudFillDiscRadius - kSampleHudFillRim / 2.0f, kSampleHudFillRim,
+               SampleShade(states[i].disc, 0.6f));
         glyph(c, cx, cy, states[i].ink);
     }
     return c.Take();
-}
-
-bool WriteSheets(const std::string& dataFolder, std::string& error) {
-    const std::pair<const char16_t*, Glyph> sheets[] = {{kSampleHudHintSheet, HintGlyph},
-                                                        {kSampleHudSkipSheet, SkipGlyph}};
-    for (const auto& [file, glyph] : sheets) {
-        std::vector<uint8_t> png;
-        const std::string path = dataFolder + plat::Utf16ToUtf8(file);
-        if (!plat::gfx::EncodePng(FillSheet(glyph), png, error) || !GameData_WriteFile(path, png)) {
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    return true;
 }
 
 struct Sound {
@@ -264,6 +251,20 @@ bool WriteWindows(const std::u16string& data, std::string& error) {
 
 }  // namespace
 
+bool SampleHud_WriteSheets(const std::string& dataFolder, std::string& error) {
+    const std::pair<const char16_t*, Glyph> sheets[] = {{kSampleHudHintSheet, HintGlyph},
+                                                        {kSampleHudSkipSheet, SkipGlyph}};
+    for (const auto& [file, glyph] : sheets) {
+        std::vector<uint8_t> png;
+        const std::string path = dataFolder + plat::Utf16ToUtf8(file);
+        if (!plat::gfx::EncodePng(FillSheet(glyph), png, error) || !GameData_WriteFile(path, png)) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
     const std::u16string data = plat::Utf8ToUtf16(exeFolder) + u"/Common/data/";
     if (!WriteWindows(data, error)) return false;
@@ -278,7 +279,7 @@ bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
         error = "cannot extend strings.loc";
         return false;
     }
-    return WriteSheets(exeFolder + "/Common/data/", error) && WriteSounds(exeFolder, error) &&
+    return SampleHud_WriteSheets(exeFolder + "/Common/data/", error) && WriteSounds(exeFolder, error) &&
            SampleHud_WriteClickPenalty(exeFolder + "/Common/data", error);
 }
 

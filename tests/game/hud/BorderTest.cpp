@@ -2,7 +2,10 @@
 // buttons, the button reactions with their nested screens and guards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "foundation/CGRect.h"
 #include "game/hud/CGUIWndGameBorder.h"
@@ -11,6 +14,7 @@
 #include "gui/CGUICmdSender3.h"
 #include "gui/CGUIFillButton3.h"
 #include "gui/CGUIStatic3.h"
+#include "platform/gfx/ImageDecoder.h"
 #include "scene/CGLevelObject.h"
 #include "scene/CGLogicVM.h"
 #include "scene/CGUIMessageArray.h"
@@ -72,6 +76,27 @@ protected:
     }
     CGUIFillButton3* Fill(const char16_t* path) { return dynamic_cast<CGUIFillButton3*>(At(path)); }
     float Speed(const char16_t* path) { return dynamic_cast<CGUIAnim3*>(At(path))->GetTimeFactor(); }
+    // The top of the face of a fill sheet's normal picture (its top left
+    // quadrant), as a share of the quadrant's height: the first row, down its
+    // middle, nearly as bright as the brightest one there (the face, not its
+    // darker rim or the glyph); -1 when the sheet cannot be read.
+    static float FaceTop(const std::vector<uint8_t>& png) {
+        plat::gfx::Image sheet;
+        std::string error;
+        if (!plat::gfx::DecodeImage(png.data(), png.size(), sheet, error) || sheet.height < 2) return -1.0f;
+        const uint32_t side = sheet.height / 2;
+        std::vector<uint32_t> light(side);
+        for (uint32_t row = 0; row < side; ++row) {
+            const uint32_t pixel = sheet.pixels[row * sheet.width + sheet.width / 4];
+            const uint32_t alpha = pixel >> 24;
+            light[row] = alpha * (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF));
+        }
+        const uint32_t brightest = *std::max_element(light.begin(), light.end());
+        for (uint32_t row = 0; row < side; ++row) {
+            if (brightest > 0 && light[row] * 10 >= brightest * 9) return static_cast<float>(row) / side;
+        }
+        return -1.0f;
+    }
 
     template <class T>
     using Counted = kv3test::Counted<T>;
@@ -133,6 +158,48 @@ TEST_F(Border, FillTimesAndAnimationSpeedsByDifficulty) {
         EXPECT_NEAR(c.skipSpeed * c.skipFor, 1062.57f, 0.01f);
         EXPECT_EQ(Updating(kSkipFill), !c.disabled) << "the fills run unless hard";
         EXPECT_EQ(Updating(u"wnd_border\\container_right\\c_hint"), !c.disabled);
+        border.Close();
+    }
+}
+
+// A fill button that looks full takes a press: the charge rising over the
+// disabled picture leaves the top of the picture's face uncovered for as
+// long as the button still fills (and ignores presses), at each difficulty's
+// fill time, for the sheets the game draws.
+TEST_F(Border, AFillLooksFullOnlyOnceItTakesAPress) {
+    std::string error;
+    ASSERT_TRUE(kv3tools::SampleHud_WriteSheets(data.Path() + "/", error)) << error;
+    const struct {
+        const char16_t* path;
+        const char* sheet;
+    } fills[] = {{kHintFill, "hud_hint.png"}, {kSkipFill, "hud_skip.png"}};
+    constexpr int32_t kSteps = 6400;
+    for (const int32_t mode : {0, 1}) {
+        Player(mode);
+        Open();
+        for (const auto& fill : fills) {
+            CGUIFillButton3* button = Fill(fill.path);
+            ASSERT_NE(button, nullptr);
+            const float face = FaceTop(data.ReadBytes(fill.sheet));
+            ASSERT_GT(face, 0.0f) << fill.sheet;
+            const CGRect& rect = button->m_rcButtonRect;
+            const float faceTop = rect.top + face * (rect.bottom - rect.top);
+            const float total = button->m_fDelayTime;
+            int32_t readyAt = -1;
+            for (int32_t step = 0; step <= kSteps && readyAt < 0; ++step) {
+                button->SetFillProgress(total * static_cast<float>(step) / kSteps, total);
+                if (!(button->GetStateFlags() & GUICtrlState_Disabled)) {
+                    readyAt = step;
+                    break;
+                }
+                CGRect charge;
+                float uv[4];
+                ASSERT_TRUE(button->GetFillOverlay(charge, uv));
+                ASSERT_GT(charge.top, faceTop) << fill.sheet << " mode " << mode << ": looks full at "
+                                               << step * 100.0f / kSteps << "% of the fill, still filling";
+            }
+            EXPECT_GT(readyAt, kSteps * 9 / 10) << fill.sheet << " mode " << mode << ": full only near the end";
+        }
         border.Close();
     }
 }
