@@ -24,7 +24,8 @@
 // integers 0, 1, 2, 4, 9, 100, 256, 65536, -1, 0x7FFFFFFF, 0x80000000 and
 // 1000000000 (small counts and sides, the ends of common bounds and of the
 // int32 range; as floats the smallest numbers), the floats NaN, +inf, -inf,
-// FLT_MAX, -FLT_MAX, 1e9, -1, -0 and 0, and the stored value plus and
+// FLT_MAX, -FLT_MAX, 1e9, 3e38, -3e38 and 1e30 (near the float ends, where a
+// sum or a product overflows), -1, -0 and 0, and the stored value plus and
 // minus one (as an integer when it reads as one, up to 2^20 either way;
 // as a float when it is a number). Each four-byte word of a wider field (a
 // vector, a colour, a rect, a matrix, a block of vertices or pixels written
@@ -118,6 +119,9 @@ inline const Word kFloatWords[] = {
     {Bits(std::numeric_limits<float>::max()), "FLT_MAX"},
     {Bits(-std::numeric_limits<float>::max()), "-FLT_MAX"},
     {Bits(1e9f), "1e9"},
+    {Bits(3e38f), "3e38"},
+    {Bits(-3e38f), "-3e38"},
+    {Bits(1e30f), "1e30"},
     {Bits(-1.0f), "-1.0"},
     {Bits(-0.0f), "-0.0"},
     {Bits(0.0f), "0.0"},
