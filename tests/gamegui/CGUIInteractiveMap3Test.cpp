@@ -2,7 +2,6 @@
 // pending paths), hovering, commands and mouse rules.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -227,14 +226,7 @@ TEST_F(InteractiveMap, TheActiveAreaOutlineScalesItsAlphaByTheMaps) {
         Device().ClearRecord();
         ASSERT_TRUE(map->Render(renderer.get()));
         ASSERT_TRUE(renderer->EndScene());
-        std::vector<uint32_t> outlines;
-        for (const auto& draw : Draws()) {
-            if (draw.primitive != plat::gfx::PrimitiveType::LineList) continue;
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            outlines.push_back(first.color);
-        }
-        EXPECT_EQ(outlines, std::vector<uint32_t>{c.colour});
+        EXPECT_EQ(LineListColours(), std::vector<uint32_t>{c.colour});
     }
 }
 

@@ -121,7 +121,18 @@ TEST(MapView, ReadingHidesEveryLocationAndResetsTheView) {
     EXPECT_EQ(guitest::RecordOf(reread.get()), again);
 }
 
-class MapViewDrawing : public kv3test::RendererTest {};
+class MapViewDrawing : public kv3test::RendererTest {
+protected:
+    // The viewports the device was given since its record was cleared.
+    std::vector<plat::gfx::Viewport> ViewportsSet() {
+        std::vector<plat::gfx::Viewport> set;
+        for (const plat::gfx::Command& command : Device().Record()) {
+            if (const auto* viewport = std::get_if<plat::gfx::cmd::SetViewport>(&command))
+                set.push_back(viewport->viewport);
+        }
+        return set;
+    }
+};
 
 TEST_F(MapViewDrawing, DrawingSetsAndRestoresTheViewportAndProjection) {
     ASSERT_NE(Create(), nullptr);
@@ -130,11 +141,7 @@ TEST_F(MapViewDrawing, DrawingSetsAndRestoresTheViewportAndProjection) {
     const CGMatrix projection = renderer->GetProjMatrix();
     Device().ClearRecord();
     ASSERT_TRUE(map->Render(renderer.get()));
-    std::vector<plat::gfx::Viewport> set;
-    for (const plat::gfx::Command& command : Device().Record()) {
-        if (const auto* viewport = std::get_if<plat::gfx::cmd::SetViewport>(&command))
-            set.push_back(viewport->viewport);
-    }
+    const std::vector<plat::gfx::Viewport> set = ViewportsSet();
     ASSERT_EQ(set.size(), 2u);
     // The renderer's viewport is the 1366 x 768 screen: the draw rect as it is.
     ASSERT_EQ(before.Width, 1366);
@@ -149,9 +156,7 @@ TEST_F(MapViewDrawing, DrawingSetsAndRestoresTheViewportAndProjection) {
     map->SetProperty(u"m_rcInitViewport", value);
     Device().ClearRecord();
     ASSERT_TRUE(map->Render(renderer.get()));
-    for (const plat::gfx::Command& command : Device().Record()) {
-        EXPECT_FALSE(std::holds_alternative<plat::gfx::cmd::SetViewport>(command));
-    }
+    EXPECT_TRUE(ViewportsSet().empty());
 }
 
 // Draw rects far beyond the int range (finite, so a record takes them) give
@@ -169,11 +174,7 @@ TEST_F(MapViewDrawing, ADrawRectFarOutSetsNoViewportOfItsOwn) {
         map->m_rcMapDrawRect = rect;
         Device().ClearRecord();
         ASSERT_TRUE(map->Render(renderer.get()));
-        std::vector<plat::gfx::Viewport> set;
-        for (const plat::gfx::Command& command : Device().Record()) {
-            if (const auto* viewport = std::get_if<plat::gfx::cmd::SetViewport>(&command))
-                set.push_back(viewport->viewport);
-        }
+        const std::vector<plat::gfx::Viewport> set = ViewportsSet();
         ASSERT_EQ(set.size(), 1u) << "only the screen's viewport again";
         EXPECT_EQ(set[0].width, 1366u);
         EXPECT_EQ(renderer->GetViewport(), before);

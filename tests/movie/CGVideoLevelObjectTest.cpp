@@ -52,6 +52,25 @@ protected:
         return object.get();
     }
 
+    // A frame "Hall" with the variable "clip1.OnVideoEnd", which a video
+    // named clip1 in it sets at its end.
+    struct EndWatch {
+        Counted<objtest::FakeFrame> frame{new objtest::FakeFrame(u"Hall")};
+        Counted<CGLogicVariable> ended{new CGLogicVariable()};
+        EndWatch() {
+            ended->m_strName.Assign(u"clip1.OnVideoEnd");
+            frame->AddVariable(ended.get());
+        }
+    };
+
+    // Makes the video as Make does, named clip1 in the watch's frame.
+    CGVideoLevelObject* MakeWatched(EndWatch& watch, const char16_t* file, bool looped) {
+        CGVideoLevelObject* video = Make(file, looped);
+        video->SetName(u"clip1");
+        video->SetFrame(watch.frame.get());
+        return video;
+    }
+
     // Reads an object through the factory with the test's renderer.
     Counted<CGLevelObject> Load(const std::vector<uint8_t>& bytes) {
         CGMemFile file(256, eventtest::kReadWrite);
@@ -238,13 +257,9 @@ TEST_F(VideoObject, AlphaBelowIsMergedAndARectThatDoesNotFitIsRefused) {
 TEST_F(VideoObject, TheEndVariableIsSetOnceOrOncePerLoop) {
     for (const bool looped : {false, true}) {
         SCOPED_TRACE(looped);
-        Counted<objtest::FakeFrame> frame(new objtest::FakeFrame(u"Hall"));
-        Counted<CGLogicVariable> ended(new CGLogicVariable());
-        ended->m_strName.Assign(u"clip1.OnVideoEnd");
-        frame->AddVariable(ended.get());
-        CGVideoLevelObject* video = Make(u"clip.ogv", looped);
-        video->SetName(u"clip1");
-        video->SetFrame(frame.get());
+        EndWatch watch;
+        auto& [frame, ended] = watch;
+        CGVideoLevelObject* video = MakeWatched(watch, u"clip.ogv", looped);
         video->PlayVideo();
         int32_t frameId = 1;
         int32_t sets = 0;
@@ -295,14 +310,10 @@ TEST_F(VideoObject, AClipThatDoesNotOpenEndsWhenAskedToPlay) {
     for (const char16_t* file : {u"missing.ogv", u""}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(plat::Utf16ToUtf8(file) + ": " + c.what);
-            Counted<objtest::FakeFrame> frame(new objtest::FakeFrame(u"Hall"));
-            Counted<CGLogicVariable> ended(new CGLogicVariable());
-            ended->m_strName.Assign(u"clip1.OnVideoEnd");
-            frame->AddVariable(ended.get());
-            CGVideoLevelObject* video = Make(file, false);
+            EndWatch watch;
+            auto& [frame, ended] = watch;
+            CGVideoLevelObject* video = MakeWatched(watch, file, false);
             ASSERT_TRUE(video->IsClipMissing());
-            video->SetName(u"clip1");
-            video->SetFrame(frame.get());
             if (c.hiddenFirst) video->SetFlags(0, EGLevObjFlags_Visible);
             Counted<CGAnimationEvent> event(new CGAnimationEvent());
             event->m_nCmdID = c.command;
@@ -350,13 +361,9 @@ TEST_F(VideoObject, EveryPlaybackSpeedReachesTheEnd) {
     const Case cases[] = {{2.0f, 1.5f}, {0.0f, 3.0f}, {-1.0f, 3.0f}, {1e-30f, kWaitLongestDelay}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
-        Counted<objtest::FakeFrame> frame(new objtest::FakeFrame(u"Hall"));
-        Counted<CGLogicVariable> ended(new CGLogicVariable());
-        ended->m_strName.Assign(u"clip1.OnVideoEnd");
-        frame->AddVariable(ended.get());
-        CGVideoLevelObject* video = Make(u"clip.ogv", false);
-        video->SetName(u"clip1");
-        video->SetFrame(frame.get());
+        EndWatch watch;
+        auto& [frame, ended] = watch;
+        CGVideoLevelObject* video = MakeWatched(watch, u"clip.ogv", false);
         video->m_fPlaybackSpeed = c.speed;
         video->ApplyPlaybackSettings();
         video->PlayVideo();

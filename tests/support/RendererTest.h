@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/os/Window.h"
 #include "render/CGERDeviceSettings.h"
 #include "render/CGERenderer.h"
+#include "render/CVertexCT1.h"
 #include "render/IGERenderCallback.h"
 #include "tests/foundation/LogCapture.h"
 #include "tests/support/Counted.h"
@@ -207,6 +210,19 @@ protected:
             if (const auto* draw = std::get_if<plat::gfx::cmd::Draw>(&command)) draws.push_back(*draw);
         }
         return draws;
+    }
+
+    // The colour of the first vertex of each line-list draw recorded, in
+    // order: the outlines drawn.
+    std::vector<uint32_t> LineListColours() const {
+        std::vector<uint32_t> colours;
+        for (const auto& draw : Draws()) {
+            if (draw.primitive != plat::gfx::PrimitiveType::LineList) continue;
+            KV3::CVertexCT1 first{};
+            std::memcpy(&first, draw.vertices.data(), sizeof first);
+            colours.push_back(first.color);
+        }
+        return colours;
     }
 
     LogCapture log;

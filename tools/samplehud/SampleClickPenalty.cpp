@@ -12,6 +12,7 @@
 #include "platform/os/Text.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpSimpleGeometryR.h"
+#include "tools/samplehud/SampleHud.h"
 #include "tools/samplelevel/SampleCanvas.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleScenePictures.h"
@@ -94,16 +95,16 @@ CGEffect* SampleHud_BuildClickPenalty(CGERenderer& renderer) {
     AddCommand(*root, u"OnVisibleOff", CGCmdEffectEvent::kCmdComplete, CGEffectEvent::kHandlerToExternal);
 
     const float veil = static_cast<float>(kVeilSide);
-    CGStaticEffect* shade = Plate(renderer, u"veil", kSampleClickPenaltyVeil, veil, kSampleClickPenaltyLeft,
-                                  kSampleClickPenaltyTop, (kSampleClickPenaltyRight - kSampleClickPenaltyLeft) / veil,
-                                  (kSampleClickPenaltyBottom - kSampleClickPenaltyTop) / veil);
+    CGStaticEffect* shade = Plate(renderer, u"veil", kSampleClickPenaltyVeil, veil, kSampleHudOpeningLeft,
+                                  kSampleHudOpeningTop, (kSampleHudOpeningRight - kSampleHudOpeningLeft) / veil,
+                                  (kSampleHudOpeningBottom - kSampleHudOpeningTop) / veil);
     root->AddChild(shade);
     shade->Release();
     const float side = kSampleClickPenaltyBadgeSide;
     CGStaticEffect* badge =
         Plate(renderer, u"badge", kSampleClickPenaltyBadge, side,
-              (kSampleClickPenaltyLeft + kSampleClickPenaltyRight - side) / 2.0f,
-              (kSampleClickPenaltyTop + kSampleClickPenaltyBottom - side) / 2.0f, 1.0f, 1.0f);
+              (kSampleHudOpeningLeft + kSampleHudOpeningRight - side) / 2.0f,
+              (kSampleHudOpeningTop + kSampleHudOpeningBottom - side) / 2.0f, 1.0f, 1.0f);
     root->AddChild(badge);
     badge->Release();
     root->UpdateFullID();

@@ -29,12 +29,8 @@ inline constexpr const char16_t* kSampleClickPenaltyBadge = u"click_penalty.png"
 // How long the penalty shows before it reports "Complete": the seconds
 // its fade-out takes.
 inline constexpr float kSampleClickPenaltySeconds = 2.5f;
-// The scene's opening in the display's frame (inside the strips of
-// SampleHud_Border) in the design, and the badge's side.
-inline constexpr float kSampleClickPenaltyLeft = 160.0f;
-inline constexpr float kSampleClickPenaltyTop = 0.0f;
-inline constexpr float kSampleClickPenaltyRight = 1236.0f;
-inline constexpr float kSampleClickPenaltyBottom = 668.0f;
+// The badge's side; the veil covers the scene's opening (kSampleHudOpening*)
+// and the badge stands in its middle.
 inline constexpr float kSampleClickPenaltyBadgeSide = 256.0f;
 
 }  // namespace kv3tools

@@ -236,9 +236,9 @@ CGUIWnd3* SampleHud_Border() {
     // The frame is laid out over the whole 1366-wide design; GUI units start
     // at the 1024 x 768 area, 171 to the right of the design's left edge.
     window->m_vPos = {-171.0f, 0.0f, 0.0f};
-    AddStrip(*window, u"strip_bottom", {0.0f, 668.0f, 1366.0f, 768.0f, 0.0f});
-    AddStrip(*window, u"strip_left", {0.0f, 0.0f, 160.0f, 668.0f, 0.0f});
-    AddStrip(*window, u"strip_right", {1236.0f, 0.0f, 1366.0f, 668.0f, 0.0f});
+    AddStrip(*window, u"strip_bottom", {0.0f, kSampleHudOpeningBottom, 1366.0f, 768.0f, 0.0f});
+    AddStrip(*window, u"strip_left", {0.0f, 0.0f, kSampleHudOpeningLeft, kSampleHudOpeningBottom, 0.0f});
+    AddStrip(*window, u"strip_right", {kSampleHudOpeningRight, 0.0f, 1366.0f, kSampleHudOpeningBottom, 0.0f});
     AddButton(*window, u"btn_menu", u"btn_caption_menu", 1290, 30, 120, 36);
     auto* hintExec = Add(*window, new CGUIAnim3(), u"anim_hint_exec", 1200, 700);
     hintExec->m_nGUIMsgEventsMask = CGUIAnim3::kEventEndOfCycle;

@@ -32,6 +32,12 @@ inline constexpr float kSampleHudFillSize = 64.0f;
 // darker rim kSampleHudFillRim wide inside its edge around its face.
 inline constexpr float kSampleHudFillDiscRadius = kSampleHudFillSize * 0.45f;
 inline constexpr float kSampleHudFillRim = 3.0f;
+// The scene's opening in the 1366 x 768 design: the frame of
+// SampleHud_Border fills the strips left, right and below it.
+inline constexpr float kSampleHudOpeningLeft = 160.0f;
+inline constexpr float kSampleHudOpeningTop = 0.0f;
+inline constexpr float kSampleHudOpeningRight = 1236.0f;
+inline constexpr float kSampleHudOpeningBottom = 668.0f;
 // The pause panel: the margin over its caption and under its last button,
 // and its height (the caption, 40, and four buttons of 40, 56 apart, 20
 // under the caption, between the two margins).

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "minigames/placement/CGFourNumbersPuzzleLevelObject.h"
@@ -154,14 +153,7 @@ TEST_F(CarryGameDeviceDrawTest, TheBoardOutlineTakesTheGamesAlphaAsAByte) {
         game->m_fMaxAlphaValue = c.alpha;
         game->m_fCurAlpha = c.alpha;
         Drawn(*game.get());
-        std::vector<uint32_t> outlines;
-        for (const auto& draw : Draws()) {
-            if (draw.primitive != plat::gfx::PrimitiveType::LineList) continue;
-            CVertexCT1 first{};
-            std::memcpy(&first, draw.vertices.data(), sizeof first);
-            outlines.push_back(first.color);
-        }
-        EXPECT_EQ(outlines, std::vector<uint32_t>{c.colour});
+        EXPECT_EQ(LineListColours(), std::vector<uint32_t>{c.colour});
     }
     game->CleanUp();
 }
