@@ -7,6 +7,7 @@
 #include "foundation/CGVector2.h"
 #include "foundation/CRefCounter.h"
 #include "game/CAntiClickeffect.h"
+#include "game/CFindDoubleClick.h"
 #include "game/IMainLogicHooks.h"
 #include "game/RunOptions.h"
 #include "render/IGERenderCallback.h"
@@ -258,6 +259,7 @@ private:
     void RenderPauseOverlay();
     void DrawPauseTexts(int32_t width, int32_t height);
     bool MouseReachesGUI() const;
+    bool IsCountingSearch();
 
     RunOptions m_options;
     KV3::CGFrameTimer m_timer;
@@ -265,6 +267,8 @@ private:
     IMainLogicHooks m_defaultHooks;
     IMainLogicHooks* m_pHooks = &m_defaultHooks;
     int32_t m_nExitCode = 0;
+    // The second press of a double click on a find is dropped.
+    CFindDoubleClick m_findDoubleClick;
 };
 
 // The one application object while it exists.

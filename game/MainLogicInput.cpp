@@ -13,6 +13,7 @@
 #include "render/CGERPostEffect.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevel.h"
+#include "scene/CGLogicVM.h"
 
 using namespace KV3;
 
@@ -157,14 +158,18 @@ bool CMainLogic::OnMouseMove(int32_t x, int32_t y, uint32_t buttons) {
 bool CMainLogic::OnMouseLBtnDown(int32_t x, int32_t y, uint32_t buttons) {
     if (!g_bActive) return false;
     const CGVector2 point = WindowToDesign(static_cast<float>(x), static_cast<float>(y));
+    if (g_nState == kStateLevel && !m_findDoubleClick.BeginPress(point, m_timer.GetSeconds(), IsCountingSearch())) {
+        return false;
+    }
     const bool logoMovie = g_nState == kStateLogoMovie || g_nState == kStateLogoMovieEnded;
     if (MouseReachesGUI() && !logoMovie) g_pGUIManager->OnLButtonDown(point.x, point.y, buttons);
+    m_findDoubleClick.EndPress();
     LogoClick();
     return false;
 }
 
 bool CMainLogic::OnMouseLBtnUp(int32_t x, int32_t y, uint32_t buttons) {
-    if (!g_bActive) return false;
+    if (!g_bActive || !m_findDoubleClick.TakesRelease()) return false;
     const CGVector2 point = WindowToDesign(static_cast<float>(x), static_cast<float>(y));
     if (MouseReachesGUI()) g_pGUIManager->OnLButtonUp(point.x, point.y, buttons);
     return false;
@@ -234,9 +239,13 @@ int32_t CMainLogic::AskTeleport(const char16_t* target) {
 
 // ---- Click penalty ----
 
+// Misses and finds count while a hidden-object search runs.
+bool CMainLogic::IsCountingSearch() { return m_pHooks->HasProfile() && m_pHooks->IsSearchRunning(); }
+
 void CMainLogic::OnMouseClickProcessed(uint32_t result, float /*x*/, float y, uint32_t /*keyState*/) {
+    if ((result & EGLogicClickResult_Production) != 0) m_findDoubleClick.OnPressFiredRule();
     if ((result & 0x1FA) != 0 || y >= 700.0f) return;
-    if (!m_pHooks->HasProfile() || !m_pHooks->IsSearchRunning()) return;
+    if (!IsCountingSearch()) return;
     m_pHooks->CountMiss();
     g_fQuickClickTime = 0.0f;
     ++g_nQuickClicks;

@@ -50,6 +50,7 @@ void WriteGameRecordSeeds(Seeds& seeds) {
     profile.m_bSearchRunning = true;
     profile.m_strSearchScene.Assign(u"Root\\Study\\");
     profile.m_arrSearchesLeft.push_back({CGString(u"Root\\Attic\\"), true, 3, 12.5f});
+    profile.m_arrSearchesSolved.push_back(CGString(u"Root\\Hall\\"));
     seeds.push_back(WithChoice(kProfile, WrittenBytes([&profile](CGFile& file) { profile.WriteFields(file); })));
     CGBookProgress progress;
     progress.m_arrUnlocked = {3, 1};

@@ -19,7 +19,8 @@ void WriteInputScriptSeeds(Seeds& seeds) {
     const char* scripts[] = {
         "# to the menu\nwait state 10 2000\ncheck state 10\n",
         "wait window main_menu\nclick control main_menu\\btn_play\nwait state 14 900\n"
-        "click object Root\\Manor key\ndrag Root key Root\\Manor door\nkey Escape\nkey Return alt\n"
+        "click object Root\\Manor key\ndouble-click object Root\\Manor key\ndrag Root key Root\\Manor door\n"
+        "key Escape\nkey Return alt\n"
         "text Ada\ncheck variable door_open 1\nwait frames 3\n",
     };
     for (const char* script : scripts) {

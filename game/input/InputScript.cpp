@@ -114,6 +114,12 @@ bool ParseStep(const std::u16string& line, const std::vector<std::u16string>& w,
     const std::u16string& verb = w[0];
     if (verb == u"wait") return ParseWait(w, step);
     if (verb == u"click") return ParseClick(w, step);
+    if (verb == u"double-click" && w.size() == 4 && w[1] == u"object") {
+        step->kind = Kind::DoubleClickObject;
+        step->path = w[2];
+        step->name = w[3];
+        return true;
+    }
     if (verb == u"check") return ParseCheck(w, step);
     if (verb == u"drag" && w.size() == 5) {
         step->kind = Kind::Drag;

@@ -12,6 +12,13 @@
 //   click object <frame path> <name> a left click at the scene object's
 //                                    world rect centre
 //   click point <x> <y>              a left click at the design point
+//   double-click object <frame path> <name>
+//                                    a left double click at the scene
+//                                    object's world rect centre: the second
+//                                    press (a double-click message) at the
+//                                    same point once kDoubleClickGap seconds
+//                                    of the game's clock have passed, at
+//                                    least a frame later
 //   drag <frame path> <name> <frame path> <name>
 //                                    press on the first object, move to the
 //                                    second and release there
@@ -36,6 +43,7 @@ struct InputStep {
         ClickControl,
         ClickObject,
         ClickPoint,
+        DoubleClickObject,
         Drag,
         Key,
         Text,
@@ -64,6 +72,9 @@ struct InputScript {
 
 // The default bound of a wait, in frames.
 constexpr int32_t kDefaultWaitFrames = 600;
+// The time between the presses of a scripted double click, in seconds: a
+// player's quick double click.
+constexpr double kDoubleClickGap = 0.15;
 
 // Parses the script's text; false with a message naming the line on a step
 // it does not know or a bad argument.

@@ -33,7 +33,8 @@ void PostMouse(CMainLogic& logic, plat::MessageKind kind, const CGVector2& desig
     message.x = Math_TruncToInt(pixel.x);
     message.y = Math_TruncToInt(pixel.y);
     message.modifiers = held;
-    if (kind == plat::MessageKind::ButtonDown || kind == plat::MessageKind::ButtonUp) {
+    if (kind == plat::MessageKind::ButtonDown || kind == plat::MessageKind::ButtonUp ||
+        kind == plat::MessageKind::DoubleClick) {
         message.button = plat::MouseButton::Left;
     }
     Post(logic, message);
@@ -85,7 +86,7 @@ namespace {
 bool PostsInput(InputStep::Kind kind) {
     using Kind = InputStep::Kind;
     return kind == Kind::ClickControl || kind == Kind::ClickObject || kind == Kind::Drag || kind == Kind::Key ||
-           kind == Kind::Text || kind == Kind::Close || kind == Kind::ClickPoint;
+           kind == Kind::Text || kind == Kind::Close || kind == Kind::ClickPoint || kind == Kind::DoubleClickObject;
 }
 
 }  // namespace
@@ -126,6 +127,8 @@ bool InputScriptRunner::RunStep(CMainLogic& logic, const InputStep& step) {
             return ClickObject(logic, step);
         case Kind::Drag:
             return Drag(logic, step);
+        case Kind::DoubleClickObject:
+            return DoubleClickObject(logic, step);
         case Kind::Key:
             PostKey(logic, static_cast<uint32_t>(step.number), step.alt);
             return true;
@@ -183,6 +186,27 @@ bool InputScriptRunner::ClickObject(CMainLogic& logic, const InputStep& step) {
         return false;
     }
     PostClick(logic, centre);
+    return true;
+}
+
+// The first click is posted and frames run; the second press, at the same
+// point, once the gap has passed on the game's clock.
+bool InputScriptRunner::DoubleClickObject(CMainLogic& logic, const InputStep& step) {
+    const double now = logic.Timer().GetSeconds();
+    if (!m_bFirstClickPosted) {
+        if (!FindObjectCentre(logic, step.path, step.name, &m_firstClickAt)) {
+            Fail(logic, step, u"no such object");
+            return false;
+        }
+        PostClick(logic, m_firstClickAt);
+        m_dFirstClickTime = now;
+        m_bFirstClickPosted = true;
+        return false;
+    }
+    if (now - m_dFirstClickTime < kDoubleClickGap) return false;
+    m_bFirstClickPosted = false;
+    PostMouse(logic, plat::MessageKind::DoubleClick, m_firstClickAt, plat::kHeldLeftButton);
+    PostMouse(logic, plat::MessageKind::ButtonUp, m_firstClickAt, 0);
     return true;
 }
 

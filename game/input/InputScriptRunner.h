@@ -2,12 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/CGVector2.h"
 #include "game/MainLoop.h"
 #include "game/input/InputScript.h"
-
-namespace KV3 {
-struct CGVector2;
-}
 
 // Plays an input script into the game: each frame it runs the current step,
 // posting mouse and key input as the window's own messages. A wait that
@@ -28,6 +25,7 @@ private:
     bool Wait(const InputStep& step, bool reached);
     bool ClickObject(CMainLogic& logic, const InputStep& step);
     bool Drag(CMainLogic& logic, const InputStep& step);
+    bool DoubleClickObject(CMainLogic& logic, const InputStep& step);
     bool ClickControl(CMainLogic& logic, const InputStep& step);
     bool Capture(CMainLogic& logic, const InputStep& step);
     void Fail(CMainLogic& logic, const InputStep& step, const std::u16string& reason);
@@ -36,6 +34,10 @@ private:
     size_t m_nNext = 0;
     int32_t m_nWaited = 0;
     bool m_blFailed = false;
+    // A double click whose first click is posted: where, and when.
+    bool m_bFirstClickPosted = false;
+    KV3::CGVector2 m_firstClickAt;
+    double m_dFirstClickTime = 0.0;
 };
 
 // Where a scene object's world rect has its centre, in design coordinates;

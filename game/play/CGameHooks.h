@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CGString.h"
 #include "game/hud/CHudHooks.h"
 #include "game/play/CStepScript.h"
 #include "game/saves/CLevelSaver.h"
@@ -103,6 +104,8 @@ private:
     bool HandleSceneMessage(const std::u16string& message, KV3::CGCmdStringEvent& event);
     bool HandleProfileMessage(const std::u16string& message, KV3::CGCmdStringEvent& event, CUserProfile& profile);
     void OnSearchEntered(CUserProfile& profile);
+    // The path of the level's active frame: the scene of a search.
+    KV3::CGString ActiveScene() const;
     void OnSearchComplete(CUserProfile& profile);
     void OnGameComplete(CUserProfile& profile);
     void OnMessageBox(KV3::CGCmdStringEvent& event);

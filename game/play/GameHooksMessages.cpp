@@ -158,20 +158,24 @@ bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdString
 
 // A search starts once: its hint and miss marks and its time are reset when
 // it starts, not each time its scene is entered again while it is under
-// way (left before it was solved). Each search is known by the scene that
-// runs it (the active frame), so two searches under way keep their own
-// marks.
+// way (left before it was solved), and a solved search does not start
+// again when its scene is entered again. Each search is known by the scene
+// that runs it (the active frame), so two searches under way keep their
+// own marks.
 void CGameHooks::OnSearchEntered(CUserProfile& profile) {
+    m_bInSearchScene = profile.EnterSearch(ActiveScene().GetText());
+    WriteProfile();
+}
+
+CGString CGameHooks::ActiveScene() const {
     CGString scene;
     if (CGLevelFrame* frame = m_logic.g_pLevel->PeekActiveFrame()) frame->GetPath(scene, u"\\");
-    profile.EnterSearch(scene.GetText());
-    m_bInSearchScene = true;
-    WriteProfile();
+    return scene;
 }
 
 void CGameHooks::OnSearchComplete(CUserProfile& profile) {
     ++(profile.m_bBonusChapter ? profile.m_nSearchesBonus : profile.m_nSearchesMain);
-    profile.EndSearch();
+    profile.SolveSearch(ActiveScene().GetText());
     m_bInSearchScene = false;
     WriteProfile();
     m_logic.StopClickPenalty();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "foundation/RecordIO.h"
@@ -18,6 +19,9 @@ constexpr uint32_t kQueueEntryBytes = 8;
 constexpr int32_t kSearchesVersion = 1;
 // The smallest search left: an empty scene, the hint byte, misses, seconds.
 constexpr uint32_t kMinSearchBytes = 13;
+constexpr int32_t kSolvedSearchesVersion = 1;
+// The smallest search solved: an empty scene.
+constexpr uint32_t kMinSolvedSearchBytes = 4;
 
 bool WriteBytes(CGFile& file, std::initializer_list<bool> values) {
     for (const bool value : values) {
@@ -96,7 +100,8 @@ bool CUserProfile::WriteStoredFields(CGFile& file) {
         !Record_WriteUInt32(file, m_nAchievements) || !Record_WriteFloat(file, m_fTaskTime)) {
         return false;
     }
-    return WriteProgress(file) && WriteSavesAndBonus(file) && WriteHouse(file) && WriteSearches(file);
+    return WriteProgress(file) && WriteSavesAndBonus(file) && WriteHouse(file) && WriteSearches(file) &&
+           WriteSolvedSearches(file);
 }
 
 // Items 11-17: the achievement queue, the clocks, the main story's end,
@@ -143,6 +148,17 @@ bool CUserProfile::WriteSearches(CGFile& file) {
             !Record_WriteInt32(file, search.m_nMisses) || !Record_WriteFloat(file, search.m_fTaskTime)) {
             return false;
         }
+    }
+    return true;
+}
+
+bool CUserProfile::WriteSolvedSearches(CGFile& file) {
+    if (!Record_WriteInt32(file, kSolvedSearchesVersion) ||
+        !Record_WriteInt32(file, static_cast<int32_t>(m_arrSearchesSolved.size()))) {
+        return false;
+    }
+    for (CGString& scene : m_arrSearchesSolved) {
+        if (!Record_WriteString(file, scene)) return false;
     }
     return true;
 }
@@ -200,12 +216,13 @@ bool CUserProfile::ReadHouse(CGFile& file) {
 bool CUserProfile::ReadSearches(CGFile& file) {
     m_strSearchScene.Assign(u"");
     m_arrSearchesLeft.clear();
+    m_arrSearchesSolved.clear();
     int32_t version = 0;
     if (Record_BytesLeft(file) == 0) return true;
     if (!Record_ReadInt32(file, version)) return false;
     if (version != kSearchesVersion) return true;
     if (!Record_ReadString(file, m_strSearchScene)) return false;
-    return Record_ReadList(file, kMinSearchBytes, [this](CGFile& in, int32_t) {
+    const bool left = Record_ReadList(file, kMinSearchBytes, [this](CGFile& in, int32_t) {
         CSearchMarks search;
         if (!Record_ReadString(in, search.m_strScene) || !Record_ReadBool(in, search.m_bHintUsed) ||
             !Record_ReadInt32(in, search.m_nMisses) || !Record_ReadFloat(in, search.m_fTaskTime)) {
@@ -214,14 +231,37 @@ bool CUserProfile::ReadSearches(CGFile& file) {
         m_arrSearchesLeft.push_back(std::move(search));
         return true;
     });
+    return left && ReadSolvedSearches(file);
 }
 
-void CUserProfile::EnterSearch(const char16_t* scene) {
+bool CUserProfile::ReadSolvedSearches(CGFile& file) {
+    int32_t version = 0;
+    if (Record_BytesLeft(file) == 0) return true;
+    if (!Record_ReadInt32(file, version)) return false;
+    if (version != kSolvedSearchesVersion) return true;
+    return Record_ReadList(file, kMinSolvedSearchBytes, [this](CGFile& in, int32_t) {
+        CGString scene;
+        if (!Record_ReadString(in, scene)) return false;
+        m_arrSearchesSolved.push_back(std::move(scene));
+        return true;
+    });
+}
+
+bool CUserProfile::EnterSearch(const char16_t* scene) {
     const std::u16string_view entered(scene ? scene : u"");
     const std::u16string_view current(m_strSearchScene.GetText());
-    if (m_bSearchRunning && (current.empty() || current == entered)) {
+    const bool underWayHere = m_bSearchRunning && (current.empty() || current == entered);
+    if (IsSearchSolved(entered)) {
+        if (underWayHere) {
+            StopSearch();
+        } else {
+            LeaveSearch();
+        }
+        return false;
+    }
+    if (underWayHere) {
         m_strSearchScene.Assign(scene ? scene : u"");
-        return;
+        return true;
     }
     LeaveSearch();
     m_bSearchRunning = true;
@@ -232,29 +272,44 @@ void CUserProfile::EnterSearch(const char16_t* scene) {
         m_bSearchHintUsed = false;
         m_nMisses = 0;
         m_fTaskTime = 0.0f;
-        return;
+        return true;
     }
     m_bSearchHintUsed = left->m_bHintUsed;
     m_nMisses = left->m_nMisses;
     m_fTaskTime = left->m_fTaskTime;
     m_arrSearchesLeft.erase(left);
+    return true;
 }
 
 void CUserProfile::LeaveSearch() {
     if (!m_bSearchRunning) return;
     m_arrSearchesLeft.push_back({m_strSearchScene, m_bSearchHintUsed, m_nMisses, m_fTaskTime});
-    EndSearch();
+    StopSearch();
 }
 
-void CUserProfile::EndSearch() {
+void CUserProfile::SolveSearch(const char16_t* scene) {
+    std::u16string solved(m_strSearchScene.GetText());
+    if (!m_bSearchRunning || solved.empty()) solved = scene ? scene : u"";
+    if (!IsSearchSolved(solved)) m_arrSearchesSolved.emplace_back(solved.c_str());
+    std::erase_if(m_arrSearchesLeft, [&](const CSearchMarks& s) { return s.m_strScene.GetText() == solved; });
+    StopSearch();
+}
+
+bool CUserProfile::IsSearchSolved(std::u16string_view scene) const {
+    return std::any_of(m_arrSearchesSolved.begin(), m_arrSearchesSolved.end(),
+                       [&](const CGString& solved) { return solved.GetText() == scene; });
+}
+
+void CUserProfile::StopSearch() {
     m_bSearchRunning = false;
     m_strSearchScene.Assign(u"");
 }
 
 bool CUserProfile::ForgetSearches() {
-    const bool any = m_bSearchRunning || !m_arrSearchesLeft.empty();
-    EndSearch();
+    const bool any = m_bSearchRunning || !m_arrSearchesLeft.empty() || !m_arrSearchesSolved.empty();
+    StopSearch();
     m_arrSearchesLeft.clear();
+    m_arrSearchesSolved.clear();
     return any;
 }
 
@@ -279,6 +334,7 @@ void CUserProfile::TakeLevelProgress(const CUserProfile& from, CUserProfile& to)
     to.m_bSearchRunning = from.m_bSearchRunning;
     to.m_strSearchScene = from.m_strSearchScene;
     to.m_arrSearchesLeft = from.m_arrSearchesLeft;
+    to.m_arrSearchesSolved = from.m_arrSearchesSolved;
     to.m_nSearchesNoHintMain = from.m_nSearchesNoHintMain;
     to.m_nSearchesNoHintBonus = from.m_nSearchesNoHintBonus;
     to.m_nGamesNoSkipMain = from.m_nGamesNoSkipMain;

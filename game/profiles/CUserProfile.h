@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/CGString.h"
@@ -40,12 +41,17 @@ struct CSearchMarks {
 // the scene of the search under way, int32 count and the searches left
 // (each its scene, hint byte, int32 misses, float seconds); a file that
 // ends before it has no search left, and one of another version is read
+// without it. After a searches' part of version 1 comes the solved
+// searches' part: int32 version 1, int32 count and the scenes; a file that
+// ends before it has no search solved, and one of another version is read
 // without it.
 //
 // Each search keeps its own marks: the search under way (m_bSearchRunning)
 // is the one of m_strSearchScene, described by m_bSearchHintUsed,
 // m_nMisses and m_fTaskTime; a search whose scene is left waits with its
-// marks in m_arrSearchesLeft until its scene is entered again.
+// marks in m_arrSearchesLeft until its scene is entered again. A search
+// once solved stays solved: its scene is in m_arrSearchesSolved, and
+// entering it again starts nothing.
 class CUserProfile {
 public:
     static constexpr int32_t kVersion = 1;
@@ -72,14 +78,18 @@ public:
     // The scene's search is entered: the search under way goes on when it
     // is the scene's (or names no scene, as a profile of an older build
     // does); otherwise that one waits, and the scene's own search comes
-    // back with its marks, or starts with none.
-    void EnterSearch(const char16_t* scene);
+    // back with its marks, or starts with none. In a scene whose search
+    // was solved no search is under way afterwards. True when the scene's
+    // search is under way.
+    bool EnterSearch(const char16_t* scene);
     // The search under way is left: it waits with its marks.
     void LeaveSearch();
-    // The search under way is over (solved).
-    void EndSearch();
-    // No search is under way or waiting (a level started afresh); true
-    // when there was one.
+    // The search under way is solved; without one, the search of the scene
+    // given. Its scene stays solved.
+    void SolveSearch(const char16_t* scene);
+    bool IsSearchSolved(std::u16string_view scene) const;
+    // No search is under way, waiting or solved (a level started afresh);
+    // true when there was one.
     bool ForgetSearches();
 
     // What the played level changes in the profile (its searches and
@@ -163,6 +173,7 @@ public:
     bool m_bSearchRunning = false;
     KV3::CGString m_strSearchScene;
     std::vector<CSearchMarks> m_arrSearchesLeft;
+    std::vector<KV3::CGString> m_arrSearchesSolved;
     bool m_bMapAvailable = false;
     CGBookProgress m_bookProgress;
     CGSGPosition m_guidePos;
@@ -170,15 +181,19 @@ public:
 private:
     // Copies the level's progress from one profile to another.
     static void TakeLevelProgress(const CUserProfile& from, CUserProfile& to);
+    // No search is under way.
+    void StopSearch();
     bool WriteStoredFields(KV3::CGFile& file);
     bool WriteProgress(KV3::CGFile& file);
     bool WriteSavesAndBonus(KV3::CGFile& file);
     bool WriteHouse(KV3::CGFile& file);
     bool WriteSearches(KV3::CGFile& file);
+    bool WriteSolvedSearches(KV3::CGFile& file);
     bool ReadProgress(KV3::CGFile& file);
     bool ReadSavesAndBonus(KV3::CGFile& file);
     bool ReadHouse(KV3::CGFile& file);
     bool ReadSearches(KV3::CGFile& file);
+    bool ReadSolvedSearches(KV3::CGFile& file);
 
     // Not stored; copies of the profile share it.
     std::shared_ptr<const CUserProfile> m_pHeldLevelProgress;

@@ -14,6 +14,7 @@
 #include "game/profiles/CProfileStore.h"
 #include "game/profiles/CUserProfile.h"
 #include "game/saves/CLevelSaver.h"
+#include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
 #include "objects/CGTextBoxLevelObject.h"
 #include "platform/os/FileSystem.h"
@@ -225,6 +226,9 @@ TEST(InputScript, ParsesEveryStepAndRefusesTheRest) {
         {u"check penalty 0", true, InputStep::Kind::CheckPenalty, 0, 0},
         {u"close", true, InputStep::Kind::Close, 0, 0},
         {u"click point 380 190", true, InputStep::Kind::ClickPoint, 380, 190},
+        {u"double-click object Root\\Manor\\Study coin_1", true, InputStep::Kind::DoubleClickObject, 0, 0},
+        {u"double-click object coin_1", false, {}, 0, 0},
+        {u"double-click point 380 190", false, {}, 0, 0},
         {u"capture hub_1", true, InputStep::Kind::Capture, 0, 0},
         {u"capture ../hub", false, {}, 0, 0},
         {u"capture", false, {}, 0, 0},
@@ -419,6 +423,35 @@ TEST_F(ScriptOnLevelTest, ADragPressesOnOneObjectAndReleasesOnTheOther) {
         EXPECT_EQ(messages[i].kind, kinds[i]) << i;
         EXPECT_EQ(messages[i].modifiers, held[i]) << i;
     }
+}
+
+// A double click: a click, then, once the gap has passed on the game's
+// clock, the second press (a double-click message) and its release at the
+// same point.
+TEST_F(ScriptOnLevelTest, ADoubleClickPressesAgainAtThePointOnceTheGapHasPassed) {
+    InputScriptRunner runner = Runner(u"double-click object Root\\Manor manor_key\n");
+    runner.OnFrame(*logic);
+    const std::vector<plat::Message> first = Posted();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[1].kind, plat::MessageKind::ButtonDown);
+    EXPECT_EQ(first[2].kind, plat::MessageKind::ButtonUp);
+    VirtualClock_Advance(kDoubleClickGap * 0.5);
+    runner.OnFrame(*logic);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_FALSE(runner.IsFinished());
+    VirtualClock_Advance(kDoubleClickGap);
+    runner.OnFrame(*logic);
+    const std::vector<plat::Message> second = Posted();
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].kind, plat::MessageKind::DoubleClick);
+    EXPECT_EQ(second[0].button, plat::MouseButton::Left);
+    EXPECT_EQ(second[0].modifiers, plat::kHeldLeftButton);
+    EXPECT_EQ(second[1].kind, plat::MessageKind::ButtonUp);
+    for (const plat::Message& message : second) {
+        EXPECT_EQ(message.x, first[1].x);
+        EXPECT_EQ(message.y, first[1].y);
+    }
+    EXPECT_TRUE(runner.IsFinished());
 }
 
 TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {

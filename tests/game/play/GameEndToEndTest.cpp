@@ -25,6 +25,8 @@
 // and pages: hints in the hall, the study and at the desk once the hint
 // button has filled, the achievement pop-up and its big panel, the
 // achievements page, and the skip, once charged, solving the desk's game.
+// Two more runs at Advanced double-click the study's coin and enter the
+// solved study again, then continue from the save taken in it.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -926,6 +928,100 @@ TEST_F(GameEndToEnd, APlayerStartsTheStoryComesBackAndFinishesIt) {
     EXPECT_TRUE(ReadsAsLevel(last.m_strStateFile, kv3tools::kSampleBonusBallsSolved));
     EXPECT_TRUE(BallsSolved(last.m_strStateFile)) << "the saved level holds the solved ball puzzle";
     EXPECT_EQ(StudyState(last.m_strStateFile), searched) << "the finds stay found";
+}
+
+// Five quick clicks on nothing on the study's shelves, then whether the
+// click penalty runs.
+constexpr const char* kFiveQuickClicksInTheStudy =
+    "click point 129 160\nwait frames 5\n"
+    "click point 429 60\nwait frames 5\n"
+    "click point 629 160\nwait frames 5\n"
+    "click point 329 250\nwait frames 5\n"
+    "click point 529 350\nwait frames 5\n"
+    "check penalty 0\n";
+
+// A player at Advanced double-clicks the coin, finds the quill and the
+// lens, closes the solved study and enters it again, clicks quickly on
+// nothing there and closes the window in it (which saves).
+std::string SolvedStudyRun() {
+    return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
+           "wait window wnd_entername 600\n"
+           "click control wnd_entername\\edit_name\n"
+           "text Cid\n"
+           "click control wnd_entername\\btn_yes\n"
+           "wait state 10 600\n"
+           "wait frames 20\n"
+           "click control wnd_mainmenu\\container_buttons\\btn_play\n"
+           "wait window wnd_mode\n"
+           "wait frames 8\n"
+           "click control wnd_mode\\chkbox_advanced\n"
+           "wait frames 5\n"
+           "click control wnd_mode\\btn_ok\n"
+           "wait state 14\n"
+           "wait frames 60\n"
+           "click object Root\\Manor manor_key\n"
+           "wait frames 20\n"
+           "click object Root key_inv\n"
+           "wait frames 5\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 5\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 40\n"
+           "# the coin double-clicked: its second press lands where it was\n"
+           "double-click object Root\\Manor\\Study coin_1\n"
+           "wait frames 5\n"
+           "click object Root\\Manor\\Study quill_1\n"
+           "wait frames 5\n"
+           "click object Root\\Manor\\Study lens_1\n"
+           "wait frames 20\n"
+           "click object Root\\Manor\\Study study_close\n"
+           "wait frames 20\n"
+           "# the solved study entered again\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 40\n" +
+           kFiveQuickClicksInTheStudy + "close\n";
+}
+
+// The double-clicked coin costs no award: the search, solved without a
+// miss, earns the one without a miss. The solved study entered again, and
+// continued from the save taken in it, starts no search: quick clicks on
+// nothing there at Advanced start no click penalty and count no miss, and
+// the profile records no search under way in the study its save holds
+// solved.
+TEST_F(GameEndToEnd, ADoubleClickedFindAndTheSolvedStudyEnteredAgainCountNoMiss) {
+    ASSERT_EQ(Run(SolvedStudyRun()), 0) << Log();
+    ExpectEveryDataFileOpened();
+    const std::string searched =
+        "found 3, hints 0, solved, unlocked, left, lines coin_i:0g quill_i:0g lens_i:0g, target done, key used";
+    const auto expectSolvedAndClean = [&](const char* when) {
+        SCOPED_TRACE(when);
+        std::unique_ptr<CUserProfile> player = CurrentPlayer();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->m_nMode, 1);
+        EXPECT_EQ(player->m_nSearchesMain, 1);
+        EXPECT_FALSE(player->m_bSearchRunning);
+        EXPECT_EQ(player->m_nMisses, 0);
+        EXPECT_EQ(EarnedOrQueued(*player) & 0x2u, 0x2u) << "the search without a miss";
+        EXPECT_TRUE(player->IsSearchSolved(kv3tools::kSampleStudyFrame));
+        ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
+        const KV3::CGString saved = player->m_arrSavesMain[0].m_strStateFile;
+        EXPECT_EQ(StudyState(saved), searched);
+        std::u16string active;
+        WithSavedLevel(saved, [&](KV3::CGLevel& level) {
+            KV3::CGString path;
+            if (KV3::CGLevelFrame* frame = level.PeekActiveFrame()) frame->GetPath(path, u"\\");
+            active = path.GetText();
+        });
+        EXPECT_EQ(active, kv3tools::kSampleStudyFrame) << "saved in the study";
+    };
+    expectSolvedAndClean("entered again");
+
+    const std::string second = std::string(kStart) + kAnswerNotice + "wait state 10 600\n" + kPlay +
+                               "wait state 14\n"
+                               "wait frames 60\n" +
+                               kFiveQuickClicksInTheStudy + "close\n";
+    ASSERT_EQ(Run(second), 0) << Log();
+    expectSolvedAndClean("continued from its save");
 }
 
 // The heads-up display as a player uses it, on quarter-second frames so

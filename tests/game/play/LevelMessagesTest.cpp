@@ -250,6 +250,34 @@ TEST_F(LevelMessages, ASearchLeftAndEnteredAgainKeepsItsHintAndMissMarks) {
     EXPECT_EQ(queued, 0x1u) << "quick only";
 }
 
+// The sample's study solved, left and entered again at Advanced: its
+// search does not start again, so five quick clicks on nothing there are
+// no misses and start no click penalty, and a hint there marks nothing.
+TEST_F(LevelMessages, ASolvedSearchEnteredAgainStartsNothing) {
+    ASSERT_TRUE(PlaySampleLevel());
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    const auto click = [&](const char16_t* name) {
+        KV3::CGVector2 at;
+        ASSERT_TRUE(FindObjectCentre(*logic, kv3tools::kSampleStudyFrame, name, &at)) << plat::Utf16ToUtf8(name);
+        level.OnMouseLBtnDown(at.x, at.y);
+        level.OnMouseLBtnUp(at.x, at.y);
+        Frames(10, [] { return false; });
+    };
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    for (const char16_t* find : kv3tools::kSampleHiddenObjects) click(find);
+    ASSERT_EQ(Player().m_nSearchesMain, 1);
+    ASSERT_TRUE(level.SetActiveFrameByPath(u"Root\\Manor\\"));
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    EXPECT_FALSE(Player().m_bSearchRunning);
+    EXPECT_FALSE(game->IsSearchRunning());
+    for (int i = 0; i < 5; ++i) click(u"study_wall");
+    logic->OnHint(1);
+    EXPECT_EQ(Player().m_nMisses, 0);
+    EXPECT_FALSE(logic->g_bClickPenalty);
+    EXPECT_FALSE(Player().m_bSearchHintUsed);
+    EXPECT_EQ(Player().m_nSearchesMain, 1);
+}
+
 // Two searches under way, each known by its scene: search A in the study
 // gets a hint and a miss and is left; search B in the hall starts with
 // marks of its own and is solved quick, clean and without a hint while A

@@ -9,6 +9,7 @@
 
 #include "game/input/InputScriptRunner.h"
 #include "gui/CGUIControl3.h"
+#include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "tests/game/play/LevelPlayTestSupport.h"
@@ -70,6 +71,14 @@ protected:
         if (CGLevelFrame* frame = logic->g_pLevel->PeekActiveFrame()) frame->GetPath(path, u"\\");
         return path.GetText();
     }
+    bool StudySolved() {
+        CGCountedRef<CGLevelFrame> study;
+        study.Adopt(logic->g_pLevel->FindFrame(kv3tools::kSampleStudyFrame));
+        CGCountedRef<CGBasicLogicVariable> solved;
+        if (study) solved.Adopt(study->FindVariable(kv3tools::kSampleStudySolved));
+        return solved && solved->GetValue();
+    }
+    // A click on the study's object, then a few frames.
     void Find(const char16_t* name) {
         CGVector2 at;
         ASSERT_TRUE(FindObjectCentre(*logic, kv3tools::kSampleStudyFrame, name, &at)) << plat::Utf16ToUtf8(name);
@@ -125,6 +134,36 @@ TEST_F(LevelProgress, AKillAfterASaveContinuesTheSavedSearchAndItsAwards) {
     for (const char16_t* find : kv3tools::kSampleHiddenObjects) Find(find);
     EXPECT_EQ(Player().m_nSearchesMain, 1);
     EXPECT_FALSE(Player().m_arrAchievementQueue.empty());
+}
+
+// Solved, then saved in the study and cut: the next start continues the
+// saved study solved, and its entry starts no search: five quick clicks on
+// nothing there (at Advanced) are no misses and start no click penalty,
+// and the profile records no search under way, in memory nor, after the
+// next save, on file.
+TEST_F(LevelProgress, ASaveInTheSolvedStudyContinuesItSolved) {
+    ASSERT_TRUE(PlaySampleLevel());
+    ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    for (const char16_t* find : kv3tools::kSampleHiddenObjects) Find(find);
+    ASSERT_EQ(Player().m_nSearchesMain, 1);
+    ASSERT_TRUE(game->SaveGame());
+    kv3test::TempFolder cut("kv3cut");
+    Cut(cut);
+
+    ASSERT_TRUE(StartAgainFrom(cut));
+    EXPECT_EQ(ActiveFrame(), kv3tools::kSampleStudyFrame) << "the saved study";
+    EXPECT_TRUE(StudySolved());
+    EXPECT_FALSE(Player().m_bSearchRunning);
+    for (int i = 0; i < 5; ++i) Find(u"study_wall");
+    EXPECT_EQ(Player().m_nMisses, 0);
+    EXPECT_FALSE(logic->g_bClickPenalty);
+    EXPECT_EQ(Player().m_nSearchesMain, 1);
+    ASSERT_TRUE(game->SaveGame());
+    CUserProfile onFile;
+    ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), onFile));
+    EXPECT_FALSE(onFile.m_bSearchRunning);
+    EXPECT_EQ(onFile.m_nSearchesMain, 1);
+    EXPECT_TRUE(onFile.IsSearchSolved(kv3tools::kSampleStudyFrame));
 }
 
 }  // namespace KV3::levelprogresstest

@@ -54,6 +54,7 @@ void FillDistinct(CUserProfile& p) {
     p.m_bSearchRunning = true;
     p.m_strSearchScene.Assign(u"Root\\Study\\");
     p.m_arrSearchesLeft = {{CGString(u"Root\\Attic\\"), true, 2, 40.0f}, {CGString(u"Root\\Cellar\\"), false, 0, 8.5f}};
+    p.m_arrSearchesSolved = {CGString(u"Root\\Hall\\"), CGString(u"Root\\Vault\\")};
     p.m_bookProgress.m_bListMode = false;
     p.m_bookProgress.m_arrUnlocked = {3, 1};
     p.m_bookProgress.m_nLimit = 9;
@@ -178,39 +179,104 @@ TEST(UserProfile, PayloadMatchesTheLayoutFieldByField) {
     EXPECT_EQ(r.Byte(), 0);
     EXPECT_EQ(r.I32(), 0);
     EXPECT_EQ(r.F32(), 8.5f);
+    // The solved searches: version, count, scenes.
+    EXPECT_EQ(r.I32(), 1);
+    EXPECT_EQ(r.I32(), 2);
+    EXPECT_EQ(r.Str(), u"Root\\Hall\\");
+    EXPECT_EQ(r.Str(), u"Root\\Vault\\");
     EXPECT_FALSE(r.Overran());
-    EXPECT_EQ(r.Offset(), bytes.size()) << "nothing after the searches";
+    EXPECT_EQ(r.Offset(), bytes.size()) << "nothing after the solved searches";
 }
 
-// A profile of an older build ends after item 29 and one of a later build
-// may carry searches of another version: both load, without searches left,
-// their search under way naming no scene.
-TEST(UserProfile, PayloadsWithoutTheSearchesOfThisVersionLoad) {
+// Profiles of older builds end after item 29, or after the searches' part
+// (before the solved searches' part), and one of a later build may carry
+// either part in another version: all load, without what they lack or
+// what they hold of another version; a search under way names no scene
+// when the searches' part is missing.
+TEST(UserProfile, PayloadsWithoutThePartsOfThisVersionLoad) {
     CUserProfile p;
     FillDistinct(p);
-    // Without searches the part is 12 bytes: version, an empty scene and
-    // a count of 0; before it ends item 29.
     p.m_strSearchScene.Assign(u"");
-    p.m_arrSearchesLeft.clear();
+    p.m_arrSearchesLeft = {{CGString(u"A"), true, 2, 40.0f}};
     const std::vector<uint8_t> bytes =
         KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); });
-    const auto legacyEnd = bytes.end() - 12;
-    const std::vector<uint8_t> older(bytes.begin(), legacyEnd);
-    std::vector<uint8_t> later = older;
-    for (uint8_t byte : {2, 0, 0, 0, 0xFF, 0xFF}) later.push_back(byte);
-    for (const auto& [what, payload] : {std::pair{"older", older}, std::pair{"later", later}}) {
-        SCOPED_TRACE(what);
+    // The searches' part: version, an empty scene, a count of 1 and the
+    // search left (the scene "A", hint byte, misses, seconds: 15 bytes);
+    // the solved searches' part: version, a count of 2 and two scenes
+    // ("Root\\Hall\\" and "Root\\Vault\\": 4 + 20 and 4 + 22 bytes).
+    const size_t solvedPart = 4 + 4 + 24 + 26;
+    const size_t searchesPart = 4 + 4 + 4 + 15;
+    const auto searchesEnd = bytes.end() - static_cast<std::ptrdiff_t>(solvedPart);
+    const auto houseEnd = searchesEnd - static_cast<std::ptrdiff_t>(searchesPart);
+    const std::vector<uint8_t> afterHouse(bytes.begin(), houseEnd);
+    const std::vector<uint8_t> afterSearches(bytes.begin(), searchesEnd);
+    const auto later = [](std::vector<uint8_t> payload) {
+        for (uint8_t byte : {2, 0, 0, 0, 0xFF, 0xFF}) payload.push_back(byte);
+        return payload;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> payload;
+        bool searchLeft;
+    } cases[] = {
+        {"ends after item 29", afterHouse, false},
+        {"later searches", later(afterHouse), false},
+        {"ends after the searches", afterSearches, true},
+        {"later solved searches", later(afterSearches), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         KV3::CGMemFile in(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
-        in.Write(payload.data(), static_cast<uint32_t>(payload.size()));
+        in.Write(c.payload.data(), static_cast<uint32_t>(c.payload.size()));
         in.Seek(0, KV3::FILE_BEGIN);
         CUserProfile copy;
         copy.m_arrSearchesLeft.push_back({});
+        copy.m_arrSearchesSolved.push_back(CGString(u"B"));
         ASSERT_TRUE(copy.ReadFields(in));
         EXPECT_TRUE(copy.m_bSearchRunning);
         EXPECT_EQ(std::u16string(copy.m_strSearchScene.GetText()), u"");
-        EXPECT_TRUE(copy.m_arrSearchesLeft.empty());
+        ASSERT_EQ(copy.m_arrSearchesLeft.size(), c.searchLeft ? 1u : 0u);
+        if (c.searchLeft) {
+            EXPECT_EQ(std::u16string(copy.m_arrSearchesLeft[0].m_strScene.GetText()), u"A");
+        }
+        EXPECT_TRUE(copy.m_arrSearchesSolved.empty());
         EXPECT_EQ(std::u16string(copy.m_strHouseFile.GetText()), u"profile_game_spec_house_1_.dat");
     }
+}
+
+// A search once solved stays solved: entering its scene again starts
+// nothing (a search under way elsewhere waits, as when any scene is
+// entered; one recorded under way in the solved scene is over), until a
+// level started afresh forgets it. Solving takes the search under way, or
+// without one the scene given.
+TEST(UserProfile, ASolvedSearchDoesNotStartAgain) {
+    CUserProfile p;
+    ASSERT_TRUE(p.EnterSearch(u"Study"));
+    p.m_nMisses = 2;
+    p.SolveSearch(u"Hall");
+    EXPECT_FALSE(p.m_bSearchRunning);
+    EXPECT_TRUE(p.IsSearchSolved(u"Study"));
+    EXPECT_FALSE(p.IsSearchSolved(u"Hall"));
+    EXPECT_FALSE(p.EnterSearch(u"Study"));
+    EXPECT_FALSE(p.m_bSearchRunning);
+    EXPECT_EQ(p.m_nMisses, 2) << "no new search's marks";
+
+    ASSERT_TRUE(p.EnterSearch(u"Attic"));
+    EXPECT_FALSE(p.EnterSearch(u"Study"));
+    EXPECT_FALSE(p.m_bSearchRunning);
+    ASSERT_EQ(p.m_arrSearchesLeft.size(), 1u) << "the attic's search waits";
+    p.m_bSearchRunning = true;
+    p.m_strSearchScene.Assign(u"Study");
+    EXPECT_FALSE(p.EnterSearch(u"Study"));
+    EXPECT_FALSE(p.m_bSearchRunning);
+    EXPECT_EQ(p.m_arrSearchesLeft.size(), 1u) << "nothing of the solved scene waits";
+
+    p.SolveSearch(u"Cellar");
+    EXPECT_TRUE(p.IsSearchSolved(u"Cellar"));
+    EXPECT_EQ(p.m_arrSearchesSolved.size(), 2u);
+    EXPECT_TRUE(p.ForgetSearches());
+    EXPECT_TRUE(p.EnterSearch(u"Study")) << "a level started afresh";
+    EXPECT_EQ(p.m_nMisses, 0);
 }
 
 // An award waiting in the queue shows within the longest delay, whatever
@@ -249,11 +315,11 @@ TEST(UserProfile, FieldsRoundTripAndEveryCutFails) {
         });
     KV3::testing_support::ExpectEveryTruncationFails(
         KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); }),
-        // A cut right after item 29 reads as an older build's profile:
-        // without the searches left.
+        // A cut right after item 29 or after the searches' part reads as an
+        // older build's profile: without the searches left or solved.
         [](KV3::CGFile& in) {
             CUserProfile copy;
-            return copy.ReadFields(in) && !copy.m_arrSearchesLeft.empty();
+            return copy.ReadFields(in) && !copy.m_arrSearchesLeft.empty() && !copy.m_arrSearchesSolved.empty();
         });
 }
 
@@ -275,9 +341,11 @@ TEST(UserProfile, CountsPastTheBytesLeftFailWithoutAllocating) {
     // The bonus entry count: after the new profile's chapters, the guide's 12
     // bytes and 3 bytes.
     const size_t bonusAt = unlockedAt + 4 + CUserProfile::kNewProfileChapters * 4 + 12 + 3;
-    // The count of the searches left ends the payload.
+    // The count of the searches left comes before the solved searches'
+    // version and count, which end the payload.
     for (const Case& c : {Case{"queue", queueAt}, Case{"unlocked", unlockedAt}, Case{"bonus entries", bonusAt},
-                          Case{"main entries", bonusAt + 4}, Case{"searches left", bytes.size() - 4}}) {
+                          Case{"main entries", bonusAt + 4}, Case{"searches left", bytes.size() - 12},
+                          Case{"searches solved", bytes.size() - 4}}) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> damaged = bytes;
         for (int i = 0; i < 4; ++i) damaged[c.offset + i] = i == 3 ? 0x10 : 0x00;  // 0x10000000 items
@@ -311,6 +379,7 @@ TEST_F(ProfileResets, ResetsClearTheirFieldsAndDeleteTheirFiles) {
     EXPECT_FALSE(p.m_bReservedMark);
     EXPECT_FALSE(p.m_bSearchRunning);
     EXPECT_TRUE(p.m_arrSearchesLeft.empty()) << "no search waits";
+    EXPECT_TRUE(p.m_arrSearchesSolved.empty()) << "the level starts unsolved";
     EXPECT_EQ(p.m_nGamesMain, 0);
     EXPECT_EQ(p.m_nChapterValue, 0);
     EXPECT_FALSE(p.m_bScannerHinted);
