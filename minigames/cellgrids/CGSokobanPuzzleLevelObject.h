@@ -19,7 +19,8 @@ class CRecordTransfer;
 // Factory id 10008: box pushing. Cells of a board are walls or floor;
 // floor cells may hold a box and may be targets. A click toward an open
 // side of the player steps it one cell, pushing a box ahead when the cell
-// behind the box is free. Solved, at the end of a step, when every target
+// behind the box is free, at the player's speed, a cell within the longest
+// motion at the slowest (foundation/WaitBounds.h). Solved, at the end of a step, when every target
 // holds a box. In edit mode a click cycles the cell under the mouse:
 // wall, floor, floor with a box, target, and back to floor as the start.
 // The geometry palette keeps its roles by index: 0 a box, 1 the player,
