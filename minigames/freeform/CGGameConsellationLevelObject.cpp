@@ -11,6 +11,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -366,7 +367,7 @@ bool CGGameConsellationLevelObject::OnMouseLeave(float, float, uint32_t) {
 
 void CGGameConsellationLevelObject::SkyClock(float seconds) {
     m_fSkyTime += seconds;
-    if (m_nPhase == kExample && m_fSkyTime >= m_fExampleDelay) {
+    if (m_nPhase == kExample && m_fSkyTime >= Wait_Delay(m_fExampleDelay)) {
         m_nPhase = kPlaying;
         m_fSkyTime = 0.0f;
     }
