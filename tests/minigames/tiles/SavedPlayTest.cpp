@@ -34,6 +34,7 @@
 #include "scene/LevelObjectFlags.h"
 #include "tests/minigames/tiles/GeometryGameTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -615,6 +616,13 @@ TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
 // part, is refused or plays on and saves what loads again.
 TEST(TilesSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// A pairs memory read with a delay of 1e20 s while under way judges its next
+// pair within the longest delay; the moves left win.
+TEST(TilesSavedPlay, ADelayAtItsExtremeEndsItsWait) {
+    kv3test::ExpectExtremeWaitEnds(PairsMemory(), {"the delay after the second tile", u"m_fDelayAfterSecondSelect",
+                                                   1e20f});
 }
 
 // Words the sweep found the games could not carry: a selection or a count
