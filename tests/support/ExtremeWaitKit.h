@@ -12,17 +12,21 @@
 //       {"a creature's fly time", u"m_fFlyDelay", 1e20f, 1, u"m_arrElements", 0},
 //   };
 //   for (const auto& wait : waits) kv3test::ExpectExtremeWaitEnds(play, wait);
+//   kv3test::ExpectExtremeWaitEnds(play, kv3test::ExtremeTimer{"the step time", 1, 380, stored, bits});
 //
 // The field is set through its property (of the game, or of one element of
 // an array property) on the game played to the cut, and the game's own
 // level record is what loads: the record holds the extreme as a reader
-// takes it from a file.
+// takes it from a file. A timer of play that no property reaches is set in
+// the record's bytes (`ExtremeTimer`, the word at a byte of the own record).
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "tests/support/MiniGameDriver.h"
+#include "tests/support/RecordVersionKit.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace kv3test {
@@ -39,12 +43,37 @@ struct ExtremeWait {
     int32_t element = 0;
 };
 
+// A time a record holds that no property reaches (a timer of play), set to
+// an extreme in the record itself: the word at byte `at` of the own record
+// (after the common one), which must hold `stored` in the record played to
+// the cut, becomes `bits`.
+struct ExtremeTimer {
+    const char* name;
+    size_t cut;
+    size_t at;
+    uint32_t stored;
+    uint32_t bits;
+};
+
 namespace extremewait {
 
 // Play runs this long after the load, past the longest delay of play ...
 inline constexpr float kFirstRun = 120.0f;
 // ... and this long after each move left.
 inline constexpr float kAfterMove = 70.0f;
+
+// The record loads; two minutes of play and the moves from the cut on win.
+inline void ExpectRecordWon(const SavedPlay& play, const std::vector<uint8_t>& record, size_t cut) {
+    MiniGameDriver game = MiniGameDriver::FromRecord(record, play.renderer);
+    const savedplay::CleanedAtEnd cleaned(play, game);
+    ASSERT_TRUE(game) << "the record was refused";
+    StepThrough(game, kFirstRun);
+    for (size_t i = cut; i < play.moves.size(); ++i) {
+        play.moves[i](game);
+        StepThrough(game, kAfterMove);
+    }
+    EXPECT_TRUE(savedplay::Won(play, game)) << "the game was not won";
+}
 
 }  // namespace extremewait
 
@@ -62,15 +91,27 @@ inline void ExpectExtremeWaitEnds(const SavedPlay& play, const ExtremeWait& wait
         ASSERT_TRUE(set) << "the property was not set";
         record = game.Record();
     }
-    MiniGameDriver game = MiniGameDriver::FromRecord(record, play.renderer);
-    const savedplay::CleanedAtEnd cleaned(play, game);
-    ASSERT_TRUE(game) << "the record was refused";
-    StepThrough(game, extremewait::kFirstRun);
-    for (size_t i = wait.cut; i < play.moves.size(); ++i) {
-        play.moves[i](game);
-        StepThrough(game, extremewait::kAfterMove);
+    extremewait::ExpectRecordWon(play, record, wait.cut);
+}
+
+inline void ExpectExtremeWaitEnds(const SavedPlay& play, const ExtremeTimer& timer) {
+    SCOPED_TRACE(testing::Message() << play.name << ": " << timer.name);
+    ASSERT_GE(timer.cut, 1u);
+    ASSERT_LE(timer.cut, play.moves.size());
+    std::vector<uint8_t> record;
+    size_t at = 0;
+    {
+        MiniGameDriver game = savedplay::PlayedTo(play, timer.cut, play.animation / 3.0f);
+        const savedplay::CleanedAtEnd cleaned(play, game);
+        record = game.Record();
+        at = OwnRecordStart(game) + timer.at;
     }
-    EXPECT_TRUE(savedplay::Won(play, game)) << "the game was not won";
+    ASSERT_LE(at + 4, record.size());
+    uint32_t stored = 0;
+    std::memcpy(&stored, record.data() + at, 4);
+    ASSERT_EQ(stored, timer.stored) << "the record holds another field at byte " << timer.at;
+    std::memcpy(record.data() + at, &timer.bits, 4);
+    extremewait::ExpectRecordWon(play, record, timer.cut);
 }
 
 }  // namespace kv3test

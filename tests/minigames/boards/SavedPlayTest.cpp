@@ -206,6 +206,22 @@ TEST(BoardsSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
     for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.wait);
 }
 
+// A board read with a timer of play at 1e20 s ends it within the bounds of
+// play: the chip's step under way and the marble being taken off; the moves
+// left win.
+TEST(BoardsSavedPlay, ATimerReadAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeTimer timer;
+    };
+    const uint32_t far = std::bit_cast<uint32_t>(1e20f);
+    const Case cases[] = {
+        {DarkMaze(), {"the step under way", 1, 1362, 0x34960000u, far}},
+        {MarbleJumps(), {"the marble being taken off", 1, 455, 0x3F2AAAB0u, far}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.timer);
+}
+
 // Words the sweep found the boards could not carry, each now refused: a
 // tile size at the float range's end laid cells out at infinity (the next
 // record was refused; on the turn-and-drop matrix a tile height of -FLT_MAX

@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -267,25 +266,20 @@ TEST(FreeFormSavedPlay, ATimeAtItsExtremeEndsItsWait) {
     for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.wait);
 }
 
-// A constellation read in its example with the sky clock far below 0 (an
-// example that would have lasted 1e20 s) starts its play within the example
-// delay; the moves left win.
-TEST(FreeFormSavedPlay, AnExampleReadWithItsClockFarBelowZeroEnds) {
-    const SavedPlay play = Constellation();
-    MiniGameDriver game = kv3test::savedplay::PlayedTo(play, 1, play.animation / 3.0f);
-    std::vector<uint8_t> record = game.Record();
-    const size_t at = kv3test::OwnRecordStart(game) + 308;
-    ASSERT_LE(at + 4, record.size());
-    float clock = 0.0f;
-    std::memcpy(&clock, record.data() + at, 4);
-    ASSERT_EQ(clock, game.As<CGGameConsellationLevelObject>()->m_fSkyTime) << "the record holds another field there";
-    const float early = -1e20f;
-    std::memcpy(record.data() + at, &early, 4);
-    MiniGameDriver loaded = MiniGameDriver::FromRecord(record, play.renderer);
-    ASSERT_TRUE(loaded);
-    kv3test::StepThrough(loaded, kv3test::extremewait::kFirstRun);
-    kv3test::savedplay::PlayFrom(play, loaded, 1);
-    EXPECT_TRUE(loaded.Completed());
+// A puzzle read with a timer of play far out ends its wait within the
+// bounds of play: a lever's move with 1e20 s left, and the constellation's
+// example with its clock at -1e20 s (an example of 1e20 s more); the moves
+// left win.
+TEST(FreeFormSavedPlay, ATimerReadAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeTimer timer;
+    };
+    const Case cases[] = {
+        {TwoLeverClicks(), {"the lever's move left", 1, 465, 0x3F2AAAB0u, std::bit_cast<uint32_t>(1e20f)}},
+        {Constellation(), {"the example's clock", 1, 308, 0x3EAAAAADu, std::bit_cast<uint32_t>(-1e20f)}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.timer);
 }
 
 // Words the sweep found the puzzles could not carry: a side count of 65536
