@@ -45,11 +45,11 @@ public:
 // side of the marker the mouse points to until a border or the edge stops
 // it, at the marker's speed, a slide across the whole board within the
 // longest motion at the slowest (foundation/WaitBounds.h). Solved when a
-// slide ends on the end cell. The board is drawn about
-// the centre of the game rect. The saved state from version 2 keeps the
-// marker's cell and slide, so a loaded game goes on where it stood; so does
-// the level record of a game under way (version 2, the same play after the
-// version-1 record). A game at its start writes version 1.
+// slide ends on the end cell. The board is drawn about the centre of the
+// game rect. The saved state from version 2 keeps the marker's cell and
+// slide, so a loaded game goes on where it stood; so does the level record
+// of a game under way (version 2, the same play after the version-1 record).
+// A game at its start writes version 1.
 class CGOrboxPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)

@@ -141,7 +141,8 @@ private:
     void CompletionCheck();
     void RunEvents(CGEventArray* events);
     void StartFlight();
-    // The seconds the bursts fly: the flight time, at most the longest motion.
+    // The seconds the bursts fly: the flight time, at most the longest
+    // motion.
     float FlightTime() const;
     void Fly(float seconds);
     void EndFlight();

@@ -12,7 +12,8 @@
 //       {"a creature's fly time", u"m_fFlyDelay", 1e20f, 1, u"m_arrElements", 0},
 //   };
 //   for (const auto& wait : waits) kv3test::ExpectExtremeWaitEnds(play, wait);
-//   kv3test::ExpectExtremeWaitEnds(play, kv3test::ExtremeTimer{"the step time", 1, 380, stored, bits});
+//   const kv3test::ExtremeTimer step{"the step time", 1, 380, stored, bits};
+//   kv3test::ExpectExtremeWaitEnds(play, step);
 //
 // The field is set through its property (of the game, or of one element of
 // an array property) on the game played to the cut, and the game's own
