@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "foundation/CGFile.h"
@@ -241,19 +242,19 @@ void CGUIISpyList3::ScrollToObject(CGLevelObject* object) {
     const CGVector3 at = object->GetPosition();
     if (at.x >= view.left && at.x <= view.right && at.y >= view.top && at.y <= view.bottom) return;
     const float pitch = m_fColumnPitch;
-    // Saturating: an area or a line position far out (both data) gives a
-    // count held at the int32 ends, never an undefined conversion.
-    const int32_t wholePitch = Math_TruncToInt(pitch);
-    // A pitch under one pixel cannot be stepped by.
-    if (wholePitch == 0) return;
-    const float whole = static_cast<float>(wholePitch);
-    if (at.x > view.right - pitch * 0.5f) {
-        const int32_t n = Math_TruncToInt((pitch * 0.5f + at.x - view.right + 1.0f) / whole);
-        m_vViewCentre.x += static_cast<float>(n) * pitch;
-    } else {
-        const int32_t n = Math_TruncToInt((pitch * 0.5f + view.left - at.x + 1.0f) / whole);
-        m_vViewCentre.x -= static_cast<float>(n) * pitch;
-    }
+    // The pitch and the column count are truncated as floats: an area or a
+    // line far out (both data) gives a count of the size the distance asks
+    // for, where an int32 count would saturate and its product with the
+    // pitch leave the float range.
+    const float whole = std::trunc(pitch);
+    // A pitch under one pixel cannot be stepped by, nor one of no end.
+    if (!(whole >= 1.0f) || !std::isfinite(whole)) return;
+    const bool right = at.x > view.right - pitch * 0.5f;
+    const float columns = right ? std::trunc((pitch * 0.5f + at.x - view.right + 1.0f) / whole)
+                                : -std::trunc((pitch * 0.5f + view.left - at.x + 1.0f) / whole);
+    // A move beyond the float range leaves the view where it is.
+    const float centre = m_vViewCentre.x + columns * pitch;
+    if (std::isfinite(centre)) m_vViewCentre.x = centre;
 }
 
 void CGUIISpyList3::OnCmd(int32_t command, void* data) {

@@ -1,6 +1,7 @@
 // The dark maze.
 #include "minigames/boards/CGGameDarkMazeLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -13,6 +14,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/ButtonGridFields.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -263,7 +265,11 @@ void CGGameDarkMazeLevelObject::StartStep(int32_t direction) {
     m_nChipCol += kStep[direction][1];
     m_vStepOffset = {static_cast<float>(oldColumn - m_nChipCol) * m_fTileWidth,
                      static_cast<float>(oldRow - m_nChipRow) * m_fTileHeight};
-    m_fStepTime = 1.0f / m_fChipSpeed;
+    m_fStepTime = 1.0f / ChipRate();
+}
+
+float CGGameDarkMazeLevelObject::ChipRate() const {
+    return Wait_MotionRate(m_fChipSpeed, static_cast<float>(std::max({m_nRows, m_nCols, 1})));
 }
 
 void CGGameDarkMazeLevelObject::EndStep() {
@@ -396,7 +402,7 @@ bool CGGameDarkMazeLevelObject::HitTest(float x, float y, float* z) {
 // ---- Drawing ----
 
 CGVector2 CGGameDarkMazeLevelObject::ChipDrawn() const {
-    const float t = m_fStepTime * m_fChipSpeed;
+    const float t = m_fStepTime * ChipRate();
     return {(static_cast<float>(m_nChipCol) + 0.5f) * m_fTileWidth + m_vStepOffset.x * t,
             (static_cast<float>(m_nChipRow) + 0.5f) * m_fTileHeight + m_vStepOffset.y * t};
 }
@@ -629,6 +635,8 @@ bool CGGameDarkMazeLevelObject::TransferWalk(CRecordTransfer& t) {
     t.Int32(m_nRunStartCol);
     t.Vector2(m_vStepOffset);
     t.Float(m_fStepTime);
+    // A step read takes no longer than a step of the chip's speed.
+    if (t.IsReading()) m_fStepTime = std::min(m_fStepTime, 1.0f / ChipRate());
     return t.Check(std::isfinite(m_vStepOffset.x) && std::isfinite(m_vStepOffset.y) && std::isfinite(m_fStepTime));
 }
 

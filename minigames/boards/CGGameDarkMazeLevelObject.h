@@ -19,13 +19,15 @@ class CGSpriteAnimation;
 class CParticleSystem;
 
 // Factory id 10036: the dark maze. A chip stands in a cell of a grid whose
-// cells carry walls on their four sides; a shade texture centred on the
-// chip hides the rest. Arrow buttons around the chip show the open sides; a
-// click sends the chip one cell that way and it runs on along a corridor
-// until a junction, a dead end or the cell where the click started it.
-// Solved when a step ends on the finish cell. In editing mode the plan is
-// drawn and a click on a neighbour of the chip's cell carves (with Ctrl:
-// walls) the side between them and moves the chip there.
+// cells carry walls on their four sides; a shade texture centred on the chip
+// hides the rest. Arrow buttons around the chip show the open sides; a click
+// sends the chip one cell that way and it runs on along a corridor until a
+// junction, a dead end or the cell where the click started it, a cell a
+// second at its speed, a straight run across the grid within the longest
+// motion at the slowest (foundation/WaitBounds.h). Solved when a step ends
+// on the finish cell. In editing mode the plan is drawn and a click on a
+// neighbour of the chip's cell carves (with Ctrl: walls) the side between
+// them and moves the chip there.
 //
 // A cell byte holds wall bits: 1 right, 2 top, 4 left, 8 bottom. Every cell
 // lookup is bounded: a cell outside the grid or the stored cells counts as
@@ -114,6 +116,10 @@ public:
     // The one way on other than back, or kNone.
     int32_t CorridorDirection() const;
     void StartStep(int32_t direction);
+    // The cells a second the chip walks: its speed, at least what takes it
+    // across the whole grid within the longest motion
+    // (foundation/WaitBounds.h).
+    float ChipRate() const;
     // The grid's top-left corner.
     CGVector3 GridCorner() const;
     // A design point in the chip's frame with the chip standing.

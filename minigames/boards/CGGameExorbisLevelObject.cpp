@@ -9,6 +9,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -478,7 +479,9 @@ bool CGGameExorbisLevelObject::OnMouseLBtnUp(float x, float y, uint32_t) {
 bool CGGameExorbisLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     if (!m_blMoving) return false;
-    m_fRemaining -= m_fSpeedMove * seconds;
+    // The bar covers its one cell within the longest motion, whatever its
+    // speed (one of 0 or below at once).
+    m_fRemaining -= Wait_MotionRate(m_fSpeedMove, 1.0f) * seconds;
     if (m_nActive >= 0 && m_nActive < m_arrControls.GetCount()) {
         const Control* c = m_arrControls.GetItems()[m_nActive];
         const CGVector2 start = CellCentre(c->m_nRow, c->m_nCol);

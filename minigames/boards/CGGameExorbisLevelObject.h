@@ -18,8 +18,9 @@ class CGExpSimpleGeometryR;
 // cells holds balls and target marks; straight bars lie along a row or a
 // column. A release over one of a bar's two end cells slides the bar one
 // cell towards that end: a ball just in front of the leading end is pushed
-// one cell further and the balls inside the bar travel with it. Solved when
-// every target holds a ball.
+// one cell further and the balls inside the bar travel with it, at the
+// bar's speed in cells a second (bounded by foundation/WaitBounds.h: a cell
+// within the longest motion). Solved when every target holds a ball.
 //
 // The board is centred on the position (drawing and mouse about it); hit
 // tests and rects are the game rectangle moved by the position. A board

@@ -1,6 +1,7 @@
 // The marble jump board.
 #include "minigames/boards/CGGameKlarblesLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effects/sprites/CGSpriteAnimation.h"
@@ -9,6 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
@@ -271,7 +273,7 @@ void CGGameKlarblesLevelObject::SetState(int32_t state) {
             m_nHover = -1;
             break;
         case kRemoving:
-            m_fRemoveTimer = m_fDeleteDelay;
+            m_fRemoveTimer = Wait_Delay(m_fDeleteDelay);
             m_nSelected = m_nHover = -1;
             m_nTargetCol = m_nTargetRow = -1;
             if (Static* type = StaticOf(m_nRemoving)) type->RewindAnimation();
@@ -556,7 +558,7 @@ void CGGameKlarblesLevelObject::GoOnFrom(int32_t phase, int32_t removing, float 
     if (phase == kRemoving && removing >= 0 && removing < m_arrElements.GetCount()) {
         m_nState = kRemoving;
         m_nRemoving = removing;
-        m_fRemoveTimer = timer;
+        m_fRemoveTimer = std::min(timer, Wait_Delay(m_fDeleteDelay));
         return;
     }
     SetState(kIdle);

@@ -19,13 +19,14 @@ class CGExpSimpleGeometryR;
 class CGSpriteAnimation;
 struct CGMatrix;
 
-// Factory id 10037 (class id 0x473): the marble jump board. Marbles lie on
-// a tilted board; a click on a marble and then on the empty cell two cells
+// Factory id 10037 (class id 0x473): the marble jump board. Marbles lie on a
+// tilted board; a click on a marble and then on the empty cell two cells
 // away across a marble jumps it there, and the jumped marble plays its
-// delete animation and is taken off. Legal jumps run the right-step events,
-// other second clicks the wrong-step events. Solved when one marble or none
-// is left; a board where two or more are left and none can jump starts
-// over from its initial layout.
+// delete animation and is taken off after the delete delay (at most the
+// longest delay, foundation/WaitBounds.h). Legal jumps run the right-step
+// events, other second clicks the wrong-step events. Solved when one marble
+// or none is left; a board where two or more are left and none can jump
+// starts over from its initial layout.
 //
 // Drawing and the mouse are about the position plus the game rectangle's
 // centre. Rows, columns or cell sizes below 1 give no board. Landing cells

@@ -13,6 +13,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
@@ -157,12 +158,13 @@ void Box::SetStatic(Look* look) {
 void Box::Update(float seconds) {
     if (m_pStatic && IsAtTrue()) m_pStatic->UpdateAnimation(seconds);
     m_fTimeLeft -= seconds;
-    if (m_fTimeLeft <= 0.0f || m_fDuration <= 0.0f) {
+    const float duration = Wait_Delay(m_fDuration);
+    if (m_fTimeLeft <= 0.0f || duration <= 0.0f) {
         m_fX = static_cast<float>(m_nToX);
         m_fY = static_cast<float>(m_nToY);
         return;
     }
-    const float f = m_fTimeLeft / m_fDuration;
+    const float f = m_fTimeLeft / duration;
     m_fX = (1.0f - f) * static_cast<float>(m_nToX) + f * static_cast<float>(m_nFromX);
     m_fY = (1.0f - f) * static_cast<float>(m_nToY) + f * static_cast<float>(m_nFromY);
 }
@@ -172,9 +174,10 @@ void Box::StartMove(int32_t col, int32_t row, float duration) {
     m_nFromY = Math_TruncToInt(m_fY);
     m_nToX = col;
     m_nToY = row;
-    // A moving time of 0 or less ends the step at once.
+    // A moving time of 0 or less ends the step at once; a step lasts at
+    // most the longest delay.
     m_fDuration = duration;
-    m_fTimeLeft = duration > 0.0f ? duration : 0.0f;
+    m_fTimeLeft = Wait_Delay(duration);
     if (m_fTimeLeft <= 0.0f) {
         m_fX = static_cast<float>(col);
         m_fY = static_cast<float>(row);
@@ -341,6 +344,11 @@ bool CGGameMultiOrboxLevelObject::AllAtTrue() const {
     return true;
 }
 
+float CGGameMultiOrboxLevelObject::StepTime() const {
+    const int32_t cells = std::max({m_Board.rows, m_Board.cols, 1});
+    return std::min(kWaitLongestMotion / static_cast<float>(cells), m_fMovingTime);
+}
+
 Box* CGGameMultiOrboxLevelObject::Selected() const {
     return m_nSelected >= 0 && m_nSelected < m_arrElements.GetCount() ? m_arrElements.GetItems()[m_nSelected]
                                                                        : nullptr;
@@ -362,7 +370,7 @@ void CGGameMultiOrboxLevelObject::SetState(int32_t state) {
         const int32_t nx = 2 * e->m_nToX - e->m_nFromX;
         const int32_t ny = 2 * e->m_nToY - e->m_nFromY;
         if (FindElementAt(nx, ny) == -1) {
-            e->StartMove(nx, ny, m_fMovingTime);
+            e->StartMove(nx, ny, StepTime());
             m_Cells.MarkStale();
             SetState(kMoving);
             return;
@@ -460,7 +468,7 @@ bool CGGameMultiOrboxLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     for (const auto& s : kSteps) {
         if ((m_nPointed & s.side) == 0) continue;
         e->StartMove(Math_TruncToInt(e->m_fX + static_cast<float>(s.dx)),
-                     Math_TruncToInt(e->m_fY + static_cast<float>(s.dy)), m_fMovingTime);
+                     Math_TruncToInt(e->m_fY + static_cast<float>(s.dy)), StepTime());
         m_Cells.MarkStale();
         SetState(kMoving);
         break;
@@ -662,7 +670,7 @@ void CGGameMultiOrboxLevelObject::GoOnFrom(int32_t phase, int32_t selected, cons
         b.m_fY = std::clamp(s.y, 0.0f, static_cast<float>(lastRow));
         // A step counts its time down from its duration; at 0 or less it
         // has arrived.
-        b.m_fTimeLeft = std::min(s.timeLeft, std::max(b.m_fDuration, 0.0f));
+        b.m_fTimeLeft = std::min(s.timeLeft, Wait_Delay(b.m_fDuration));
     }
     m_Cells.MarkStale();
     if (phase == kCompleted) {

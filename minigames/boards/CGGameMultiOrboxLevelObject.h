@@ -24,7 +24,10 @@ struct CGMatrix;
 // free sides, and a click on the board slides it towards the side the mouse
 // points to, one cell at a time, until a box, a wall (an element without a
 // look) or the edge stops it. Solved when every box with a look stands on
-// its target.
+// its target. A cell takes the moving time, at most the share of the
+// longest motion that lets a slide across the board end within it; a box
+// read mid-step with a longer step ends it within the longest delay
+// (foundation/WaitBounds.h).
 //
 // Drawing and the mouse are about the position plus the game rectangle's
 // centre; an angle of 0 draws the board flat at scale 1.
@@ -137,6 +140,10 @@ public:
     // unless completed the board idle with no selection.
     void ResetPuzzle() override;
     void UpdateLayout() { m_Board.Layout(m_rcGame); }
+    // The seconds a box takes for a cell: the moving time, at most what
+    // lets a slide across the whole board end within the longest motion
+    // (foundation/WaitBounds.h).
+    float StepTime() const;
     // The game's own state; the base's SetState (the controllers' pass)
     // stays in view beside it.
     using CGPuzzleGameLevelObject::SetState;

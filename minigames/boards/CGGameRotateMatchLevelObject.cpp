@@ -1,6 +1,8 @@
 // The turn-and-drop tile matrix.
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 
+#include <limits>
+
 #include "audio/CGBassSound.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGFile.h"
@@ -9,6 +11,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/BoardPieceLooks.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -225,16 +228,21 @@ void CGGameRotateMatchLevelObject::EndTurn() {
     const bool clockwise = m_nState == kTurnRight;
     if (TurnCells(clockwise)) m_fAngle += clockwise ? kQuarterTurn : -kQuarterTurn;
     m_fFallSpeed = 0.0f;
+    m_fFallTime = 0.0f;
     Settle();
     m_nState = kFalling;
 }
 
+// Tiles fall at the speed the drop acceleration builds up; a fall that has
+// lasted the longest motion (an acceleration of 0 or next to it) lands.
 void CGGameRotateMatchLevelObject::Fall(float seconds) {
     bool stillFalling = false;
+    m_fFallTime += seconds;
+    const bool landed = m_fFallTime >= kWaitLongestMotion;
     for (SCell& cell : m_Cells) {
         if (cell.kind != kLoose || !(cell.dy < 0.0f)) continue;
         cell.dy += m_fFallSpeed * seconds;
-        if (cell.dy >= 0.0f) {
+        if (cell.dy >= 0.0f || landed) {
             cell.dy = 0.0f;
             PlaySound(m_pFixSound.Peek());
         } else {
@@ -391,7 +399,7 @@ bool CGGameRotateMatchLevelObject::Update(int32_t frameId, float seconds) {
         case kTurnLeft:
         case kTurnRight:
             m_fElapsed += seconds;
-            if (m_fRotateTime <= m_fElapsed) EndTurn();
+            if (Wait_Delay(m_fRotateTime) <= m_fElapsed) EndTurn();
             break;
         case kFalling:
             Fall(seconds);
@@ -408,8 +416,10 @@ bool CGGameRotateMatchLevelObject::Update(int32_t frameId, float seconds) {
 
 float CGGameRotateMatchLevelObject::TurnDelta() const {
     if (m_nState != kTurnLeft && m_nState != kTurnRight) return 0.0f;
-    // A turn time of 0 or less shows the turn whole until the next update ends it.
-    const float part = m_fRotateTime > 0.0f ? m_fElapsed / m_fRotateTime : 1.0f;
+    // A turn time of 0 or less shows the turn whole until the next update
+    // ends it; a turn lasts at most the longest delay.
+    const float time = Wait_Delay(m_fRotateTime);
+    const float part = time > 0.0f ? m_fElapsed / time : 1.0f;
     return (m_nState == kTurnLeft ? -kQuarterTurn : kQuarterTurn) * part;
 }
 
@@ -498,8 +508,10 @@ bool CGGameRotateMatchLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Vector3(m_vPos);
     t.Rect(m_rcGame);
     t.Int32(m_nMatrixSize);
-    t.Float(m_fTileW);
-    t.Float(m_fTileH);
+    // Tiles are laid out and dropped by their size: within reach, so a
+    // fall of every row stays a number.
+    t.Within(m_fTileW);
+    t.Within(m_fTileH);
     t.Int32(m_nMinGroup);
     t.Int32(m_nHover);
     t.Float(m_fFallSpeed);
@@ -507,7 +519,8 @@ bool CGGameRotateMatchLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Int32(m_nState);
     t.Float(m_fDropAccel);
     t.Float(m_fRotateTime);
-    t.Float(m_fElapsed);
+    // A turn counts its time up from 0.
+    t.FloatIn(m_fElapsed, 0.0f, std::numeric_limits<float>::max());
     t.Float(m_fRotateFactorGear[0]);
     t.Float(m_fRotateFactorGear[1]);
     t.Vector2(m_vPosGear[0]);

@@ -19,7 +19,10 @@ class CGSpriteAnimation;
 // left half turns the whole matrix a quarter turn counter-clockwise, on the
 // right half clockwise; after the animated turn the loose tiles fall into
 // empty cells with growing speed, and every 4-connected group of at least
-// four loose tiles becomes fixed. Solved when no loose tile is left.
+// four loose tiles becomes fixed. Solved when no loose tile is left. A turn
+// lasts the turn time, at most the longest delay, and a fall at most the
+// longest motion (foundation/WaitBounds.h), whatever time and acceleration
+// the game holds.
 //
 // Drawing and the mouse are about the position; hit tests and rects are the
 // game rectangle moved by the position. A matrix whose cell count is not
@@ -29,7 +32,8 @@ class CGSpriteAnimation;
 // position, game rect, n, tile size, minimum group size, hover side, fall
 // speed, angle, state, drop acceleration, turn time, elapsed turn time, both
 // gear factors and positions, seven geometries and two animations (present
-// word, record), the cells (count, 12 bytes each). n above 256 is refused.
+// word, record), the cells (count, 12 bytes each). n above 256, tile sizes
+// beyond the reach of a record and an elapsed turn time below 0 are refused.
 class CGGameRotateMatchLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -122,6 +126,9 @@ public:
     float m_fElapsed = 0.0f;
     float m_fAngle = 0.0f;
     float m_fFallSpeed = 0.0f;
+    // How long the fall under way has lasted (not kept in records: a fall
+    // read from one has as long again).
+    float m_fFallTime = 0.0f;
     int32_t m_nMinGroup = 4;
     CGCountedRef<CGBassSound> m_pRotateSound;
     CGCountedRef<CGBassSound> m_pFixSound;

@@ -12,6 +12,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/cellgrids/CellGridRows.h"
 #include "minigames/cellgrids/CellGridRules.h"
@@ -477,7 +478,8 @@ bool CGGameDisjointLineLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     const Node* node = m_pSelected ? NodeOf(m_pSelected->m_nCurNode) : nullptr;
     if (m_blAnimating && node) {
-        m_fAnimation -= seconds * m_fSpeedMove;
+        // The glide covers its one parameter unit within the longest motion.
+        m_fAnimation -= seconds * Wait_MotionRate(m_fSpeedMove, 1.0f);
         m_vAnimatedPos = {node->m_vPos.x + m_vMoveOffset.x * m_fAnimation,
                           node->m_vPos.y + m_vMoveOffset.y * m_fAnimation};
         // A speed that cannot move ends the move at once.

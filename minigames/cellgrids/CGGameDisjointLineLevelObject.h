@@ -17,13 +17,14 @@ class CParticleSystem;
 class CRecordTransfer;
 
 // Factory id 10021: disjoint lines. Coloured controls stand on nodes joined
-// by edges, each node linked to at most one neighbour per direction (0
-// left, 1 up, 2 right, 3 down). A click selects a control; a release on
-// one of the four direction buttons around it moves it along that edge,
-// drawing a line in its colour behind it, and stepping back along its last
-// edge takes that edge back. No control steps onto a node another control
-// stands on or another line reaches. Solved when every control stands on
-// its end node. Things lower on the board are drawn larger.
+// by edges, each node linked to at most one neighbour per direction (0 left,
+// 1 up, 2 right, 3 down). A click selects a control; a release on one of the
+// four direction buttons around it moves it along that edge, drawing a line
+// in its colour behind it (a glide of 1 / speed seconds, at most the longest
+// motion, foundation/WaitBounds.h), and stepping back along its last edge
+// takes that edge back. No control steps onto a node another control stands
+// on or another line reaches. Solved when every control stands on its end
+// node. Things lower on the board are drawn larger.
 //
 // Positions are relative to the position alone; the game rect gives the
 // depth scale and the starting bounds of the rect.

@@ -1,6 +1,7 @@
 // The sliding marker: slides cell by cell until a border or the edge.
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/cellgrids/CellGridRecords.h"
 #include "minigames/cellgrids/CellGridRows.h"
@@ -263,6 +265,12 @@ bool CGOrboxPuzzleLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
     return true;
 }
 
+float CGOrboxPuzzleLevelObject::SlideRate() const {
+    const float across = std::max(std::fabs(m_fCellSizeX) * static_cast<float>(m_dwNumColumns),
+                                  std::fabs(m_fCellSizeY) * static_cast<float>(m_dwNumRows));
+    return Wait_MotionRate(m_fSpeed, across);
+}
+
 bool CGOrboxPuzzleLevelObject::MoveMarker(float step) {
     // A speed that cannot move the marker puts it on its target at once.
     if (!CellGrid_SpeedMoves(m_fSpeed)) {
@@ -288,7 +296,7 @@ void CGOrboxPuzzleLevelObject::EndSlide() {
 
 bool CGOrboxPuzzleLevelObject::Update(int32_t frameId, float seconds) {
     const bool result = CGLevelObject::Update(frameId, seconds);
-    if (m_blSliding && MoveMarker(m_fSpeed * seconds)) EndSlide();
+    if (m_blSliding && MoveMarker(SlideRate() * seconds)) EndSlide();
     if (m_pPSSelectEffect) m_pPSSelectEffect->Update(seconds, nullptr, nullptr);
     return result;
 }

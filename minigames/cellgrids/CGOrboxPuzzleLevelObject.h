@@ -43,11 +43,13 @@ public:
 // Factory id 10005: the sliding marker. A marker stands in one cell of a
 // board whose cell sides may carry borders; a click slides it toward the
 // side of the marker the mouse points to until a border or the edge stops
-// it. Solved when a slide ends on the end cell. The board is drawn about
-// the centre of the game rect. The saved state from version 2 keeps the
-// marker's cell and slide, so a loaded game goes on where it stood; so does
-// the level record of a game under way (version 2, the same play after the
-// version-1 record). A game at its start writes version 1.
+// it, at the marker's speed, a slide across the whole board within the
+// longest motion at the slowest (foundation/WaitBounds.h). Solved when a
+// slide ends on the end cell. The board is drawn about the centre of the
+// game rect. The saved state from version 2 keeps the marker's cell and
+// slide, so a loaded game goes on where it stood; so does the level record
+// of a game under way (version 2, the same play after the version-1 record).
+// A game at its start writes version 1.
 class CGOrboxPuzzleLevelObject : public CGMiniGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
     KV3_ELEMENT_ARRAY_SLOTS(CGLevelObject)
@@ -129,6 +131,9 @@ private:
     bool TransferResources(CRecordTransfer& t, bool createNow);
     bool TransferRecord(CRecordTransfer& t, bool createNow);
     // One frame of the slide; true when it ended.
+    // The marker's speed, at least what slides it across the whole board
+    // within the longest motion (foundation/WaitBounds.h).
+    float SlideRate() const;
     bool MoveMarker(float step);
     void EndSlide();
     void DrawBorders(CGERenderer* renderer, const CGOrboxPuzzleElement& cell);

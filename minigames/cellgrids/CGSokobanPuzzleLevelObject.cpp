@@ -11,6 +11,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/cellgrids/CellGridPieces.h"
 #include "minigames/cellgrids/CellGridRecords.h"
 #include "minigames/cellgrids/CellGridRows.h"
@@ -245,7 +246,9 @@ bool CGSokobanPuzzleLevelObject::MoveStep(float step) {
 
 bool CGSokobanPuzzleLevelObject::Update(int32_t frameId, float seconds) {
     const bool result = CGLevelObject::Update(frameId, seconds);
-    if (m_blMoving && MoveStep(m_fSpeed * seconds)) {
+    // A step of a cell ends within the longest motion, whatever the speed.
+    const float cell = std::max(std::fabs(m_fCellSizeX), std::fabs(m_fCellSizeY));
+    if (m_blMoving && MoveStep(Wait_MotionRate(m_fSpeed, cell) * seconds)) {
         m_blMoving = false;
         m_blArrowMoving = false;
         ComputeOpenDirections();

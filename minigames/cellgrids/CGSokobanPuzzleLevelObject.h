@@ -16,16 +16,17 @@ namespace KV3 {
 class CParticleSystem;
 class CRecordTransfer;
 
-// Factory id 10008: box pushing. Cells of a board are walls or floor;
-// floor cells may hold a box and may be targets. A click toward an open
-// side of the player steps it one cell, pushing a box ahead when the cell
-// behind the box is free. Solved, at the end of a step, when every target
-// holds a box. In edit mode a click cycles the cell under the mouse:
-// wall, floor, floor with a box, target, and back to floor as the start.
-// The geometry palette keeps its roles by index: 0 a box, 1 the player,
-// then the left, right, up and down arrows in four states each. The saved
-// state from version 3 keeps the player's cell and step, so a loaded game
-// goes on where it stood; so does the level record of a game under way
+// Factory id 10008: box pushing. Cells of a board are walls or floor; floor
+// cells may hold a box and may be targets. A click toward an open side of
+// the player steps it one cell, pushing a box ahead when the cell behind the
+// box is free, at the player's speed, a cell within the longest motion at
+// the slowest (foundation/WaitBounds.h). Solved, at the end of a step, when
+// every target holds a box. In edit mode a click cycles the cell under the
+// mouse: wall, floor, floor with a box, target, and back to floor as the
+// start. The geometry palette keeps its roles by index: 0 a box, 1 the
+// player, then the left, right, up and down arrows in four states each. The
+// saved state from version 3 keeps the player's cell and step, so a loaded
+// game goes on where it stood; so does the level record of a game under way
 // (version 3: the version-2 record and the same play). A game at its start
 // writes version 2.
 class CGSokobanPuzzleLevelObject : public CGMiniGameLevelObject {

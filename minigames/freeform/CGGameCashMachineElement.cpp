@@ -84,7 +84,7 @@ bool Element::Transfer(CRecordTransfer& t, CGERenderer* renderer, bool createNow
     int32_t version = kVersion;
     t.Int32(version);
     t.Int32(m_nValue);
-    t.Float(m_fShiftByY);
+    t.Within(m_fShiftByY);
     t.Bool(m_blIsCoin);
     GameFields_Geometry(t, m_pReceiverGeometry, renderer, createNow);
     if (version >= 2) t.Int32(m_nElementsCount);
@@ -98,7 +98,7 @@ bool Element::TransferState(CRecordTransfer* state, CRecordTransfer* second, CGE
     if (state) {
         state->Int32(version);
         state->Int32(m_nValue);
-        state->Float(m_fShiftByY);
+        state->Within(m_fShiftByY);
         state->Bool(m_blIsCoin);
         if (!state->Int32(m_nElementsCount)) return false;
     }

@@ -41,6 +41,8 @@ public:
 
     bool IsCoin() const { return m_blIsCoin != 0; }
 
+    // The step between the pieces of a stack, which the stack's count
+    // multiplies: records refuse one beyond the reach of a record.
     float m_fShiftByY = 0.0f;
     int32_t m_nValue = 0;
     int32_t m_nReceiverIndex = -1;

@@ -1,6 +1,7 @@
 // The constellation puzzle.
 #include "minigames/freeform/CGGameConsellationLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/MiniGameRows.h"
 #include "platform/os/Random.h"
@@ -366,7 +368,7 @@ bool CGGameConsellationLevelObject::OnMouseLeave(float, float, uint32_t) {
 
 void CGGameConsellationLevelObject::SkyClock(float seconds) {
     m_fSkyTime += seconds;
-    if (m_nPhase == kExample && m_fSkyTime >= m_fExampleDelay) {
+    if (m_nPhase == kExample && m_fSkyTime >= Wait_Delay(m_fExampleDelay)) {
         m_nPhase = kPlaying;
         m_fSkyTime = 0.0f;
     }
@@ -655,7 +657,8 @@ void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& r
         if (!Holds(read.m_arrPlayStars, e.a) || !Holds(read.m_arrPlayStars, e.b)) return;
     }
     m_nPhase = read.m_nPhase;
-    m_fSkyTime = read.m_fSkyTime;
+    // The example counts its time up from 0 to its delay.
+    m_fSkyTime = read.m_nPhase == kExample ? std::max(read.m_fSkyTime, 0.0f) : read.m_fSkyTime;
     m_blSolved = read.m_blSolved;
     m_nSelected = read.m_nSelected;
     m_arrPlayStars = std::move(read.m_arrPlayStars);

@@ -17,15 +17,16 @@ class CGERTexture;
 class CGExpSimpleGeometryR;
 
 // Factory id 10030: the constellation puzzle. A night sky first shows the
-// designed constellation (its stars joined by its edges) for a few seconds;
-// then the sky turns slowly, the edges go, decoy stars join the designed
-// ones and a field of twinkling background stars fades in, turning the
-// other way. The player joins stars by clicking one and then another or by
-// dragging from one to the other; clicking an edge away from any star
-// removes it. Solved when every designed edge has been drawn (extra edges
-// are allowed); the designed constellation is then shown again. The
-// designer places the stars, the fixed decoys and the edges with the same
-// mouse in three editing modes.
+// designed constellation (its stars joined by its edges) for the example
+// delay (at most the longest delay, foundation/WaitBounds.h); then the
+// sky turns slowly, the edges go, decoy stars join the designed ones and a
+// field of twinkling background stars fades in, turning the other way. The
+// player joins stars by clicking one and then another or by dragging from
+// one to the other; clicking an edge away from any star removes it. Solved
+// when every designed edge has been drawn (extra edges are allowed); the
+// designed constellation is then shown again. The designer places the
+// stars, the fixed decoys and the edges with the same mouse in three
+// editing modes.
 //
 // Everything is drawn and the mouse is taken about the sky's origin, the
 // position plus the game rectangle's centre.

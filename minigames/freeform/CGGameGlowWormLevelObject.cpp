@@ -13,6 +13,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/LookPasses.h"
 #include "minigames/common/MechanismGameFields.h"
@@ -37,7 +38,7 @@ void Creature::SetState(int32_t state, float dying) {
         case kFlyingOut:
             m_vFlyFrom = m_v2InitialPos;
             m_vFlyTo = m_v2PlacePos;
-            m_fTimer = m_fFlyDelay;
+            m_fTimer = FlyTime();
             break;
         case kAtPlace:
             m_vPosition = m_v2PlacePos;
@@ -45,13 +46,13 @@ void Creature::SetState(int32_t state, float dying) {
         case kFlyingHome:
             m_vFlyFrom = m_v2PlacePos;
             m_vFlyTo = m_v2InitialPos;
-            m_fTimer = m_fFlyDelay;
+            m_fTimer = FlyTime();
             break;
         case kAtHome:
             m_vPosition = m_v2InitialPos;
             break;
         case kDying:
-            m_fTimer = dying;
+            m_fTimer = Wait_Delay(dying);
             break;
         default:
             break;
@@ -61,7 +62,9 @@ void Creature::SetState(int32_t state, float dying) {
 void Creature::Update(float seconds) {
     m_fLife = std::min(m_fLife + seconds, kMaxLife);
     if (IsFlying()) {
-        const float g = 1.0f - m_fTimer / m_fFlyDelay;
+        // A flight of no time has arrived.
+        const float fly = FlyTime();
+        const float g = fly > 0.0f ? 1.0f - m_fTimer / fly : 1.0f;
         m_vPosition = {m_vFlyFrom.x + (m_vFlyTo.x - m_vFlyFrom.x) * g, m_vFlyFrom.y + (m_vFlyTo.y - m_vFlyFrom.y) * g};
         m_fTimer -= seconds;
         if (m_fTimer <= 0.0f) SetState(m_nState == kFlyingOut ? kAtPlace : kAtHome);
@@ -72,6 +75,8 @@ void Creature::Update(float seconds) {
     if (m_pAnimNorm) m_pAnimNorm->Update(seconds, nullptr, nullptr);
     if (m_pAnimOver) m_pAnimOver->Update(seconds, nullptr, nullptr);
 }
+
+float Creature::FlyTime() const { return std::min(kWaitLongestMotion, Wait_Delay(m_fFlyDelay)); }
 
 CGVector2 Creature::Wobble() const {
     const float t = m_fPhase * 10.0f + m_fLife;
@@ -242,7 +247,7 @@ void CGGameGlowWormLevelObject::SetState(int32_t state) {
             }
             break;
         case kExample:
-            m_fTimer = m_fExampleDelay;
+            m_fTimer = Wait_Delay(m_fExampleDelay);
             break;
         case kStepExample: {
             m_nStepCount = 0;
@@ -252,11 +257,11 @@ void CGGameGlowWormLevelObject::SetState(int32_t state) {
                 if (m_nStepCount++ == 0) m_nStepFirst = i;
             }
             m_nStep = m_nExpected = m_nStepFirst;
-            m_fTimer = static_cast<float>(m_nStepCount + 1) * m_fExampleDelay;
+            m_fTimer = static_cast<float>(m_nStepCount + 1) * StepDelay();
             break;
         }
         case kEating:
-            m_fTimer = m_fEatingTime + m_fDelayBeforeEating;
+            m_fTimer = Wait_Delay(m_fEatingTime + m_fDelayBeforeEating);
             break;
         case kFlyHome:
             for (Creature* c : m_arrElements) {
@@ -264,7 +269,7 @@ void CGGameGlowWormLevelObject::SetState(int32_t state) {
             }
             break;
         case kShuffle:
-            m_fTimer = m_fShuffleDelay;
+            m_fTimer = Wait_Delay(m_fShuffleDelay);
             for (Creature* c : m_arrElements) {
                 if (c->m_nGroup >= m_nGroup) {
                     c->SetState(Creature::kAtPlace);
@@ -357,11 +362,16 @@ bool CGGameGlowWormLevelObject::OnMouseLBtnUp(float x, float y, uint32_t) {
 
 // ---- Frames ----
 
+float CGGameGlowWormLevelObject::StepDelay() const {
+    const float steps = static_cast<float>(m_nStepCount + 1);
+    return steps * m_fExampleDelay <= kWaitLongestDelay ? m_fExampleDelay : kWaitLongestDelay / steps;
+}
+
 void CGGameGlowWormLevelObject::UpdateStepExample(float seconds) {
     m_fTimer -= seconds;
     // A delay of 0 or less truncates to the int range's end: the example
     // ends at once.
-    const int64_t step = int64_t{m_nStepCount} + m_nStepFirst - Math_TruncToInt(m_fTimer / m_fExampleDelay) - 1;
+    const int64_t step = int64_t{m_nStepCount} + m_nStepFirst - Math_TruncToInt(m_fTimer / StepDelay()) - 1;
     const int32_t clamped = static_cast<int32_t>(
         std::clamp<int64_t>(step, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     if (clamped != m_nStep && m_pSound) m_pSound->PlaySound(m_strGlowingSnd.GetText());

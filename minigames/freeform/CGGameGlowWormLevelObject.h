@@ -4,6 +4,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGRefArray.h"
 #include "foundation/PropertyRows.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/CGPuzzleGameElement.h"
 #include "minigames/common/BoardsFreeformSlots.h"
 #include "minigames/common/CGPuzzleGameLevelObject.h"
@@ -25,7 +26,10 @@ class CGSpriteAnimation;
 // of order) is a wrong eat: every creature flies home and out again and the
 // example repeats. When the current group is eaten the next one follows;
 // eating the last group completes the puzzle. Play begins only at the
-// "start" command.
+// "start" command. The example, the eating and the shuffle last their
+// delays, at most the longest delay, and the step-by-step example as a
+// whole at most that; a flight lasts the fly time, at most the longest
+// motion (foundation/WaitBounds.h).
 //
 // Drawing and the mouse are about the position plus the game rectangle's
 // centre. The step-by-step example takes a group's creatures as standing
@@ -91,6 +95,9 @@ public:
         // Enters a state; `dying` is the time a dying creature has left.
         void SetState(int32_t state, float dying = 0.0f);
         bool IsFlying() const { return m_nState == kFlyingOut || m_nState == kFlyingHome; }
+        // The seconds a flight lasts: the fly time, at most the longest
+        // motion (foundation/WaitBounds.h).
+        float FlyTime() const;
         bool IsAlive() const { return m_nState != kEaten; }
         // Advances the wobble, a flight or the dying, and both animations.
         void Update(float seconds);
@@ -228,6 +235,10 @@ private:
     bool AnyFlying() const;
     // The example state this puzzle uses.
     int32_t ExampleState() const { return m_blUseStepExample ? kStepExample : kExample; }
+    // The seconds each creature of the step-by-step example stays lit: the
+    // example delay, at most what lets the whole example end within the
+    // longest delay (foundation/WaitBounds.h).
+    float StepDelay() const;
     void UpdateStepExample(float seconds);
     void Judge();
     void RenderTongue(CGERenderer* renderer, float alpha);

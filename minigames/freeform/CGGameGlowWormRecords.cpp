@@ -6,6 +6,7 @@
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/common/MiniGameRows.h"
@@ -60,15 +61,18 @@ bool Creature::TransferPlay(CRecordTransfer& t) {
 }
 
 // A flight runs from home to the place or back, its timer counting down
-// from the fly time (no more); a creature at rest stands at its place or
-// home. The wobble clock stays below the size no float step moves, the
-// phase within the 0 .. 1 it is drawn from.
+// from the flight's time (no more); a dying creature's timer is no more
+// than the longest delay; a creature at rest stands at its place or home.
+// The wobble clock stays below the size no float step moves, the phase
+// within the 0 .. 1 it is drawn from.
 void Creature::BoundPlay() {
     if (m_nState == kFlyingOut || m_nState == kFlyingHome) {
         const bool out = m_nState == kFlyingOut;
         m_vFlyFrom = out ? m_v2InitialPos : m_v2PlacePos;
         m_vFlyTo = out ? m_v2PlacePos : m_v2InitialPos;
-        m_fTimer = std::min(m_fTimer, std::max(m_fFlyDelay, 0.0f));
+        m_fTimer = std::min(m_fTimer, FlyTime());
+    } else if (m_nState == kDying) {
+        m_fTimer = Wait_CappedDelay(m_fTimer);
     } else if (m_nState == kAtPlace || m_nState == kAtHome) {
         m_vPosition = m_nState == kAtPlace ? m_v2PlacePos : m_v2InitialPos;
     }
@@ -330,10 +334,10 @@ void GlowWorm::BoundPlay(int32_t count) {
     m_nExpected = std::clamp(m_nExpected, -1, count);
     float full = -1.0f;
     switch (m_nState) {
-        case kExample: full = m_fExampleDelay; break;
-        case kStepExample: full = static_cast<float>(m_nStepCount + 1) * m_fExampleDelay; break;
-        case kEating: full = m_fEatingTime + m_fDelayBeforeEating; break;
-        case kShuffle: full = m_fShuffleDelay; break;
+        case kExample: full = Wait_CappedDelay(m_fExampleDelay); break;
+        case kStepExample: full = static_cast<float>(m_nStepCount + 1) * StepDelay(); break;
+        case kEating: full = Wait_CappedDelay(m_fEatingTime + m_fDelayBeforeEating); break;
+        case kShuffle: full = Wait_CappedDelay(m_fShuffleDelay); break;
         default: break;
     }
     if (full >= 0.0f) m_fTimer = std::min(m_fTimer, full);

@@ -1,6 +1,7 @@
 // The polygon-levers puzzle.
 #include "minigames/freeform/CGGamePolygonLeversLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/GeometryPassSlots.h"
@@ -47,7 +49,7 @@ void Lever::SetState(int32_t state, float time) {
         m_fRemaining = 0.0f;
     } else if (state == kMovingOut || state == kMovingIn) {
         m_vCurrent = state == kMovingOut ? m_vInner : m_vOuter;
-        m_fMovingTime = m_fRemaining = time;
+        m_fMovingTime = m_fRemaining = Wait_Delay(time);
     }
 }
 
@@ -477,7 +479,8 @@ void CGGamePolygonLeversLevelObject::RestorePlay(int32_t gameState, const std::v
     for (size_t i = 0; i < play.size(); ++i) {
         Lever& lever = *m_arrElements.GetItems()[i];
         lever.SetState(play[i].state, play[i].movingTime);
-        lever.m_fRemaining = play[i].remaining;
+        // A move read goes on for what is left of it, no longer than a move.
+        if (lever.IsMoving()) lever.m_fRemaining = std::min(play[i].remaining, lever.m_fMovingTime);
     }
     m_nGameState = gameState;
 }

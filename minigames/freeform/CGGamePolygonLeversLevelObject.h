@@ -16,7 +16,8 @@ class CGExpSimpleGeometryR;
 // Factory id 10038: the polygon-levers puzzle. Levers stand at the corners
 // of a regular polygon, each on the inner or the outer circle; a textured
 // band joins every lever to the next. A click slides a lever to the other
-// circle together with every lever it lists, over the moving time. Solved
+// circle together with every lever it lists, over the moving time (at most
+// the longest delay, foundation/WaitBounds.h). Solved
 // when every lever rests on the inner circle.
 //
 // The polygon's centre is the position plus the game rectangle's centre;

@@ -10,6 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
@@ -299,7 +300,7 @@ void CGGamePolygonTwisterLevelObject::SetGameState(int32_t state) {
     m_nGameState = state;
     if (state == kTurning) {
         if (CGExpSimpleGeometryR* env = PressedEnv()) m_mtrxTurnBase = env->m_mtrxWorld;
-        m_fTimer = m_fMovingTime;
+        m_fTimer = Wait_Delay(m_fMovingTime);
         if (m_pSound && m_strSndMovingID.IsNotEmpty()) m_pSound->PlaySound(m_strSndMovingID.GetText());
     }
     if (state == kDone) {
@@ -428,8 +429,9 @@ bool CGGamePolygonTwisterLevelObject::Update(int32_t frameId, float seconds) {
     const int32_t n = central ? m_nGroupCount : m_nChildInGroupCount;
     const float full = n > 0 ? -kTwoPi / static_cast<float>(n) : 0.0f;
     CGExpSimpleGeometryR* env = PressedEnv();
-    if (m_fTimer > 0.0f && m_fMovingTime > 0.0f) {
-        const float angle = full * (m_fMovingTime - m_fTimer) / m_fMovingTime;
+    const float moving = Wait_Delay(m_fMovingTime);
+    if (m_fTimer > 0.0f && moving > 0.0f) {
+        const float angle = full * (moving - m_fTimer) / moving;
         CGMatrix q;
         q.SetRotationZ(angle);
         if (central) {
@@ -673,7 +675,7 @@ void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObjec
     // A turn counts its time down from the moving time (and ends at 0 or
     // less): a timer beyond it would turn the pieces by more than a place
     // and, near the float range's end, to angles that are no number.
-    m_fTimer = std::min(read.m_fTimer, std::max(0.0f, m_fMovingTime));
+    m_fTimer = std::min(read.m_fTimer, Wait_Delay(m_fMovingTime));
     m_mtrxTurnBase = read.m_mtrxTurnBase;
 }
 

@@ -21,8 +21,9 @@ class CGExpSimpleGeometryR;
 // central circle, and the central button turns those first places one
 // place round it, moving one piece from every group into the next. Solved
 // when every group holds the pieces that started in it, in any order.
-// Turns are animated over the moving time with a per-group environment
-// geometry (and a central one) turning along.
+// Turns are animated over the moving time (at most the longest delay,
+// foundation/WaitBounds.h) with a per-group environment geometry (and a
+// central one) turning along.
 //
 // The puzzle's centre is the position plus the game rectangle's centre;
 // the whole puzzle is turned by the angle (degrees). Only AutoLogic is

@@ -10,6 +10,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/PuzzleGameRows.h"
@@ -465,7 +466,7 @@ bool CGGameRotateKeysLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     if (m_nPhase == kTurning) {
         m_fTurnTimer += seconds;
-        if (m_fTurnTimer < m_fRotateTime) {
+        if (m_fTurnTimer < TurnTime()) {
             ShowTurn();
         } else {
             for (CKeyHole* hole : m_arrHoles) hole->Settle();
@@ -479,8 +480,10 @@ bool CGGameRotateKeysLevelObject::Update(int32_t frameId, float seconds) {
     return false;
 }
 
+float CGGameRotateKeysLevelObject::TurnTime() const { return Wait_Delay(m_fRotateTime); }
+
 void CGGameRotateKeysLevelObject::ShowTurn() {
-    const float t = m_fTurnTimer / m_fRotateTime;
+    const float t = m_fTurnTimer / TurnTime();
     for (CKeyHole* hole : m_arrHoles) hole->m_fShown = hole->m_fTurnStart + (hole->m_fAngle - hole->m_fTurnStart) * t;
 }
 
@@ -568,7 +571,7 @@ bool CGGameRotateKeysLevelObject::RestorePlay(const SPlay& play) {
     if (m_nPhase != kTurning) return true;
     const bool timed = std::isfinite(play.turnTimer) && play.turnTimer >= 0.0f;
     m_fTurnTimer = timed ? play.turnTimer : m_fRotateTime;
-    if (m_fTurnTimer < m_fRotateTime) ShowTurn();
+    if (m_fTurnTimer < TurnTime()) ShowTurn();
     return true;
 }
 

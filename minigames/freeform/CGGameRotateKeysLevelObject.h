@@ -17,11 +17,12 @@ namespace KV3 {
 // Factory id 10031: the rotate-keys puzzle. Keyholes and loose keys are
 // drawn with geometries. In the placing phase a click picks a key up (it
 // follows the mouse) and a click on a hole, or the button let go over one,
-// puts it down: its own hole takes it, any other hole sends it home. Once every hole holds its key the
-// rotating phase begins: a click on a hole turns it by pi/4 and every hole
-// it lists as dependent by pi/4 times that entry's ratio, animated over the
-// rotate time. Solved when a turn ends with every hole filled and upright
-// (cosine of its angle at least 0.9).
+// puts it down: its own hole takes it, any other hole sends it home. Once
+// every hole holds its key the rotating phase begins: a click on a hole
+// turns it by pi/4 and every hole it lists as dependent by pi/4 times that
+// entry's ratio, animated over the rotate time (at most the longest delay).
+// Solved when a turn ends with every hole filled and upright (cosine of its
+// angle at least 0.9).
 //
 // The mouse is about the position plus the game rectangle's centre; drawing
 // is about the position.
@@ -195,6 +196,9 @@ private:
 
     IElementArray* FindElementArray(const char16_t* name);
     void Play(const CGString& name);
+    // The seconds a turn lasts: the rotate time, at most the longest delay
+    // (foundation/WaitBounds.h).
+    float TurnTime() const;
     // The shown angles of a turn under way at the turn timer.
     void ShowTurn();
     SPlay Played() const;

@@ -1,6 +1,7 @@
 // The mouse hole: a cheese moved by commands, a mouse chasing it.
 #include "minigames/placement/CGGameMouseHoleLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
@@ -168,8 +170,12 @@ int32_t CGGameMouseHoleLevelObject::Wave(int32_t from, int32_t to, int32_t limit
 
 bool CGGameMouseHoleLevelObject::Runs() const { return std::isfinite(m_fMouseSpeed) && m_fMouseSpeed > 0.0f; }
 
+float CGGameMouseHoleLevelObject::StepRate() const {
+    return Wait_MotionRate(m_fMouseSpeed, static_cast<float>(std::max({m_nRows, m_nCols, 1})));
+}
+
 void CGGameMouseHoleLevelObject::Stand() {
-    m_fMouseTimer = m_fMouseStandDelay;
+    m_fMouseTimer = Wait_Delay(m_fMouseStandDelay);
     m_vStepOffset = {};
     m_nMouseState = kStanding;
 }
@@ -386,7 +392,7 @@ bool CGGameMouseHoleLevelObject::Render(CGERenderer* renderer) {
     CGSpriteAnimation* look = running ? m_pMouseRunAnim.Peek() : m_pMouseStandAnim.Peek();
     if (look) {
         const CGVector2 centre = grid.CellCentre(m_nMouseRow, m_nMouseCol);
-        const float k = Runs() ? m_fMouseTimer * m_fMouseSpeed : 0.0f;
+        const float k = Runs() ? m_fMouseTimer * StepRate() : 0.0f;
         const CGVector3 at{centre.x + m_vStepOffset.x * k, centre.y + m_vStepOffset.y * k, 0.0f};
         CGMatrix matrix;
         matrix.SetScaleRotateTranslate({1.0f, 1.0f, 1.0f},

@@ -31,7 +31,10 @@ class CRecordTransfer;
 // and visits each cell once. A Manhattan distance above a positive norm
 // rules the chase out before any wave. Cells off the grid are never used as
 // indexes (the wave finds nothing from or to them); a mouse speed of 0 or
-// less, or not finite, keeps the mouse standing.
+// less, or not finite, keeps the mouse standing. The mouse stands for the
+// stand delay, at most the longest delay, and runs at its speed, a run
+// across the grid within the longest motion at the slowest
+// (foundation/WaitBounds.h).
 //
 // Own record after the common one: int32 version 1 (any value read); name,
 // position, wrong and eaten sound names, cell width and height, rows and
@@ -144,7 +147,11 @@ public:
 
 private:
     bool Runs() const;
-    float StepSeconds() const { return 1.0f / m_fMouseSpeed; }
+    // The cells a second the mouse runs: its speed, at least what takes it
+    // across the whole grid within the longest motion
+    // (foundation/WaitBounds.h).
+    float StepRate() const;
+    float StepSeconds() const { return 1.0f / StepRate(); }
     void Stand();
     void StepMouse(int32_t cell);
     bool TryChase();

@@ -1,6 +1,7 @@
 // The scanner search game: hidden targets found under a scanner window.
 #include "minigames/placement/CGGameScannerLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
@@ -255,7 +257,7 @@ void CGGameScannerLevelObject::CompletionCheck() {
     bool open = false;
     ForEachChildObject([&](CGLevelObject& target) { open = open || (target.IsShown() && !IsFound(target)); });
     if (open) return;
-    m_fStateTimer = m_fPreCompleteDelay;
+    m_fStateTimer = Wait_Delay(m_fPreCompleteDelay);
     m_nState = kDelay;
 }
 
@@ -348,10 +350,15 @@ void CGGameScannerLevelObject::StartFlight() {
     RunEvents(m_pOnCompleteEvents.Peek());
 }
 
+float CGGameScannerLevelObject::FlightTime() const {
+    return std::min(kWaitLongestMotion, Wait_Delay(m_fCompleteFlyingTime));
+}
+
 void CGGameScannerLevelObject::Fly(float seconds) {
-    if (m_fStateTimer <= m_fCompleteFlyingTime) {
+    const float flight = FlightTime();
+    if (m_fStateTimer <= flight) {
         m_fStateTimer += seconds;
-        const float u = m_fCompleteFlyingTime > 0.0f ? std::fmin(m_fStateTimer / m_fCompleteFlyingTime, 1.0f) : 1.0f;
+        const float u = flight > 0.0f ? std::fmin(m_fStateTimer / flight, 1.0f) : 1.0f;
         for (int32_t i = 0; i < m_Bursts.GetCount(); ++i) {
             const char16_t* name = m_Bursts.GetName(i);
             if (!name || !*name) continue;
@@ -361,7 +368,7 @@ void CGGameScannerLevelObject::Fly(float seconds) {
             if (system) system->m_vPos = {u * (m_vCompletePos.x - start.x), u * (m_vCompletePos.y - start.y), 0.0f};
         }
     }
-    if (m_fStateTimer > m_fCompleteFlyingTime) EndFlight();
+    if (m_fStateTimer > flight) EndFlight();
 }
 
 void CGGameScannerLevelObject::EndFlight() {
@@ -627,7 +634,7 @@ CGLevelObject* CGGameScannerLevelObject::Duplicate() {
 void CGGameScannerLevelObject::AfterRead() {
     m_nFlags |= kHintInside;
     m_nAvailableFlags |= kHintInside;
-    if (m_nState == kFlight) m_fStateTimer = m_fCompleteFlyingTime;
+    if (m_nState == kFlight) m_fStateTimer = FlightTime();
     if (m_nState == kDelay || m_nState == kFinishing) m_fStateTimer = 0.0f;
 }
 

@@ -22,10 +22,12 @@ class CRecordTransfer;
 // for a window at the mouse; hidden targets near the window's centre fade
 // in, the scanner animations beep faster near a hidden target, and a click
 // finds every shown hidden target under it (sound, burst, found animation,
-// found events). When every shown target is found the game waits, hides
-// the targets, flies a burst from each to the completion point, bursts
-// there, sets the logic variable "<name>.OnEventTargetPointPS" and, once
-// every burst has died (at the latest 10 s later), completes.
+// found events). When every shown target is found the game waits for the
+// delay (at most the longest delay), hides the targets, flies a burst from
+// each to the completion point over the flight time (at most the longest
+// motion; foundation/WaitBounds.h), bursts there, sets the logic variable
+// "<name>.OnEventTargetPointPS" and, once every burst has died (at the
+// latest 10 s later), completes.
 //
 // States: 0 idle, 1 scanning, 2 delay before the flight, 4 flight,
 // 5 finishing. A target is found when bit 31 of its user flags is set.
@@ -139,6 +141,9 @@ private:
     void CompletionCheck();
     void RunEvents(CGEventArray* events);
     void StartFlight();
+    // The seconds the bursts fly: the flight time, at most the longest
+    // motion.
+    float FlightTime() const;
     void Fly(float seconds);
     void EndFlight();
     void Finish(float seconds);

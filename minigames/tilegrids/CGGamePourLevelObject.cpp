@@ -13,6 +13,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/MiniGameRows.h"
@@ -215,6 +216,12 @@ void CGGamePourLevelObject::ReloadSounds() {
     LoadSound(m_pCantPourSound, m_strCantPourSndEffectFilename);
 }
 
+float CGGamePourLevelObject::PourRate() const {
+    float largest = 0.0f;
+    for (const CBottle* bottle : m_arrBottles) largest = std::max(largest, bottle->m_fMaxVolume);
+    return Wait_MotionRate(m_fPourSpeed, largest);
+}
+
 bool CGGamePourLevelObject::IsAnyPouring() const {
     for (const CBottle* bottle : m_arrBottles) {
         if (bottle->IsPouring()) return true;
@@ -351,7 +358,8 @@ bool CGGamePourLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     if (m_pAnimIntake) m_pAnimIntake->Update(seconds, nullptr, nullptr);
     if (m_pAnimOuttake) m_pAnimOuttake->Update(seconds, nullptr, nullptr);
-    for (CBottle* bottle : m_arrBottles) bottle->UpdatePour(m_fPourSpeed, seconds);
+    const float rate = PourRate();
+    for (CBottle* bottle : m_arrBottles) bottle->UpdatePour(rate, seconds);
     CheckSolved();
     return false;
 }

@@ -19,10 +19,11 @@ class CGSpriteAnimation;
 // Factory id 10012: the liquid pouring puzzle. Bottles of given capacities
 // hold coloured liquid; a click on a bottle holding liquid makes it the
 // source, a click on another with room left the destination, and liquid
-// flows at the pour speed until the source is empty or the destination
-// full. Solved when the first bottle holds the target volume while nothing
-// pours. Every point is relative to the position; there is no edit mode
-// and no reset command.
+// flows at the pour speed (at least what fills the largest bottle within the
+// longest motion) until the source is empty or the destination full. Solved
+// when the first bottle holds the target volume while nothing pours. Every
+// point is relative to the position; there is no edit mode and no reset
+// command.
 //
 // Own record after the common one: int32 version (1; any read), the name,
 // the pour and refusal sound names, position, game rect, the solved byte,
@@ -120,6 +121,9 @@ public:
     // The first bottle takes the target volume, the others the difference.
     void Skip() override;
     bool IsAnyPouring() const;
+    // The volume a second a pour moves: the pour speed, at least what fills
+    // the largest bottle within the longest motion (foundation/WaitBounds.h).
+    float PourRate() const;
     // Whether a bottle has a role: a source chosen or a pour running.
     bool HasAnyRole() const;
     void ReloadSounds();

@@ -1,6 +1,7 @@
 // The rays and mirrors puzzle.
 #include "minigames/tilegrids/CGGameRaysLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GeometryPassSlots.h"
 #include "minigames/common/MiniGameRows.h"
 #include "minigames/common/PuzzleGameRows.h"
@@ -253,10 +255,15 @@ void CGGameRaysLevelObject::StartRays(int32_t index) {
     ClearStates();
 }
 
-void CGGameRaysLevelObject::Grow(SRay& ray) {
+float CGGameRaysLevelObject::Growth(float seconds) const {
+    const float across = std::hypot(m_rcGame.right - m_rcGame.left, m_rcGame.bottom - m_rcGame.top);
+    return std::max(m_fRaySpeed, seconds * across / kWaitLongestDelay);
+}
+
+void CGGameRaysLevelObject::Grow(SRay& ray, float growth) {
     const int32_t steps =
-        m_fRaySpeed < 1.0f ? 1 : (m_fRaySpeed >= kMaxGrowthSteps ? kMaxGrowthSteps : static_cast<int32_t>(m_fRaySpeed));
-    const float step = m_fRaySpeed / static_cast<float>(steps);
+        growth < 1.0f ? 1 : (growth >= kMaxGrowthSteps ? kMaxGrowthSteps : static_cast<int32_t>(growth));
+    const float step = growth / static_cast<float>(steps);
     for (int32_t i = 0; i < steps; ++i) {
         ray.length += step;
         if (BallAt(ray.Tip(), ray.source) >= 0) break;
@@ -336,8 +343,9 @@ bool CGGameRaysLevelObject::Update(int32_t frameId, float seconds) {
         return false;
     }
     const size_t count = m_Rays.size();
+    const float growth = Growth(seconds);
     for (size_t i = 0; i < count; ++i) {
-        if (m_Rays[i].running) Grow(m_Rays[i]);
+        if (m_Rays[i].running) Grow(m_Rays[i], growth);
     }
     for (size_t i = 0; i < count; ++i) {
         if (!m_Rays[i].running) continue;

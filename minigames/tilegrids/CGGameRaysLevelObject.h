@@ -18,7 +18,8 @@ class CGEventArray;
 // Factory id 10016: the rays and mirrors puzzle. Balls of a palette of
 // types stand on a field; the player turns them by dragging around them,
 // then clicks the main source. Rays leave along the aim directions of the
-// source and grow a fixed distance every frame; a ball a ray reaches reacts
+// source and grow a fixed distance every frame (at least what crosses the
+// game rectangle within the longest delay); a ball a ray reaches reacts
 // by its type (lights up and sends rays of its own, reflects, swallows,
 // turns to stone or fails the game). The game succeeds when every ray has
 // stopped with every target ball lit, and fails when a ray hits a stone,
@@ -149,7 +150,11 @@ private:
     // Appends a running ray; the run fails once the list holds kMaxRays.
     void AppendRay(const CGVector2& start, const CGVector2& direction, int32_t source);
     void StopRay(SRay& ray);
-    void Grow(SRay& ray);
+    // How far every running ray grows in an update of `seconds`: the ray
+    // speed (a distance a frame), at least what carries a ray across the
+    // game rect within the longest delay (foundation/WaitBounds.h).
+    float Growth(float seconds) const;
+    void Grow(SRay& ray, float growth);
     void React(size_t ray, int32_t ball);
     bool Inside(const CGVector2& point) const;
     void CheckEnd();

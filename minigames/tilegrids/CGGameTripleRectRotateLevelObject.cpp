@@ -9,6 +9,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
@@ -221,7 +222,7 @@ bool CGGameTripleRectRotateLevelObject::OnMouseLBtnDown(float x, float y, uint32
     if (m_pTurnSound) m_pTurnSound->Play(true);
     Clamp(row, column);
     Turn(row, column, true);
-    m_fTurnTimer = m_fRotateTime;
+    m_fTurnTimer = Wait_Delay(m_fRotateTime);
     if (IsSolvedArrangement()) Solve();
     return true;
 }
@@ -239,7 +240,8 @@ bool CGGameTripleRectRotateLevelObject::Update(int32_t frameId, float seconds) {
 bool CGGameTripleRectRotateLevelObject::Render(CGERenderer* renderer) {
     if (!renderer) return false;
     const float alpha = GetEffectiveAlpha();
-    const float f = m_fRotateTime != 0.0f ? m_fTurnTimer / m_fRotateTime : 0.0f;
+    const float turn = Wait_Delay(m_fRotateTime);
+    const float f = turn != 0.0f ? m_fTurnTimer / turn : 0.0f;
     PushOrigin(renderer, m_vPos, false);
     auto drawAt = [&](CGExpSimpleGeometryR& geometry, const CGVector2& at) {
         geometry.SetAlpha(alpha);

@@ -14,9 +14,10 @@ namespace KV3 {
 // Factory id 10010: the block rotation tile puzzle. A grid of picture tiles;
 // a click turns the ring of eight tiles around the 3 x 3 block under the
 // mouse one step clockwise (the centre stays) and they slide to their new
-// places. Solved when every tile shows its solved type; a new game starts
-// from the solved arrangement and scrambles it by random counter-clockwise
-// turns, so it can always be solved.
+// places over the rotate time (at most the longest delay,
+// foundation/WaitBounds.h). Solved when every tile shows its solved type; a
+// new game starts from the solved arrangement and scrambles it by random
+// counter-clockwise turns, so it can always be solved.
 //
 // Tiles lie row by row centred on the position. Every look-up is bounded by
 // the grid and by the tile array (a missing tile acts as one outside the

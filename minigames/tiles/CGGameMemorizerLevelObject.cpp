@@ -12,6 +12,7 @@
 #include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GameArea.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MiniGameRows.h"
@@ -204,7 +205,7 @@ void CGGameMemorizerLevelObject::CloseSelected() {
 }
 
 void CGGameMemorizerLevelObject::Judge() {
-    m_fResolveTimer = m_fDelayAfterSecondSelect;
+    m_fResolveTimer = Wait_Delay(m_fDelayAfterSecondSelect);
     if (IsPair(m_nSecondTile)) {
         if (m_nFirstTile != -1) SetTileState(CGMemorizerTile::kMatched, m_nFirstTile);
         if (m_nSecondTile != -1) SetTileState(CGMemorizerTile::kMatched, m_nSecondTile);

@@ -59,7 +59,9 @@ public:
 
 // Factory id 22: the pairs memory game. Tiles lie face down; the player
 // turns two over, and when their faces' names share the stem before the
-// last "_" they stay open, otherwise both turn back after a delay. Opening,
+// last "_" they stay open, otherwise both turn back after a delay (at most
+// the longest delay, foundation/WaitBounds.h, as are a timer and a fade
+// read from a record). Opening,
 // closing and matching may fade the face and start particle effects and
 // sprite animations on the tile, which the judgement can wait for. Solved
 // when every pair is found.

@@ -2,6 +2,7 @@
 // that keep a stored selection and partner list inside the tiles.
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/tiles/CGGameMemorizerLevelObject.h"
 #include "minigames/tiles/TFaceTileLists.h"
@@ -61,6 +62,8 @@ bool CGGameMemorizerLevelObject::TransferTileRun(CRecordTransfer& t, CGMemorizer
     t.Int32(tile.m_nTileState);
     t.UInt32(tile.m_dwTileFlags);
     t.Float(tile.m_fFadeTime);
+    // A fade read runs at most the longest delay.
+    if (t.IsReading()) tile.m_fFadeTime = Wait_CappedDelay(tile.m_fFadeTime);
     return t.Float(tile.m_fFadeLength);
 }
 
@@ -113,6 +116,8 @@ bool CGGameMemorizerLevelObject::TransferPlay(CRecordTransfer& t) {
     t.Int32(m_nFirstTile);
     t.Int32(m_nSecondTile);
     t.Float(m_fResolveTimer);
+    // The next judgement waits at most the longest delay.
+    if (t.IsReading()) m_fResolveTimer = Wait_CappedDelay(m_fResolveTimer);
     t.Int32(m_nPairsLeft);
     t.Int32(m_nGameState);
     return t.Ok();

@@ -194,20 +194,24 @@ TEST_F(ISpyList, AReplacedLineOutOfViewMovesTheViewByWholeColumns) {
 }
 
 // Areas and line positions far beyond the int32 range, all finite values a
-// record or a level accepts: the column count saturates, so the view moves
-// the right way (a bare conversion is undefined there).
-TEST_F(ISpyList, AReplacedLineFarOutMovesTheViewByASaturatedCount) {
+// record or a level accepts: the view moves by the columns the distance
+// asks for, as with a small area, and stays finite. (Counted in int32, the
+// count saturated: a pitch beyond that range moved the view by thousands of
+// columns, and an area over 1.6e29 wide took the view to infinity.)
+TEST_F(ISpyList, AReplacedLineFarOutMovesTheViewByTheColumnsItsDistanceAsks) {
     struct Case {
         const char* name;
         float areaRight;
         CGVector3 line;
-        int direction;  // of the view centre's move along x
+        int direction;  // of the view centre's move along x; 0: it stays
     };
     const Case cases[] = {
-        {"an area 1e30 wide, the line below it", 1e30f, {10.0f, 500.0f, 0.0f}, -1},
+        {"an area 1e30 wide, the line below it", 1e30f, {10.0f, 500.0f, 0.0f}, 0},
+        {"an area 4e29 wide, the line 10 left of it", 4e29f, {-10.0f, 20.0f, 0.0f}, 0},
         {"a line at x 1e30", 100.0f, {1e30f, 20.0f, 0.0f}, 1},
         {"a line at x -1e30", 100.0f, {-1e30f, 20.0f, 0.0f}, -1},
-        {"a line at x 1e30 in an area 1e30 wide", 1e30f, {1e30f, 500.0f, 0.0f}, 1},
+        {"a line at x 3e38", 100.0f, {3e38f, 20.0f, 0.0f}, 1},
+        {"a line at x 1e30 in an area 1e30 wide", 1e30f, {1e30f, 500.0f, 0.0f}, 0},
     };
     for (int32_t i = 0; i < 4; ++i) AddEntry(std::u16string(1, u'a' + i).c_str());
     Held<CItem> line(new CItem(u"r", CGUIISpyList3::kTextLineClass, 0));
@@ -219,12 +223,29 @@ TEST_F(ISpyList, AReplacedLineFarOutMovesTheViewByASaturatedCount) {
         line->m_vPos = c.line;
         scene.root->NotifyCmdListeners(EGInvCmd_TextObjectReplaced, line.get());
         const float after = list->GetViewCentre().x;
+        EXPECT_TRUE(std::isfinite(after)) << after;
         if (c.direction > 0) {
             EXPECT_GT(after, before);
-        } else {
+        } else if (c.direction < 0) {
             EXPECT_LT(after, before);
+        } else {
+            EXPECT_EQ(after, before);
         }
     }
+}
+
+// Two columns of a pitch beyond the int32 range: a line four and a half
+// pitches right of the area moves the view four columns, where the line
+// shows at its right edge.
+TEST_F(ISpyList, APitchBeyondTheIntRangeMovesTheViewByWholeColumns) {
+    for (int32_t i = 0; i < 4; ++i) AddEntry(std::u16string(1, u'a' + i).c_str());
+    list->m_rcArea = {0.0f, 0.0f, 1e12f, 40.0f, 0.0f};
+    list->Layout();
+    ASSERT_EQ(list->GetColumnPitch(), 5e11f);
+    Held<CItem> line(new CItem(u"r", CGUIISpyList3::kTextLineClass, 0));
+    line->m_vPos = {3e12f, 20.0f, 0.0f};
+    scene.root->NotifyCmdListeners(EGInvCmd_TextObjectReplaced, line.get());
+    EXPECT_EQ(list->GetViewCentre().x, 5e11f + 4.0f * 5e11f);
 }
 
 TEST_F(ISpyList, CopiesFromAnotherKindThanTheBarKeepTheBaseDefaults) {

@@ -16,6 +16,7 @@
 #include "tests/minigames/boards/TwistrixTestSupport.h"
 #include "tests/minigames/boards/TwoMazedTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -71,6 +72,18 @@ SavedPlay TurnAndDrop() {
     play.moves = {[](MiniGameDriver& matrix) { TurnClick(matrix, 1); }};
     play.animation = 1.0f;
     play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The turn-and-drop matrix whose loose column a clockwise turn lays along
+// the top row, from where it falls to the bottom row.
+SavedPlay TurnAndFall() {
+    using namespace matchtest;
+    SavedPlay play = TurnAndDrop();
+    play.name = "turn and fall";
+    play.make = [] { return Matrix({"o...", "o...", "o...", "o..."}); };
+    play.moves = {[](MiniGameDriver& matrix) { TurnClick(matrix, 1); }};
+    play.animation = 1.2f;
     return play;
 }
 
@@ -171,20 +184,62 @@ TEST(BoardsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryBoard()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
+// A board read with a time of 1e20 s or a speed of next to nothing (or of
+// none) while under way ends every wait within the bounds of play: a turn,
+// a fall, a marble taken off, a bar's slide, a box's steps and the chip's
+// walk; after them the moves left win.
+TEST(BoardsSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeWait wait;
+    };
+    const Case cases[] = {
+        {TurnAndDrop(), {"the turn time", u"m_fRotateTime", 1e20f}},
+        {TurnAndFall(), {"the drop acceleration", u"m_fDropAccel", 1e-30f}},
+        {TurnAndFall(), {"a drop acceleration upwards", u"m_fDropAccel", -1.0f}},
+        {MarbleJumps(), {"the delete delay", u"m_fDeleteDelay", 1e20f}},
+        {SlidingBars(), {"the bar speed", u"m_fSpeedMove", 1e-30f}},
+        {SlidingBars(), {"a bar speed of 0", u"m_fSpeedMove", 0.0f}},
+        {SlidingBoxes(), {"the moving time", u"m_fMovingTime", 1e20f}},
+        {DarkMaze(), {"the slowest chip speed", u"m_fChipSpeed", KV3::CGGameDarkMazeLevelObject::kMinChipSpeed}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.wait);
+}
+
+// A board read with a timer of play at 1e20 s ends it within the bounds of
+// play: the chip's step under way and the marble being taken off; the moves
+// left win.
+TEST(BoardsSavedPlay, ATimerReadAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeTimer timer;
+    };
+    const uint32_t far = std::bit_cast<uint32_t>(1e20f);
+    const Case cases[] = {
+        {DarkMaze(), {"the step under way", 1, 1362, 0x34960000u, far}},
+        {MarbleJumps(), {"the marble being taken off", 1, 455, 0x3F2AAAB0u, far}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.timer);
+}
+
 // Words the sweep found the boards could not carry, each now refused: a
 // tile size at the float range's end laid cells out at infinity (the next
-// record was refused), a second figure with the first one's id left the
-// arrows moving one figure twice, and a side at the int32 end overflowed
-// where the sliding boxes take up a saved slide.
+// record was refused; on the turn-and-drop matrix a tile height of -FLT_MAX
+// read during a turn took a tile falling two rows to infinity), a second
+// figure with the first one's id left the arrows moving one figure twice,
+// and a side at the int32 end overflowed where the sliding boxes take up a
+// saved slide.
 TEST(BoardsSavedPlay, WordsOnceFoundAreRefused) {
     struct Case {
         SavedPlay play;
         kv3test::FoundWord word;
     };
     const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const uint32_t lowest = std::bit_cast<uint32_t>(std::numeric_limits<float>::lowest());
     const uint32_t fifty = std::bit_cast<uint32_t>(50.0f);
     const Case cases[] = {
         {BallColumns(), {"the tile width", 1, 77, fifty, fltMax, true}},
+        {TurnAndFall(), {"the tile height", 1, 88, std::bit_cast<uint32_t>(40.0f), lowest, true}},
         {TwoFigures(), {"the tile height", 1, 82, fifty, fltMax, true}},
         {TwoFigures(), {"the second figure's id", 1, 1555, 2, 1, true}},
         {SlidingBoxes(), {"the rows", 1, 66, 4, 0x80000000u, true}},

@@ -19,6 +19,7 @@
 #include "tests/minigames/cellgrids/RollingCubesTestSupport.h"
 #include "tests/minigames/cellgrids/SokobanTestSupport.h"
 #include "tests/minigames/cellgrids/XInvertTestSupport.h"
+#include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -200,6 +201,22 @@ TEST(CellGridsSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
 // part, is refused or plays on and saves what loads again.
 TEST(CellGridsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// A game read with a speed of next to nothing while under way ends every
+// move within the bounds of play: the marker's slide, the player's step
+// and a control's glide; after them the moves left win.
+TEST(CellGridsSavedPlay, ASpeedAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeWait wait;
+    };
+    const Case cases[] = {
+        {SlidingMarker(), {"the marker speed", u"m_fSpeed", 1e-30f}},
+        {BoxPushing(), {"the player speed", u"m_fSpeed", 1e-30f}},
+        {DisjointLines(), {"the glide speed", u"m_fSpeedMove", 1e-30f}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.wait);
 }
 
 // Words the sweep found the games could not carry: a margin at the float

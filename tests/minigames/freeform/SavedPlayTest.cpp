@@ -23,6 +23,7 @@
 #include "tests/render/TextureTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/RecordVersionKit.h"
+#include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -95,6 +96,16 @@ SavedPlay PolygonLevers() {
     play.moves = {[](MiniGameDriver& game) { leverstest::ClickLever(game, 0); }};
     play.animation = 1.0f;
     play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// Polygon levers: two levers out, each clicked in on its own.
+SavedPlay TwoLeverClicks() {
+    SavedPlay play = PolygonLevers();
+    play.name = "polygon levers clicked one by one";
+    play.make = [] { return leverstest::Board(3, {true, false, true}); };
+    play.moves = {[](MiniGameDriver& game) { leverstest::ClickLever(game, 0); },
+                  [](MiniGameDriver& game) { leverstest::ClickLever(game, 2); }};
     return play;
 }
 
@@ -172,6 +183,22 @@ SavedPlay CashMachine() {
     return play;
 }
 
+// The cash machine with a spare two: its stack still holds three pieces
+// after the first move.
+SavedPlay CashMachineWithASpare() {
+    using namespace cashtest;
+    SavedPlay play = CashMachine();
+    play.name = "cash machine with a spare two";
+    play.make = [] {
+        MiniGameDriver game = Board();
+        AddEntry(game, {100.0f, 50.0f, 0.0f}, 5, 2);
+        AddEntry(game, {250.0f, 50.0f, 0.0f}, 2, 4);
+        AddReceiver(game, {100.0f, 400.0f, 0.0f}, 9, u"sum");
+        return game;
+    };
+    return play;
+}
+
 // The cursor-following eye has no rules: what it does is look at the
 // cursor, which it follows whenever it is drawn. Its centre is (200, 100),
 // its radius 20; the cursor moves onto the eye, then far right of it, where
@@ -218,19 +245,61 @@ TEST(FreeFormSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectExtremeWordsCarried(play);
 }
 
+// A puzzle read with a time of 1e20 s while under way ends every wait
+// within the bounds of play: the examples, the eating, the flights, the
+// levers' and the twister's moves and the keys' turns; after them the moves
+// left win.
+TEST(FreeFormSavedPlay, ATimeAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeWait wait;
+    };
+    const Case cases[] = {
+        {GlowWorms(), {"the example delay", u"m_fExampleDelay", 1e20f}},
+        {GlowWorms(), {"the eating time", u"m_fEatingTime", 1e20f, 2}},
+        {GlowWorms(), {"the third creature's fly time", u"m_fFlyDelay", 1e20f, 2, u"m_arrElements", 2}},
+        {Constellation(), {"the example delay", u"m_fExampleDelay", 1e20f}},
+        {TwoLeverClicks(), {"the moving time", u"m_fMovingTime", 1e20f}},
+        {PolygonTwister(), {"the moving time", u"m_fMovingTime", 1e20f}},
+        {RotateKeys(), {"the rotate time", u"m_fRotateTime", 1e20f, 3}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.wait);
+}
+
+// A puzzle read with a timer of play far out ends its wait within the
+// bounds of play: a lever's move with 1e20 s left, and the constellation's
+// example with its clock at -1e20 s (an example of 1e20 s more); the moves
+// left win.
+TEST(FreeFormSavedPlay, ATimerReadAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeTimer timer;
+    };
+    const Case cases[] = {
+        {TwoLeverClicks(), {"the lever's move left", 1, 465, 0x3F2AAAB0u, std::bit_cast<uint32_t>(1e20f)}},
+        {Constellation(), {"the example's clock", 1, 308, 0x3EAAAAADu, std::bit_cast<uint32_t>(-1e20f)}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.timer);
+}
+
 // Words the sweep found the puzzles could not carry: a side count of 65536
 // made a lever for each side (a load and its play took thousands of times
 // the work); a centre radius among the smallest floats laid the groups out
 // at infinity, and a child radius at the float range's end past it; group
 // counts that no longer fit the saved arrangement, a wobble clock past its
 // bound, a phase naming a turn not under way and a solved board's head each
-// loaded into a game whose next record read back otherwise.
+// loaded into a game whose next record read back otherwise. An example
+// delay at the float range's end made the step-by-step example's timer
+// infinite, and a stack's shift there laid its third piece at infinity:
+// each next record was refused. The example now lasts at most the longest
+// delay, and a shift beyond the reach of a record is refused.
 TEST(FreeFormSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
         kv3test::FoundWord word;
     };
     const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const uint32_t thirty = std::bit_cast<uint32_t>(30.0f);
     const Case cases[] = {
         {PolygonLevers(), {"the side count", 1, 80, 3, 65536, true}},
         {PolygonTwister(), {"the centre radius", 1, 704, std::bit_cast<uint32_t>(100.0f), 1, false}},
@@ -239,6 +308,9 @@ TEST(FreeFormSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {GlowWorms(), {"a creature's wobble clock", 1, 354, 0x402AAAA3u, fltMax, false}},
         {RotateKeys(), {"the phase", 1, 1326, 0, 1, false}},
         {FillHex(), {"a cell of the board as played", 3, 846, 1, 0, false}},
+        {GlowWorms(), {"the example delay", 2, 200, std::bit_cast<uint32_t>(1.0f), fltMax, false}},
+        {CashMachineWithASpare(), {"a stack's shift", 1, 2008, thirty, fltMax, true}},
+        {CashMachineWithASpare(), {"a stack's shift down", 1, 2008, thirty, fltMax | 0x80000000u, true}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }

@@ -25,6 +25,7 @@
 #include "tests/minigames/placement/RotateRectTestSupport.h"
 #include "tests/minigames/placement/SudokuGameTestSupport.h"
 #include "tests/minigames/placement/TokenRowTestSupport.h"
+#include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -407,6 +408,23 @@ TEST(PlacementSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
 // part, is refused or plays on and saves what loads again.
 TEST(PlacementSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// A game read with a time of 1e20 s or a speed of next to nothing while
+// under way ends every wait within the bounds of play: the mouse's stand
+// and run, the scanner's wait and flight; after them the moves left win.
+TEST(PlacementSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeWait wait;
+    };
+    const Case cases[] = {
+        {MouseHole(), {"the mouse speed", u"m_fMouseSpeed", 1e-30f}},
+        {MouseHole(), {"the stand delay", u"m_fMouseStandDelay", 1e20f}},
+        {TargetScanner(), {"the delay before the flight", u"m_fPreCompleteDelay", 1e20f}},
+        {TargetScanner(), {"the flight time", u"m_fCompleteFlyingTime", 1e20f}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.wait);
 }
 
 // Words the sweep found the games could not carry: a pipe piece on the last

@@ -162,7 +162,7 @@ TEST(RaysPlay, AStonableBallTurnsToTheLastStoneEntryAndInitGivesItsTypeBack) {
 TEST(RaysPlay, ARayFromABallOverlappingAnotherHitsItInTheFirstFrame) {
     MiniGameDriver play = Puzzle(Palette(), {{{0, 0}, kSource, 2}, {{15, 0}, kSimple}}, 1.0f);
     ClickAt(play, {0, 0});
-    play.Step(0.1f);
+    play.Step(1.0f / 60.0f);
     EXPECT_EQ(HitCounts(play), (std::vector<int32_t>{0, 100}));
     EXPECT_FLOAT_EQ(Of(play).Rays()[0].length, 1.0f);
 }
@@ -187,6 +187,8 @@ TEST(RaysPlay, ATipOnTheBorderIsInsideAndOneBeyondItFails) {
     }
 }
 
+// Frames of 1/60 s, in which a ray crossing the field within the longest
+// delay grows less than these speeds.
 TEST(RaysPlay, RaysGrowByTheSpeedEachFrame) {
     struct Case {
         float speed;
@@ -205,7 +207,7 @@ TEST(RaysPlay, RaysGrowByTheSpeedEachFrame) {
         SCOPED_TRACE(c.speed);
         Watched scene(Puzzle(Palette(), {{{0, 0}, kSource, 2}}, c.speed));
         ClickAt(scene.play, {0, 0});
-        scene.play.Step(0.5f, c.frames);
+        scene.play.Step(1.0f / 60.0f, c.frames);
         EXPECT_EQ(Of(scene.play).GameState(), c.state);
         EXPECT_FLOAT_EQ(Of(scene.play).Rays()[0].length, c.length);
         EXPECT_EQ(scene.Wrong(), c.wrong);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/RecordIO.h"
+#include "minigames/tilegrids/CGGamePourLevelObject.h"
 #include "tests/minigames/tilegrids/BlockRotationTestSupport.h"
 #include "tests/minigames/tilegrids/DigitalJumpTestSupport.h"
 #include "tests/minigames/tilegrids/FillRectTestSupport.h"
@@ -23,6 +24,7 @@
 #include "tests/minigames/tilegrids/SudokuTestSupport.h"
 #include "tests/minigames/tilegrids/VectorCleaningTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -112,6 +114,18 @@ SavedPlay Rays() {
     return play;
 }
 
+// The rays at one unit a frame: still running a third into the click.
+SavedPlay SlowRays() {
+    using namespace raystest;
+    SavedPlay play = Rays();
+    play.name = "slow rays";
+    play.make = [] {
+        return raystest::Puzzle({{BallType::kMainSource}, {BallType::kSimple}}, {{{0, 0}, 0, 2}, {{100, 0}, 1}},
+                                1.0f);
+    };
+    return play;
+}
+
 // The number jump: the 1 jumps over the middle cell, then the 2 over it.
 SavedPlay NumberJumps() {
     using namespace jumptest;
@@ -185,6 +199,20 @@ SavedPlay BlockRotation() {
     return play;
 }
 
+// The block rotation scrambled by three turns back: three turns win it.
+SavedPlay ThreeBlockTurns() {
+    SavedPlay play = BlockRotation();
+    play.name = "three block turns";
+    play.make = [] {
+        MiniGameDriver game = rotatetest::Puzzle(5, 5, 0, true);
+        for (int32_t i = 0; i < 3; ++i) rotatetest::Of(game).Turn(2, 2, false);
+        game.Button(u"m_btnSaveInitState");
+        return game;
+    };
+    play.moves.push_back(play.moves.front());
+    return play;
+}
+
 // The picture cleaning: the 80 x 80 picture rubbed row by row, 8 apart;
 // each stroke lets go, which measures the cleaned share.
 SavedPlay PictureCleaning() {
@@ -229,6 +257,22 @@ TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
 // part, is refused or plays on and saves what loads again.
 TEST(TileGridsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// A puzzle read with a time of 1e20 s or the slowest speed it takes while
+// under way ends every wait within the bounds of play: the block turn's
+// slide, a pour and the rays' run; after them the moves left win.
+TEST(TileGridsSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
+    struct Case {
+        SavedPlay play;
+        kv3test::ExtremeWait wait;
+    };
+    const Case cases[] = {
+        {ThreeBlockTurns(), {"the rotate time", u"m_fRotateTime", 1e20f}},
+        {Bottles(), {"the slowest pour speed", u"m_fPourSpeed", CGGamePourLevelObject::kMinPourSpeed}},
+        {SlowRays(), {"the ray speed", u"m_fRaySpeed", 1e-30f}},
+    };
+    for (const Case& c : cases) kv3test::ExpectExtremeWaitEnds(c.play, c.wait);
 }
 
 // Words the sweep found the puzzles could not carry: a pour speed or a

@@ -34,6 +34,7 @@
 #include "scene/LevelObjectFlags.h"
 #include "tests/minigames/tiles/GeometryGameTestSupport.h"
 #include "tests/support/PuzzleGeometryKit.h"
+#include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
 
@@ -317,6 +318,21 @@ SavedPlay PairsMemory() {
     play.moves = TileClicks({0, 1, 0, 2, 3, 1});
     play.animation = 1.0f;
     play.renderer = kv3test::DevicelessRenderer();
+    return play;
+}
+
+// The pairs memory whose opened faces fade in and whose judgement waits
+// for the fades.
+SavedPlay FadingPairs() {
+    SavedPlay play = PairsMemory();
+    play.name = "pairs memory waiting for fades";
+    const auto make = play.make;
+    play.make = [make] {
+        MiniGameDriver game = make();
+        const uint32_t flags = CGGameMemorizerLevelObject::kAlphaFadeIn | CGGameMemorizerLevelObject::kWaitFade;
+        game.Set(u"m_nGameFlags", kv3test::IntValue(static_cast<int32_t>(flags)));
+        return game;
+    };
     return play;
 }
 
@@ -615,6 +631,17 @@ TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
 // part, is refused or plays on and saves what loads again.
 TEST(TilesSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// A pairs memory read with a delay of 1e20 s while under way, or with the
+// timer before its next judgement or a tile's fade at 1e20 s, judges its
+// next pair within the longest delay; the moves left win.
+TEST(TilesSavedPlay, ADelayAtItsExtremeEndsItsWait) {
+    kv3test::ExpectExtremeWaitEnds(PairsMemory(), {"the delay after the second tile", u"m_fDelayAfterSecondSelect",
+                                                   1e20f});
+    const uint32_t far = std::bit_cast<uint32_t>(1e20f);
+    kv3test::ExpectExtremeWaitEnds(PairsMemory(), {"the timer before the next judgement", 3, 1276, 0x3F000000u, far});
+    kv3test::ExpectExtremeWaitEnds(FadingPairs(), {"a tile's fade", 2, 1192, 0x3E2AAA9Eu, far});
 }
 
 // Words the sweep found the games could not carry: a selection or a count
