@@ -88,6 +88,51 @@ TEST_F(RunTest, ScriptsEndTheRunWithTheirOutcome) {
     }
 }
 
+// A start that cannot go on ends the run with its own exit code and tells
+// what is missing (headless: on stderr, where the box would show it), and
+// the log keeps its line; with every file back the run ends normally.
+TEST_F(RunTest, AStartThatCannotGoOnNamesWhatIsMissingAndFails) {
+    std::string error;
+    ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
+    constexpr const char* kToTheMenu = "wait window wnd_mainmenu 3000\n";
+    struct Case {
+        const char* file;
+        bool cut;  // damaged (cut in half) rather than missing
+        const char* told;
+        const char* logLine;
+    } cases[] = {
+        {"Common/data/script_survey.map", false, "its step script \"script_survey.map\" is missing",
+         "the step script \"script_survey.map\" cannot be read"},
+        {"Common/data/wnd_mainmenu.wnd", false, "its main menu \"wnd_mainmenu.wnd\" is missing or damaged",
+         "the main menu \"wnd_mainmenu.wnd\" cannot be opened"},
+        {"Common/data/wnd_mainmenu.wnd", true, "its main menu \"wnd_mainmenu.wnd\" is missing or damaged",
+         "the main menu \"wnd_mainmenu.wnd\" cannot be opened"},
+        {"languages.xml", false, "no language is listed in \"languages.xml\"", "no language is listed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.cut ? " cut" : " missing"));
+        const std::vector<uint8_t> kept = exe.ReadBytes(c.file);
+        ASSERT_FALSE(kept.empty());
+        if (c.cut) {
+            exe.WriteBytes(c.file, std::vector<uint8_t>(kept.begin(), kept.begin() + kept.size() / 2));
+        } else {
+            ASSERT_EQ(std::remove(exe.Sub(c.file).c_str()), 0);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(kToTheMenu), CMainLogic::kExitStartFailed);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string("Harrowmere: ")), std::string::npos) << said;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+        EXPECT_NE(RunLog().find(c.logLine), std::string::npos);
+        exe.WriteBytes(c.file, kept);
+        std::remove(user.Sub("Harrowmere.log").c_str());
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(kToTheMenu), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Harrowmere: "), std::string::npos) << said;
+}
+
 TEST_F(RunTest, ASecondCopyLeavesThePerUserFolderAloneAndSaysSo) {
     auto lock = plat::InstanceLock::Acquire(user.Path(), kInstanceLockFile);
     ASSERT_NE(lock, nullptr);
