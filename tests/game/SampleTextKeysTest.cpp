@@ -43,6 +43,7 @@
 #include "tools/gamedata/GameData.h"
 #include "tools/sampleextras/SampleExtras.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplescreens/SampleScreens.h"
@@ -348,6 +349,74 @@ TEST_F(SampleTextKeys, EveryTextShownForAFixedTimeStaysAsLongAsASlowReaderNeeds)
     gui->CloseWindow(border.get());
     EXPECT_GE(shortfalls.checked, 2 * CAchievements::kCount + 4) << "the walk reaches the movies' texts";
     EXPECT_EQ(shortfalls.lines, "");
+}
+
+// ---- Agreement ----
+
+std::u16string Lowered(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return text;
+}
+
+// The keys of a table file in the order written, read line by line as the
+// file holds them (the table reader keeps the last of equal keys).
+std::vector<std::u16string> KeysAsWritten(const std::vector<uint8_t>& bytes) {
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+    std::vector<std::u16string> keys;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(u"\r\n", start);
+        if (end == std::u16string::npos) end = text.size();
+        const std::u16string line = text.substr(start, end - start);
+        keys.push_back(line.substr(0, line.find(u'=')));
+        start = end + 2;
+    }
+    return keys;
+}
+
+// The sample's words agree: a language's table gives each key one text (a
+// second line would replace the first where the tools meant two texts), and
+// the story book and the walkthrough name the things to find as the
+// study's list does.
+TEST_F(SampleTextKeys, TheSamplesWordsAgree) {
+    const std::vector<LanguageStrings> languages = ReadLanguages(exe);
+    Keys storyKeys;
+    AddStoryKeys(storyKeys);
+    const std::vector<uint8_t> guideBytes = exe.ReadBytes("Common/data/guide.xml");
+    std::u16string guide;
+    for (size_t i = 2; i + 1 < guideBytes.size(); i += 2) {
+        guide.push_back(static_cast<char16_t>(guideBytes[i] | guideBytes[i + 1] << 8));
+    }
+    guide = Lowered(guide);
+    for (const LanguageStrings& language : languages) {
+        SCOPED_TRACE(language.folder);
+        std::set<std::u16string> seen;
+        std::string twice;
+        for (const std::u16string& key : KeysAsWritten(exe.ReadBytes(language.folder + "/strings.loc"))) {
+            if (!seen.insert(key).second) twice += plat::Utf16ToUtf8(key) + "\n";
+        }
+        EXPECT_EQ(twice, "") << "keys written twice";
+        std::u16string story;
+        for (const auto& [key, where] : storyKeys) {
+            const char16_t* text = language.strings->GetString(key.c_str());
+            story += Lowered(text ? text : key) + u"\n";
+        }
+        for (const char16_t* object : kv3tools::kSampleHiddenObjects) {
+            std::u16string line(object);
+            line.replace(line.rfind(u'_'), std::u16string::npos, u"_i");
+            const char16_t* name = language.strings->GetString(line.c_str());
+            ASSERT_NE(name, nullptr) << plat::Utf16ToUtf8(line);
+            EXPECT_NE(story.find(Lowered(name)), std::u16string::npos)
+                << "the story book names \"" << plat::Utf16ToUtf8(name) << "\" as the list does";
+            // The walkthrough is written in the default language.
+            if (language.folder == kv3tools::kLanguageFolder) {
+                EXPECT_NE(guide.find(Lowered(name)), std::u16string::npos)
+                    << "the walkthrough names \"" << plat::Utf16ToUtf8(name) << "\" as the list does";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ Lines Strings() {
     Lines lines = {
         {u"msgNoHint", u"There is nothing to do here right now."},
         {u"MsgBoxCap_Hint", u"Hint"},
+        // Its caption, "MsgBoxCap_Exit", is the main menu's quit question's too
+        // (the screens' table gives it).
         {u"msgQuitLevel", u"Leave the level for the main menu? Your progress is saved."},
-        {u"MsgBoxCap_Exit", u"Leave"},
         {u"BookStory_closed", u"Choose a player to read the story book."},
         {u"MsgBoxCap_story", u"Story book"},
         {u"guibrd_house", u"House of"},
@@ -82,7 +83,7 @@ Lines Strings() {
         {u"ach_page_caption", u"Achievements"},
         {u"about_caption", u"Harrowmere"},
         {u"about_credits", u"A sample game of the Harrowmere engine. Pictures, sounds, fonts and levels are "
-                           u"made by its own tools. Text set in DejaVu Sans."},
+                           u"made by its own tools. Text set in DejaVu Sans and DejaVu Serif."},
         {u"btn_caption_game_1", u"Another game"},
         {u"btn_caption_game_2", u"One more game"},
     });
