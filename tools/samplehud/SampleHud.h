@@ -93,13 +93,13 @@ bool SampleHud_WriteWindow(KV3::CGUIWnd3& window, const std::u16string& path);
 // data folder (its name ends with a separator); false with an error text.
 bool SampleHud_WriteSheets(const std::string& dataFolder, std::string& error);
 
-// Adds the screens' strings and sound names to the language's
-// "strings.loc" and "audio.loc" (written before), then writes the windows
-// above, "Intro.vs", "Logo.vs" and the closing movie kSampleEndMovie
-// (SampleLevelPlay.h) into the executable's data folder, their texts timed
-// from the strings written, synthesises the sounds and writes the click
-// penalty (SampleClickPenalty.h); false with an error text on the first
-// failure.
+// Adds the screens' strings to the language's "strings.loc" (written
+// before), then writes the windows above, "Intro.vs", "Logo.vs" and the
+// closing movie kSampleEndMovie (SampleLevelPlay.h) into the executable's
+// data folder, their texts timed from the strings written, synthesises the
+// sounds (their names added to "audio.loc", written before) and writes the
+// click penalty (SampleClickPenalty.h); false with an error text on the
+// first failure.
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error);
 
 }  // namespace kv3tools
