@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "foundation/CGFrameTimer.h"
 #include "foundation/CGString.h"
@@ -119,6 +120,15 @@ public:
     // Ends the run with an exit code (a failed input script).
     void EndRun(int32_t exitCode);
     int32_t ExitCode() const { return m_nExitCode; }
+    // The exit code of a start that cannot go on.
+    static constexpr int32_t kExitStartFailed = 4;
+    // A start that cannot go on, or a run that loses what it cannot do
+    // without (its main menu): keeps the first reason, a sentence naming
+    // what is missing, which the program tells the player once its window
+    // has closed, and makes `exitCode` the run's exit code. The caller ends
+    // the start or the loops as before.
+    void FailStart(const std::u16string& reason, int32_t exitCode = kExitStartFailed);
+    const std::u16string& StartFailure() const { return m_strStartFailure; }
 
     // ---- Input (window pixels; button words with MK_* bits) ----
     bool OnKeyDown(uint32_t key, int32_t repeat, uint32_t flags);
@@ -267,6 +277,7 @@ private:
     IMainLogicHooks m_defaultHooks;
     IMainLogicHooks* m_pHooks = &m_defaultHooks;
     int32_t m_nExitCode = 0;
+    std::u16string m_strStartFailure;
     // The second press of a double click on a find is dropped.
     CFindDoubleClick m_findDoubleClick;
 };

@@ -16,6 +16,7 @@
 #include "game/profiles/CProfileStore.h"
 #include "game/extras/CExtrasHooks.h"
 #include "gui/CGUIControl3.h"
+#include "platform/os/ErrorMessage.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/SingleInstance.h"
@@ -31,6 +32,8 @@ constexpr char16_t kWindowTitle[] = u"Harrowmere";
 constexpr double kMinFrameStep = 0.001;
 constexpr size_t kMaxScriptBytes = 1 << 20;
 constexpr uint32_t kStartPauseMs = 500;
+// The exit code of an input script that failed, or cannot be read.
+constexpr int32_t kInputScriptFailedCode = 1;
 constexpr uint32_t kWindowStyle =
     plat::kStyleCaption | plat::kStyleSysMenu | plat::kStyleThickFrame | plat::kStyleMinimizeBox;
 
@@ -52,12 +55,14 @@ private:
     std::unique_ptr<InputScriptRunner> m_pScript;
 };
 
-// The script file's text (UTF-8); false with a log line when it cannot be read.
-bool ReadScript(const std::u16string& path, InputScript* script) {
+// The script file's text (UTF-8); false with a log line and the reason
+// when it cannot be read.
+bool ReadScript(const std::u16string& path, InputScript* script, std::u16string* reason) {
     plat::File file;
     std::string bytes;
     if (!file.Open(plat::Utf16ToUtf8(path), plat::File::kRead)) {
         GLog_Write(nullptr, u"Input script: cannot read \"%s\"", path.c_str());
+        *reason = u"The input script \"" + path + u"\" cannot be read.";
         return false;
     }
     char chunk[4096];
@@ -67,6 +72,7 @@ bool ReadScript(const std::u16string& path, InputScript* script) {
     std::u16string error;
     if (!ParseInputScript(plat::Utf8ToUtf16(bytes), script, &error)) {
         GLog_Write(nullptr, u"%s", error.c_str());
+        *reason = u"The input script \"" + path + u"\" is not understood: " + error;
         return false;
     }
     const size_t slash = path.find_last_of(u"/\\");
@@ -93,7 +99,11 @@ int32_t RunStarted(CMainLogic& logic, plat::Window& window) {
     std::unique_ptr<InputScriptRunner> script;
     if (!logic.Options().inputScript.empty()) {
         InputScript parsed;
-        if (!ReadScript(logic.Options().inputScript, &parsed)) return 1;
+        std::u16string reason;
+        if (!ReadScript(logic.Options().inputScript, &parsed, &reason)) {
+            logic.FailStart(reason, kInputScriptFailedCode);
+            return kInputScriptFailedCode;
+        }
         script = std::make_unique<InputScriptRunner>(std::move(parsed));
     }
     if (logic.Options().fixedFrameStep <= 0.0) plat::Sleep(kStartPauseMs);
@@ -101,7 +111,7 @@ int32_t RunStarted(CMainLogic& logic, plat::Window& window) {
     logic.Timer().Restart();
     // The window's thread is not pinned to one processor: threads made later
     // (the GL driver's, the audio thread) would inherit the mask.
-    if (!logic.OnGameStart()) return 0;
+    if (!logic.OnGameStart()) return logic.ExitCode();
     // A virtual window gets no activation from a window system.
     if (window.IsVirtual()) logic.OnActivate(true);
     logic.Timer().Restart();
@@ -129,7 +139,8 @@ int32_t Harrowmere_Run(const RunOptions& options) {
         return 0;
     }
     if (!lock) {
-        std::cerr << "harrowmere: cannot use the user folder " << folder << ": " << reason << "\n";
+        plat::ShowErrorMessage(kWindowTitle, u"The game cannot use the user folder " + userFolder + u": " +
+                                                 plat::Utf8ToUtf16(reason) + u".");
         return kUnusableUserFolderCode;
     }
 
@@ -153,12 +164,18 @@ int32_t Harrowmere_Run(const RunOptions& options) {
             code = RunStarted(*logic, *window);
         }
         if (logic->g_pRenderer) logic->Quit();
+    } else {
+        logic->FailStart(u"The game cannot start: its window cannot be made.");
     }
+    // A start that could not go on says why, once its window has gone.
+    const std::u16string failure = logic->StartFailure();
+    if (!failure.empty()) code = logic->ExitCode();
     plat::ClearMessageQueue();
     window.reset();
     g_pMainLogic = nullptr;
     logic.reset();
     DataFiles_Shutdown();
     GLog_Shutdown();
+    if (!failure.empty()) plat::ShowErrorMessage(kWindowTitle, failure);
     return code;
 }

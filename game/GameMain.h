@@ -7,10 +7,13 @@
 
 // The program: the single-instance check, the application object and its
 // window, start-up, the main loop and shutdown. Returns the exit code: 0
-// for a normal end and for a start that cannot go on (a second copy, which
-// says so on stderr; no language, no renderer), 1 when an input script
-// failed, kUnusableUserFolderCode when the per-user folder cannot be made
-// or locked (named on stderr with the reason).
+// for a normal end and for a second copy (which says so on stderr), 1 when
+// an input script failed or cannot be read, kUnusableUserFolderCode when the
+// per-user folder cannot be made or locked, CMainLogic::kExitStartFailed (4)
+// when the start cannot go on (no window, no language, no renderer, no step
+// script) or the main menu cannot be opened. A failure is told to the player
+// once the window has gone, naming what is missing: in a message box when
+// there is a display, and always as a line on stderr.
 int32_t Harrowmere_Run(const RunOptions& options);
 inline constexpr int32_t kUnusableUserFolderCode = 3;
 

@@ -137,6 +137,12 @@ void CMainLogic::EndRun(int32_t exitCode) {
     g_bExit = true;
 }
 
+void CMainLogic::FailStart(const std::u16string& reason, int32_t exitCode) {
+    if (!m_strStartFailure.empty()) return;
+    m_strStartFailure = reason;
+    m_nExitCode = exitCode;
+}
+
 void CMainLogic::Quit() {
     OnGameExit();
     ExitCleanUp();

@@ -1,4 +1,6 @@
 // Start-up and shutdown of the application object.
+#include <string>
+
 #include "audio/CGSndManager.h"
 #include "foundation/CGDiskFile.h"
 #include "foundation/CLangXmlParser.h"
@@ -98,6 +100,8 @@ bool CMainLogic::LoadLanguages() {
     g_pLanguages->Load();
     if (g_pLanguages->GetCount() > 0) return true;
     GLog_Write(nullptr, u"CMainLogic::StartupInit(): no language is listed in \"languages.xml\"");
+    FailStart(u"The game cannot start: no language is listed in \"languages.xml\" (the file is missing or "
+              u"damaged).");
     return false;
 }
 
@@ -109,6 +113,8 @@ bool CMainLogic::CreateRenderer(void* instance, plat::Window* window) {
     g_pRenderer.Adopt(GERender_CreateGERenderer(this, instance, window, driver));
     if (!g_pRenderer) {
         GLog_Write(nullptr, u"GERender_CreateGERenderer() failed!");
+        FailStart(u"The game cannot start: its drawing (OpenGL 3.3) cannot be set up. The log \"Harrowmere.log\" in " +
+                  std::u16string(g_strUserFolder.GetText()) + u" says why.");
         return false;
     }
     ChangeToDataFolder();
@@ -226,6 +232,8 @@ bool CMainLogic::OnGameStart() {
     if (!CStrLocTable::Load(kStepScriptFile, g_pStepScript.Peek(), false)) {
         GLog_Write(nullptr, u"CMainLogic::OnGameStart(): the step script \"%s\" cannot be read; the game cannot start",
                    kStepScriptFile);
+        FailStart(u"The game cannot start: its step script \"" + std::u16string(kStepScriptFile) +
+                  u"\" is missing or cannot be read.");
         return false;
     }
     SetState(kStateLogo1FadeIn);

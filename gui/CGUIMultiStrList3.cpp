@@ -2,6 +2,9 @@
 // record and copies.
 #include "gui/CGUIMultiStrList3.h"
 
+#include <algorithm>
+
+
 #include "foundation/CGColor.h"
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
@@ -52,6 +55,8 @@ std::vector<float> CGUIMultiStrList3::BlockOffsets() const {
     return offsets;
 }
 
+void CGUIMultiStrList3::SetNumbersBefore(int32_t count) { m_nNumbersBefore = std::clamp(count, 0, kMaxNumbersBefore); }
+
 bool CGUIMultiStrList3::Render(CGERenderer* renderer) {
     if (!renderer || !m_pFont) return false;
     BeginListDraw(renderer);
@@ -63,7 +68,7 @@ bool CGUIMultiStrList3::Render(CGERenderer* renderer) {
     for (size_t i = 0; i < offsets.size(); ++i) {
         const float y = a.top + offsets[i];
         if (m_nFlags & kShowNumbers) {
-            const CGString prefix = GUIList_NumberPrefix(static_cast<int32_t>(i));
+            const CGString prefix = GUIList_NumberPrefix(m_nNumbersBefore + static_cast<int32_t>(i));
             const float x = a.left - static_cast<float>(m_pFont->GetTextWidth(prefix.GetText(), -1));
             m_pFont->DrawText(renderer, prefix.GetText(), -1, x, y, a.z, color, m_dwFontTextParams);
         }

@@ -11,7 +11,8 @@ namespace KV3 {
 
 // Kind 30: paragraphs, each wrapped once to the list area's width (at least
 // 16) when it is added and kept in a text block of its own, drawn one under
-// the other, optionally numbered left of the area, until the area is full.
+// the other, optionally numbered left of the area (going on from the blocks
+// shown before them elsewhere), until the area is full.
 // It takes no mouse input of its own. A block keeps its wrapping when the
 // area or the font changes later.
 //
@@ -44,6 +45,12 @@ public:
     std::vector<float> BlockOffsets() const;
     // The test string m_nMaxStrCount times (nothing without a test string).
     void Refill();
+    // The blocks shown before this list's first one elsewhere (on the earlier
+    // pages of a chapter): the numbers go on from them, the first block
+    // numbered count + 1. Not stored; from 0 to kMaxNumbersBefore.
+    static constexpr int32_t kMaxNumbersBefore = 1 << 20;
+    void SetNumbersBefore(int32_t count);
+    int32_t GetNumbersBefore() const { return m_nNumbersBefore; }
 
     // ---- CGUIControl3 ----
     KV3_CONTROL_RECORD_SLOTS
@@ -54,6 +61,7 @@ private:
     bool Transfer(CRecordTransfer& t);
 
     std::vector<std::unique_ptr<CGTextBlock>> m_Blocks;
+    int32_t m_nNumbersBefore = 0;
 };
 
 }  // namespace KV3

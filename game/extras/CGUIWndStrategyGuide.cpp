@@ -95,6 +95,8 @@ void CGUIWndStrategyGuide::ShowTexts() {
     auto* list = dynamic_cast<CGUIMultiStrList3*>(At(six ? kText6 : kText3));
     if (!list) return;
     list->RemoveAllTexts();
+    // A chapter's steps are numbered on across its pages.
+    list->SetNumbersBefore(m_pGuide->GetTextCountBefore());
     const int32_t count = m_pGuide->GetTextCount();
     for (int32_t i = 0; i < count; ++i) list->AddText(m_pGuide->GetText(i));
 }

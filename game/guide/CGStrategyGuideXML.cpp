@@ -289,6 +289,16 @@ int32_t CGStrategyGuideXML::GetTextCount() const {
     return page && page->m_pTextList ? static_cast<int32_t>(page->m_pTextList->m_arrTexts.size()) : 0;
 }
 
+int32_t CGStrategyGuideXML::GetTextCountBefore() const {
+    if (!CurrentPage()) return 0;
+    const auto& pages = m_arrChapters[m_position.m_nChapter]->m_arrPages;
+    size_t count = 0;
+    for (int32_t i = 0; i < m_position.m_nPage; ++i) {
+        if (pages[i]->m_pTextList) count += pages[i]->m_pTextList->m_arrTexts.size();
+    }
+    return static_cast<int32_t>(std::min<size_t>(count, INT32_MAX));
+}
+
 const char16_t* CGStrategyGuideXML::GetText(int32_t index) const {
     if (index < 0 || index >= GetTextCount()) return nullptr;
     return CurrentPage()->m_pTextList->m_arrTexts[index].c_str();

@@ -73,6 +73,10 @@ public:
     // The current page's number over the guide (0 without a page).
     int32_t GetPageNumber() const;
     int32_t GetTextCount() const;
+    // The paragraphs of the current chapter's pages before the current page
+    // (0 without a page): the steps the current page's first paragraph
+    // follows.
+    int32_t GetTextCountBefore() const;
     const char16_t* GetText(int32_t index) const;
     int32_t GetImageCount() const;
     const char16_t* GetImageAttribute(int32_t image, const char16_t* name) const;

@@ -1,5 +1,7 @@
 #include "game/screens/CScreenHooks.h"
 
+#include <string>
+
 #include "foundation/CStrLocTable.h"
 #include "foundation/GLog.h"
 #include "game/CMainLogic.h"
@@ -22,11 +24,13 @@ CScreenHooks::~CScreenHooks() { ReleaseProfile(); }
 // ---- IMainLogicHooks ----
 
 // Without its main menu the game has nothing to offer: a menu window that
-// cannot be opened ends the game, with a line in the log.
+// cannot be opened ends the game as a failed start, with a line in the log.
 void CScreenHooks::RunMainMenu(bool fadeIn, bool intro) {
     if (m_menu.Run(m_logic.g_pGUIManager.Peek(), fadeIn, intro)) return;
     GLog_Write(nullptr, u"CGUIWndMain::Run(): the main menu \"%s\" cannot be opened; the game ends",
                CGUIWndMain::kWindowFile);
+    m_logic.FailStart(u"The game cannot go on: its main menu \"" + std::u16string(CGUIWndMain::kWindowFile) +
+                      u"\" is missing or damaged.");
     m_logic.RequestQuit();
 }
 

@@ -89,6 +89,51 @@ TEST_F(RunTest, ScriptsEndTheRunWithTheirOutcome) {
     }
 }
 
+// A start that cannot go on ends the run with its own exit code and tells
+// what is missing (headless: on stderr, where the box would show it), and
+// the log keeps its line; with every file back the run ends normally.
+TEST_F(RunTest, AStartThatCannotGoOnNamesWhatIsMissingAndFails) {
+    std::string error;
+    ASSERT_TRUE(kv3tools::SampleScreens_WriteData(exe.Path(), error)) << error;
+    constexpr const char* kToTheMenu = "wait window wnd_mainmenu 3000\n";
+    struct Case {
+        const char* file;
+        bool cut;  // damaged (cut in half) rather than missing
+        const char* told;
+        const char* logLine;
+    } cases[] = {
+        {"Common/data/script_survey.map", false, "its step script \"script_survey.map\" is missing",
+         "the step script \"script_survey.map\" cannot be read"},
+        {"Common/data/wnd_mainmenu.wnd", false, "its main menu \"wnd_mainmenu.wnd\" is missing or damaged",
+         "the main menu \"wnd_mainmenu.wnd\" cannot be opened"},
+        {"Common/data/wnd_mainmenu.wnd", true, "its main menu \"wnd_mainmenu.wnd\" is missing or damaged",
+         "the main menu \"wnd_mainmenu.wnd\" cannot be opened"},
+        {"languages.xml", false, "no language is listed in \"languages.xml\"", "no language is listed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.cut ? " cut" : " missing"));
+        const std::vector<uint8_t> kept = exe.ReadBytes(c.file);
+        ASSERT_FALSE(kept.empty());
+        if (c.cut) {
+            exe.WriteBytes(c.file, std::vector<uint8_t>(kept.begin(), kept.begin() + kept.size() / 2));
+        } else {
+            ASSERT_EQ(std::remove(exe.Sub(c.file).c_str()), 0);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(kToTheMenu), CMainLogic::kExitStartFailed);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string("Harrowmere: ")), std::string::npos) << said;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+        EXPECT_NE(RunLog().find(c.logLine), std::string::npos);
+        exe.WriteBytes(c.file, kept);
+        std::remove(user.Sub("Harrowmere.log").c_str());
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(kToTheMenu), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Harrowmere: "), std::string::npos) << said;
+}
+
 TEST_F(RunTest, ASecondCopyLeavesThePerUserFolderAloneAndSaysSo) {
     auto lock = plat::InstanceLock::Acquire(user.Path(), kInstanceLockFile);
     ASSERT_NE(lock, nullptr);
@@ -468,9 +513,10 @@ TEST_F(ScriptOnLevelTest, ALevelWithItsInputOffTakesNoMouse) {
 
 // A click on the locked study door shows why it stays shut: before the key
 // is taken, that its key lies in the hall; with the key in the bar, to use
-// it. Only that message shows, and it goes again on its own, so it does not
-// linger once the door is open.
-TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageSaysWhatToDoAndGoes) {
+// it. Only that message shows, and it stays however long the player reads,
+// until a click, which puts it away and reaches nothing under it: a click on
+// the key while the first message shows leaves the key on the floor.
+TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageSaysWhatToDoAndStaysUntilAClick) {
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
     KV3::CGCountedRef<KV3::CGLevelFrame> manor = Manor();
     ASSERT_TRUE(manor);
@@ -490,23 +536,29 @@ TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageSaysWhatToDoAndGoes) {
         level.OnMouseLBtnUp(at.x, at.y);
         level.OnTimeUpdate(0.1f);
     };
+    const auto keyFound = [&] {
+        KV3::CGCountedRef<KV3::CGBasicLogicVariable> found;
+        found.Adopt(manor->FindVariable(kv3tools::kSampleKeyFound));
+        return found && found->GetValue();
+    };
     struct Case {
         const char* name;
         int shown;  // the message shown, an index of `messages`
         const char* text;
+        const char16_t* putAwayBy;  // the object under the click that puts it away
     };
     const Case cases[] = {
-        {"before the key is taken", 0, "The study door is locked. Its key must be somewhere in the hall."},
-        {"with the key in the bar", 1, "The study door is locked. Click the key in the bar below, then the door."},
+        {"before the key is taken", 0, "The study door is locked. Its key must be somewhere in the hall.",
+         u"manor_key"},
+        {"with the key in the bar", 1, "The study door is locked. Click the key in the bar below, then the door.",
+         kv3tools::kSampleStudyDoor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.shown == 1) {
             ASSERT_NO_FATAL_FAILURE(click(u"manor_key"));
             for (int32_t step = 0; step < 20; ++step) level.OnTimeUpdate(0.1f);
-            KV3::CGCountedRef<KV3::CGBasicLogicVariable> found;
-            found.Adopt(manor->FindVariable(kv3tools::kSampleKeyFound));
-            ASSERT_TRUE(found && found->GetValue()) << "the key is taken";
+            ASSERT_TRUE(keyFound()) << "the key is taken";
         }
         auto* shown = dynamic_cast<KV3::CGTextBoxLevelObject*>(messages[c.shown].Peek());
         ASSERT_NE(shown, nullptr);
@@ -517,8 +569,12 @@ TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageSaysWhatToDoAndGoes) {
             ASSERT_NO_FATAL_FAILURE(click(kv3tools::kSampleStudyDoor));
             EXPECT_TRUE(messages[c.shown]->IsShown()) << "click " << again << " shows the message";
             EXPECT_FALSE(messages[1 - c.shown]->IsShown()) << "click " << again << " shows only the one";
-            for (int32_t step = 0; step < 60 && messages[c.shown]->IsShown(); ++step) level.OnTimeUpdate(0.1f);
-            EXPECT_FALSE(messages[c.shown]->IsShown()) << "the message hides itself within six seconds";
+            for (int32_t step = 0; step < 300; ++step) level.OnTimeUpdate(0.1f);
+            EXPECT_TRUE(messages[c.shown]->IsShown()) << "the message waits for the player's click";
+            ASSERT_NO_FATAL_FAILURE(click(c.putAwayBy));
+            level.OnTimeUpdate(0.1f);
+            EXPECT_FALSE(messages[c.shown]->IsShown()) << "a click puts it away";
+            EXPECT_EQ(keyFound(), c.shown == 1) << "the click reaches nothing under the message";
         }
     }
 }

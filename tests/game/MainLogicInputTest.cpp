@@ -242,6 +242,11 @@ TEST_F(GameTest, ARendererThatCannotBeMadeEndsTheStart) {
     EXPECT_FALSE(logic->StartupInit(nullptr, nullptr));
     EXPECT_FALSE(logic->g_pRenderer);
     EXPECT_NE(Log().find("GERender_CreateGERenderer() failed!"), std::string::npos);
+    // The player is told what failed and where the log says why.
+    EXPECT_EQ(logic->ExitCode(), CMainLogic::kExitStartFailed);
+    const std::string told = plat::Utf16ToUtf8(logic->StartFailure());
+    EXPECT_NE(told.find("OpenGL"), std::string::npos) << told;
+    EXPECT_NE(told.find("\"Harrowmere.log\" in " + user.Path()), std::string::npos) << told;
 }
 
 TEST_F(GameTest, AfterADeviceLossTheLogoIsDrawnAgain) {

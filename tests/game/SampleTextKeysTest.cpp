@@ -3,20 +3,25 @@
 // captions and texts of every window file, the texts of the sample level's
 // objects and its goals, the story book, the closing movie and the
 // achievements the display announces. A key added to the data without its
-// text shows up here by name.
+// text shows up here by name. And every text the data shows for a fixed
+// time stays as long as a slow reader needs for it, in every language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "foundation/CGDiskFile.h"
+#include "foundation/CLangXmlParser.h"
 #include "foundation/CStrLocTable.h"
 #include "foundation/SearchFolders.h"
 #include "game/achievements/CAchievements.h"
 #include "game/play/CGameHooks.h"
 #include "game/story/CGBook.h"
 #include "gui/CGUIButtonBase3.h"
+#include "gui/CGUIHidePanel3.h"
 #include "gui/CGUICheckBox3.h"
 #include "gui/CGUIManager3.h"
 #include "gui/CGUIRangeCtrl3.h"
@@ -27,6 +32,7 @@
 #include "movie/CGTextMovieLayer.h"
 #include "objects/CGTextBoxLevelObject.h"
 #include "objects/CGTextStringLevelObject.h"
+#include "scene/LevelObjectFlags.h"
 #include "platform/os/Text.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevel.h"
@@ -37,6 +43,7 @@
 #include "tools/gamedata/GameData.h"
 #include "tools/sampleextras/SampleExtras.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
 #include "tools/samplescreens/SampleScreens.h"
@@ -208,6 +215,208 @@ TEST_F(SampleTextKeys, EveryKeyTheSampleShowsHasItsText) {
             << plat::Utf16ToUtf8(shown);
     }
     EXPECT_EQ(Missing(keys), "");
+}
+
+// ---- Reading times ----
+
+// The seconds a slow reader, at 150 words a minute, needs for the words of
+// the text (runs of characters between spaces and line breaks).
+float SlowReaderSeconds(const std::u16string& text) {
+    int32_t words = 0;
+    bool inWord = false;
+    for (const char16_t c : text) {
+        const bool gap = c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+        if (!gap && !inWord) ++words;
+        inWord = !gap;
+    }
+    return static_cast<float>(words) * 60.0f / 150.0f;
+}
+
+// A language's strings, named by its folder.
+struct LanguageStrings {
+    std::string folder;
+    Counted<CStrLocTable> strings{new CStrLocTable()};
+};
+
+// What shows for a fixed time and falls short, one line each.
+class Shortfalls {
+public:
+    explicit Shortfalls(const std::vector<LanguageStrings>& languages) : m_languages(languages) {}
+    // The texts of the keys are shown together for `seconds`.
+    void Check(const std::string& what, const std::vector<std::u16string>& keys, float seconds) {
+        ++checked;
+        for (const LanguageStrings& language : m_languages) {
+            std::u16string shown;
+            for (const std::u16string& key : keys) {
+                const char16_t* text = language.strings->GetString(key.c_str());
+                shown += (text ? text : key) + u" ";
+            }
+            const float needed = SlowReaderSeconds(shown);
+            if (seconds >= needed) continue;
+            lines += what + " in " + language.folder + ": " + std::to_string(seconds) + " s, its words need " +
+                     std::to_string(needed) + " s\n";
+        }
+    }
+    std::string lines;
+    int32_t checked = 0;
+
+private:
+    const std::vector<LanguageStrings>& m_languages;
+};
+
+// Every language "languages.xml" lists, with its string table.
+std::vector<LanguageStrings> ReadLanguages(const kv3test::TempFolder& exe) {
+    std::vector<LanguageStrings> languages;
+    CGDiskFile file;
+    Counted<CLangXmlParser> list(new CLangXmlParser());
+    EXPECT_TRUE(file.Open(exe.Sub16("languages.xml").c_str(), GENERIC_READ, false) && list->Parse(&file));
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        Counted<CLang> language(list->GetAt(i));
+        LanguageStrings& entry = languages.emplace_back();
+        entry.folder = plat::Utf16ToUtf8(language->GetFolder().GetText());
+        EXPECT_TRUE(CStrLocTable::Load(exe.Sub16(entry.folder + "/strings.loc").c_str(), entry.strings.get(), false))
+            << entry.folder;
+    }
+    EXPECT_FALSE(languages.empty());
+    return languages;
+}
+
+// Text messages of the level that complete on their own once their delay
+// is over (AutoLogic among their flags), so its rules put them away: the
+// others wait for a click.
+void CheckTimedMessages(CGLevelFrame& frame, Shortfalls& shortfalls) {
+    for (int32_t i = 0; i < frame.GetChildCount(); ++i) {
+        Counted<CGLevelObject> object(frame.GetChild(i));
+        auto* box = dynamic_cast<CGTextBoxLevelObject*>(object.get());
+        if (!box || !(box->m_nAvailableFlags & EGLevObjFlags_AutoLogic)) continue;
+        shortfalls.Check("the message " + plat::Utf16ToUtf8(box->GetName()), {box->m_strLocID.GetText()},
+                         box->m_fDelayComplete);
+    }
+    for (int32_t i = 0; i < frame.GetChildFrameCount(); ++i) {
+        Counted<CGLevelFrame> child(frame.GetChildFrame(i));
+        if (child) CheckTimedMessages(*child, shortfalls);
+    }
+}
+
+TEST_F(SampleTextKeys, EveryTextShownForAFixedTimeStaysAsLongAsASlowReaderNeeds) {
+    const std::vector<LanguageStrings> languages = ReadLanguages(exe);
+    Shortfalls shortfalls(languages);
+    // The movies: each chunk shows its texts together all through it.
+    for (const char16_t* file : {u"Logo.vs", u"Intro.vs", kv3tools::kSampleEndMovie}) {
+        Counted<CGMovie> movie(CGMovie::LoadFromFile(file, renderer.get(), nullptr, nullptr, nullptr, 0));
+        ASSERT_NE(movie.get(), nullptr) << plat::Utf16ToUtf8(file);
+        for (int32_t c = 0; c < movie->GetChunkCount(); ++c) {
+            CGMovieChunk* chunk = movie->PeekChunk(c);
+            std::vector<std::u16string> keys;
+            for (int32_t i = 0; chunk && i < chunk->GetChildCount(); ++i) {
+                Counted<CGMovieLayer> layer(chunk->GetChild(i));
+                auto* text = dynamic_cast<CGTextMovieLayer*>(layer.get());
+                for (int32_t k = 0; text && k < text->m_arrStrIDList.GetCount(); ++k) {
+                    keys.emplace_back(text->m_arrStrIDList.GetAt(k)->GetText());
+                }
+            }
+            if (!keys.empty()) {
+                shortfalls.Check(plat::Utf16ToUtf8(file) + " chunk " + std::to_string(c), keys,
+                                 chunk->ComputeDuration());
+            }
+        }
+        movie->Clear();
+    }
+    // The level's messages that go on their own.
+    CGLevel* level = CGLevel::CreateFromPath(exe.Sub16("Common/data/levels/sample.lvl").c_str(), nullptr,
+                                             renderer.get(), nullptr);
+    ASSERT_NE(level, nullptr);
+    CheckTimedMessages(*level->PeekRootFrame(), shortfalls);
+    level->CleanUp(nullptr);
+    level->Release();
+    // The display's achievement panels, for every achievement: the pop-up's
+    // caption over the heading, the big panel's heading over its text.
+    Counted<CGUIWnd3> border(gui->LoadWindow(u"wnd_border.wnd", 0));
+    ASSERT_NE(border.get(), nullptr);
+    const auto stay = [&border](const char16_t* panel) {
+        Counted<CGUIControl3> found(border->FindChild(panel));
+        auto* hide = dynamic_cast<CGUIHidePanel3*>(found.get());
+        EXPECT_NE(hide, nullptr) << plat::Utf16ToUtf8(panel);
+        return hide ? hide->m_fShowDelay : 0.0f;
+    };
+    const float popup = stay(u"hidepanel_achievements");
+    const float big = stay(u"hidepanel_big_achievements");
+    for (int32_t i = 0; i < CAchievements::kCount; ++i) {
+        const std::u16string stem = u"ach_" + std::u16string(CAchievements::GetNameAt(i));
+        shortfalls.Check("the pop-up of " + plat::Utf16ToUtf8(stem), {u"ach_popup_caption", stem + u"_h"}, popup);
+        shortfalls.Check("the big panel of " + plat::Utf16ToUtf8(stem), {stem + u"_h", stem + u"_f"}, big);
+    }
+    gui->CloseWindow(border.get());
+    EXPECT_GE(shortfalls.checked, 2 * CAchievements::kCount + 4) << "the walk reaches the movies' texts";
+    EXPECT_EQ(shortfalls.lines, "");
+}
+
+// ---- Agreement ----
+
+std::u16string Lowered(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return text;
+}
+
+// The keys of a table file in the order written, read line by line as the
+// file holds them (the table reader keeps the last of equal keys).
+std::vector<std::u16string> KeysAsWritten(const std::vector<uint8_t>& bytes) {
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text.push_back(static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8));
+    std::vector<std::u16string> keys;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find(u"\r\n", start);
+        if (end == std::u16string::npos) end = text.size();
+        const std::u16string line = text.substr(start, end - start);
+        keys.push_back(line.substr(0, line.find(u'=')));
+        start = end + 2;
+    }
+    return keys;
+}
+
+// The sample's words agree: a language's table gives each key one text (a
+// second line would replace the first where the tools meant two texts), and
+// the story book and the walkthrough name the things to find as the
+// study's list does.
+TEST_F(SampleTextKeys, TheSamplesWordsAgree) {
+    const std::vector<LanguageStrings> languages = ReadLanguages(exe);
+    Keys storyKeys;
+    AddStoryKeys(storyKeys);
+    const std::vector<uint8_t> guideBytes = exe.ReadBytes("Common/data/guide.xml");
+    std::u16string guide;
+    for (size_t i = 2; i + 1 < guideBytes.size(); i += 2) {
+        guide.push_back(static_cast<char16_t>(guideBytes[i] | guideBytes[i + 1] << 8));
+    }
+    guide = Lowered(guide);
+    for (const LanguageStrings& language : languages) {
+        SCOPED_TRACE(language.folder);
+        std::set<std::u16string> seen;
+        std::string twice;
+        for (const std::u16string& key : KeysAsWritten(exe.ReadBytes(language.folder + "/strings.loc"))) {
+            if (!seen.insert(key).second) twice += plat::Utf16ToUtf8(key) + "\n";
+        }
+        EXPECT_EQ(twice, "") << "keys written twice";
+        std::u16string story;
+        for (const auto& [key, where] : storyKeys) {
+            const char16_t* text = language.strings->GetString(key.c_str());
+            story += Lowered(text ? text : key) + u"\n";
+        }
+        for (const char16_t* object : kv3tools::kSampleHiddenObjects) {
+            std::u16string line(object);
+            line.replace(line.rfind(u'_'), std::u16string::npos, u"_i");
+            const char16_t* name = language.strings->GetString(line.c_str());
+            ASSERT_NE(name, nullptr) << plat::Utf16ToUtf8(line);
+            EXPECT_NE(story.find(Lowered(name)), std::u16string::npos)
+                << "the story book names \"" << plat::Utf16ToUtf8(name) << "\" as the list does";
+            // The walkthrough is written in the default language.
+            if (language.folder == kv3tools::kLanguageFolder) {
+                EXPECT_NE(guide.find(Lowered(name)), std::u16string::npos)
+                    << "the walkthrough names \"" << plat::Utf16ToUtf8(name) << "\" as the list does";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // the record, copies and properties.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "foundation/CEditParamValue.h"
 #include "foundation/CRecordTransfer.h"
 #include "gui/CGUIMultiStrList3.h"
@@ -109,6 +113,35 @@ TEST_F(GuiMultiStrList, NumbersEndAtTheAreasLeftEdge) {
     EXPECT_EQ(prefixes, 10);
     EXPECT_EQ(font->drawn.back().text, u"t");
     EXPECT_LT(lastX, 40.0f - static_cast<float>(font->GetTextWidth(u"1. ", -1))) << "\"10. \" starts further left";
+}
+
+// A list that goes on from blocks shown elsewhere (a chapter's earlier
+// pages) numbers on from them; the count is kept within its bounds.
+TEST_F(GuiMultiStrList, NumbersGoOnFromTheBlocksShownBefore) {
+    list->m_rcListArea = {40, 0, 200, 1000, 0};
+    list->AddText(u"t");
+    list->AddText(u"u");
+    struct Case {
+        int32_t before;
+        int32_t kept;
+        std::vector<std::u16string> numbers;
+    } cases[] = {
+        {0, 0, {u"1. ", u"2. "}},
+        {3, 3, {u"4. ", u"5. "}},
+        {-2, 0, {u"1. ", u"2. "}},
+        {INT32_MAX, CGUIMultiStrList3::kMaxNumbersBefore, {u"1048577. ", u"1048578. "}},
+    };
+    for (const Case& c : cases) {
+        list->SetNumbersBefore(c.before);
+        EXPECT_EQ(list->GetNumbersBefore(), c.kept) << c.before;
+        font->drawn.clear();
+        ASSERT_TRUE(list->Render(renderer.get()));
+        std::vector<std::u16string> numbers;
+        for (const auto& d : font->drawn) {
+            if (d.text.find(u". ") != std::u16string::npos) numbers.push_back(d.text);
+        }
+        EXPECT_EQ(numbers, c.numbers) << c.before;
+    }
 }
 
 TEST_F(GuiMultiStrList, HitsRecordCopiesAndProperties) {

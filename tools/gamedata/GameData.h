@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The sample game's data beside the executable, written with the engine's
@@ -35,6 +37,36 @@ int32_t GameData_FontPixelSize(const std::string& file);
 
 // The language folder's name.
 inline constexpr char kLanguageFolder[] = "English";
+
+// ---- Reading times ----
+// Some texts of the sample show for a fixed time (a movie's chunk, a panel
+// of the display). Each stays as long as a slow reader, at
+// kSlowReaderWordsPerMinute, needs for its words, and kReadingLeadSeconds
+// more to find it on the screen (or while it fades in).
+inline constexpr float kSlowReaderWordsPerMinute = 150.0f;
+inline constexpr float kReadingLeadSeconds = 1.0f;
+// The seconds for a text: its words are the runs of characters between
+// spaces, tabs and line breaks.
+float GameData_ReadingSeconds(std::u16string_view text);
+
+// The string tables of every language the sample's "languages.xml" lists,
+// read back from beside the executable once they are written. The data
+// that shows a text for a fixed time is shared by the languages, so the
+// time is the one of the language whose strings take longest: each
+// translated text is read in its own time or more.
+class GameDataStrings {
+public:
+    // Reads the language list and each language's "strings.loc"; false
+    // with an error text when one cannot be read.
+    bool Read(const std::string& exeFolder, std::string& error);
+    // The seconds the texts of the keys, shown together, need in the
+    // language that takes longest (a key a table lacks shows as itself, as
+    // the game shows it), and never less than `atLeast`.
+    float ShowSeconds(const std::vector<std::u16string>& keys, float atLeast) const;
+
+private:
+    std::vector<std::map<std::u16string, std::u16string>> m_tables;
+};
 
 // Writes bytes to a file through the engine's file layer; false when it
 // cannot be created or written whole.

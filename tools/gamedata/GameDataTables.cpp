@@ -53,7 +53,8 @@ std::vector<Table> Tables() {
           {u"MsgBoxCap_warning", u"Warning"},
           {u"msgLowResError", u"The screen is too small to show the game in a window."},
           // The sample level's goals, the study's list of things to find and
-          // the story book's pages.
+          // the story book's pages, which name the goals and the things as
+          // the lists do.
           {u"find_key", u"Read the letter on the desk"},
           {u"solve_desk_game", u"Put the picture box in order"},
           {u"find_study_objects", u"Unlock the study and search it"},
@@ -62,11 +63,15 @@ std::vector<Table> Tables() {
           {u"story_chapter_2", u"Chapter 2: The study"},
           {u"story_1_1",
            u"Aunt Edith's letter asked you to come to Harrowmere at once. The hall is cold and still."},
-          {u"story_1_2", u"A key lies on the floor by the study door, and a puzzle box waits on the desk."},
+          {u"story_1_2", u"A key lies on the floor by the study door, and a picture box waits on the desk."},
           {u"story_1_3", u"Whoever left them wanted someone to find the way in."},
           {u"story_1_4", u"The picture box wants its picture put back together, and the letter on the desk says more."},
-          {u"story_2_1", u"The study is full of books and clutter. Somewhere in it lie a coin, a quill and a lens."},
-          {u"story_2_2", u"Find all three, solve the box and read the letter, and Aunt Edith's last wish is kept."},
+          {u"story_2_1",
+           u"The study is full of books and clutter. Somewhere in it lie a gold coin, a quill and a magnifying "
+           u"glass."},
+          {u"story_2_2",
+           u"Find all three, put the picture box in order and read the letter, and Aunt Edith's last wish is "
+           u"kept."},
           // The letter on the desk, read close up, and the locked door.
           {u"letter_text",
            u"My dear, if this letter finds you, I have left Harrowmere. Three things I ask of you: put the "

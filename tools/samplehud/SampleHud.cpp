@@ -231,7 +231,7 @@ void AddStrip(CGUIControl3& parent, const char16_t* id, const CGRect& area) {
     strip->m_blFillRect = true;
 }
 
-CGUIWnd3* SampleHud_Border() {
+CGUIWnd3* SampleHud_Border(const SampleHudPanelSeconds& seconds) {
     CGUIWnd3* window = NewWindow(u"wnd_border");
     // The frame is laid out over the whole 1366-wide design; GUI units start
     // at the 1024 x 768 area, 171 to the right of the design's left edge.
@@ -293,7 +293,7 @@ CGUIWnd3* SampleHud_Border() {
     // middle and back after a while; "More" opens the big panel at the
     // middle, which slides up from below.
     CGUIHidePanel3* small = AddHidePanel(*window, u"hidepanel_achievements", 683, -80, false);
-    SetSlide(*small, {683.0f, 72.0f, -5.0f}, {683.0f, -80.0f, -5.0f}, 4.0f);
+    SetSlide(*small, {683.0f, 72.0f, -5.0f}, {683.0f, -80.0f, -5.0f}, seconds.popup);
     AddPlate(*small, 460, 96);
     AddAchievementImages(*small);
     AddSmallText(*small, u"stext_popup", u"ach_popup_caption", 0, -30, 420, 24);
@@ -301,7 +301,7 @@ CGUIWnd3* SampleHud_Border() {
     AddButton(*small, u"btn_show_achiev", u"btn_caption_more", 180, 30, 80, 26);
     ShowAndHideItself(small, u"wnd_border\\hidepanel_achievements\\", u"hidepanel_achiev_hide");
     CGUIHidePanel3* big = AddHidePanel(*window, u"hidepanel_big_achievements", 683, 1000, false);
-    SetSlide(*big, {683.0f, 384.0f, -6.0f}, {683.0f, 1000.0f, -6.0f}, 6.0f);
+    SetSlide(*big, {683.0f, 384.0f, -6.0f}, {683.0f, 1000.0f, -6.0f}, seconds.big);
     AddPlate(*big, 640, 240);
     AddAchievementImages(*big);
     AddText(*big, u"stext_caption", u"", 0, -60, 600, 44);

@@ -13,7 +13,16 @@ namespace kv3tools {
 // The windows of the heads-up display and the in-game screens, built in
 // code with the GUI's and the game GUI's own controls; each function returns
 // a new window (count 1) whose ID is the file's stem.
-KV3::CGUIWnd3* SampleHud_Border();
+//
+// How long the border's achievement panels stay once they have slid in:
+// the pop-up (its caption over an achievement's heading) and the big panel
+// (the heading over how it is earned). SampleHud_WriteData gives them as
+// long as the longest of their texts needs (GameDataStrings::ShowSeconds).
+struct SampleHudPanelSeconds {
+    float popup = 4.0f;
+    float big = 6.0f;
+};
+KV3::CGUIWnd3* SampleHud_Border(const SampleHudPanelSeconds& seconds = {});
 KV3::CGUIWnd3* SampleHud_Pause();
 KV3::CGUIWnd3* SampleHud_Loading(const char16_t* id);
 KV3::CGUIWnd3* SampleHud_Evidence();
@@ -55,7 +64,9 @@ struct SampleMovieText {
     KV3::CGRect area;
 };
 // A chunk of a sample movie: its seconds (an interval controller) and the
-// texts shown all through it.
+// texts shown all through it. SampleHud_WriteData lengthens a chunk with
+// texts to what its texts need (GameDataStrings::ShowSeconds); a click or
+// Escape moves the movie on earlier.
 struct SampleMovieChunk {
     float seconds;
     std::vector<SampleMovieText> texts;
@@ -65,13 +76,13 @@ bool SampleHud_WriteTextMovie(const std::u16string& path, const std::vector<Samp
 // Writes a movie file of chunks running the given seconds each, showing
 // nothing.
 bool SampleHud_WriteMovie(const std::u16string& path, const std::vector<float>& chunkSeconds);
-// The logo movie (2 s): the engine's line "logo_text".
+// The logo movie (2 s at least): the engine's line "logo_text".
 std::vector<SampleMovieChunk> SampleHud_LogoMovie();
-// The opening movie: the title "intro_title" (1.5 s), then the story's
-// first line "intro_text" (1.5 s).
+// The opening movie: the title "intro_title", then the story's first line
+// "intro_text" (each 1.5 s at least).
 std::vector<SampleMovieChunk> SampleHud_IntroMovie();
-// The closing movie: one chunk of kSampleEndMovieSeconds showing the
-// title "end_title" above the words "end_text", white on the movie
+// The closing movie: one chunk of kSampleEndMovieSeconds at least, showing
+// the title "end_title" above the words "end_text", white on the movie
 // window's black.
 std::vector<SampleMovieChunk> SampleHud_EndMovie();
 inline constexpr float kSampleEndMovieSeconds = 8.0f;
@@ -82,12 +93,13 @@ bool SampleHud_WriteWindow(KV3::CGUIWnd3& window, const std::u16string& path);
 // data folder (its name ends with a separator); false with an error text.
 bool SampleHud_WriteSheets(const std::string& dataFolder, std::string& error);
 
-// Writes the windows above, "Intro.vs", "Logo.vs" and the closing movie
-// kSampleEndMovie (SampleLevelPlay.h) into the executable's
-// data folder, adds the screens' strings and sound names to the language's
-// "strings.loc" and "audio.loc" (written before), synthesises the sounds
-// and writes the click penalty (SampleClickPenalty.h); false with an error
-// text on the first failure.
+// Adds the screens' strings to the language's "strings.loc" (written
+// before), then writes the windows above, "Intro.vs", "Logo.vs" and the
+// closing movie kSampleEndMovie (SampleLevelPlay.h) into the executable's
+// data folder, their texts timed from the strings written, synthesises the
+// sounds (their names added to "audio.loc", written before) and writes the
+// click penalty (SampleClickPenalty.h); false with an error text on the
+// first failure.
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error);
 
 }  // namespace kv3tools

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/achievements/CAchievements.h"
 #include "gui/CGUIWnd3.h"
 #include "platform/os/Text.h"
 #include "platform/gfx/ImageEncoder.h"
@@ -43,8 +44,9 @@ Lines Strings() {
     Lines lines = {
         {u"msgNoHint", u"There is nothing to do here right now."},
         {u"MsgBoxCap_Hint", u"Hint"},
+        // Its caption, "MsgBoxCap_Exit", is the main menu's quit question's too
+        // (the screens' table gives it).
         {u"msgQuitLevel", u"Leave the level for the main menu? Your progress is saved."},
-        {u"MsgBoxCap_Exit", u"Leave"},
         {u"BookStory_closed", u"Choose a player to read the story book."},
         {u"MsgBoxCap_story", u"Story book"},
         {u"guibrd_house", u"House of"},
@@ -81,7 +83,7 @@ Lines Strings() {
         {u"ach_page_caption", u"Achievements"},
         {u"about_caption", u"Harrowmere"},
         {u"about_credits", u"A sample game of the Harrowmere engine. Pictures, sounds, fonts and levels are "
-                           u"made by its own tools. Text set in DejaVu Sans."},
+                           u"made by its own tools. Text set in DejaVu Sans and DejaVu Serif."},
         {u"btn_caption_game_1", u"Another game"},
         {u"btn_caption_game_2", u"One more game"},
     });
@@ -226,9 +228,32 @@ bool WriteSounds(const std::string& exeFolder, std::string& error) {
     return true;
 }
 
-bool WriteWindows(const std::u16string& data, std::string& error) {
+// The achievement panels stay as long as the longest of their texts needs:
+// the pop-up shows its caption over an achievement's heading, the big panel
+// the heading over its text.
+SampleHudPanelSeconds PanelSeconds(const GameDataStrings& strings) {
+    SampleHudPanelSeconds seconds;
+    for (int32_t bit = 0; bit < CAchievements::kCount; ++bit) {
+        const std::u16string stem = std::u16string(u"ach_") + CAchievements::GetNameAt(bit);
+        seconds.popup = strings.ShowSeconds({u"ach_popup_caption", stem + u"_h"}, seconds.popup);
+        seconds.big = strings.ShowSeconds({stem + u"_h", stem + u"_f"}, seconds.big);
+    }
+    return seconds;
+}
+
+// The movie's chunks, each as long as its texts need.
+std::vector<SampleMovieChunk> Timed(const GameDataStrings& strings, std::vector<SampleMovieChunk> chunks) {
+    for (SampleMovieChunk& chunk : chunks) {
+        std::vector<std::u16string> keys;
+        for (const SampleMovieText& text : chunk.texts) keys.emplace_back(text.key);
+        if (!keys.empty()) chunk.seconds = strings.ShowSeconds(keys, chunk.seconds);
+    }
+    return chunks;
+}
+
+bool WriteWindows(const std::u16string& data, const GameDataStrings& strings, std::string& error) {
     const std::pair<const char16_t*, CGUIWnd3*> windows[] = {
-        {u"wnd_border.wnd", SampleHud_Border()},
+        {u"wnd_border.wnd", SampleHud_Border(PanelSeconds(strings))},
         {u"wnd_pause.wnd", SampleHud_Pause()},
         {u"wnd_loading.wnd", SampleHud_Loading(u"wnd_loading")},
         {u"wnd_loading_spek.wnd", SampleHud_Loading(u"wnd_loading_spek")},
@@ -267,16 +292,16 @@ bool SampleHud_WriteSheets(const std::string& dataFolder, std::string& error) {
 
 bool SampleHud_WriteData(const std::string& exeFolder, std::string& error) {
     const std::u16string data = plat::Utf8ToUtf16(exeFolder) + u"/Common/data/";
-    if (!WriteWindows(data, error)) return false;
-    if (!SampleHud_WriteTextMovie(data + u"Intro.vs", SampleHud_IntroMovie()) ||
-        !SampleHud_WriteTextMovie(data + u"Logo.vs", SampleHud_LogoMovie()) ||
-        !SampleHud_WriteTextMovie(data + kSampleEndMovie, SampleHud_EndMovie())) {
-        error = "cannot write the movies";
+    if (!AppendTable(exeFolder + "/" + kLanguageFolder + "/strings.loc", Strings())) {
+        error = "cannot extend strings.loc";
         return false;
     }
-    const std::string strings = exeFolder + "/" + kLanguageFolder + "/strings.loc";
-    if (!AppendTable(strings, Strings())) {
-        error = "cannot extend strings.loc";
+    GameDataStrings strings;
+    if (!strings.Read(exeFolder, error) || !WriteWindows(data, strings, error)) return false;
+    if (!SampleHud_WriteTextMovie(data + u"Intro.vs", Timed(strings, SampleHud_IntroMovie())) ||
+        !SampleHud_WriteTextMovie(data + u"Logo.vs", Timed(strings, SampleHud_LogoMovie())) ||
+        !SampleHud_WriteTextMovie(data + kSampleEndMovie, Timed(strings, SampleHud_EndMovie()))) {
+        error = "cannot write the movies";
         return false;
     }
     return SampleHud_WriteSheets(exeFolder + "/Common/data/", error) && WriteSounds(exeFolder, error) &&

@@ -158,11 +158,15 @@ CGLevelFrame* Frame(CGLevel& level, const char16_t* path) {
 constexpr const char16_t* kStudyDoorOpen = u"study_door_open";
 constexpr const char16_t* kDoorLockedMessage = u"door_locked";
 constexpr const char16_t* kDoorLockedKeyHeldMessage = u"door_locked_key_held";
-// How long the locked door's message stays.
-constexpr float kDoorLockedSeconds = 2.5f;
+// The locked door's message takes no click for this long, so the click
+// that showed it (or the second click of a double click) does not put it
+// away unread.
+constexpr float kDoorMessageGuardSeconds = 0.5f;
 
-// A short message over the hall, hidden until a rule shows it; it hides
-// itself again once its time is up.
+// A message over the hall, hidden until a rule shows it. It stays until the
+// player clicks (anywhere: it covers the whole screen for clicks), however
+// long the player takes to read it in their language; that click only puts
+// it away.
 void AddDoorMessage(CGLevelFrame& manor, const char16_t* name, const char16_t* text) {
     auto* message = new CGTxtMsgLevelObject();
     message->SetName(name);
@@ -174,11 +178,14 @@ void AddDoorMessage(CGLevelFrame& manor, const char16_t* name, const char16_t* t
     message->m_dwBorderColor = 0xFFC8A860u;
     message->m_fBorderMarginH = message->m_fBorderMarginV = 16.0f;
     message->m_vPos = {kSampleLeft + 880, 460, 0};
-    message->SetDelayComplete(kDoorLockedSeconds);
+    message->SetDelayComplete(kDoorMessageGuardSeconds);
     // The frame counts the delay down only for an object that asks for time,
     // and the rule that hides the message again takes only an enabled one.
-    message->m_nAvailableFlags |= kHiddenObjectSceneShown | kLevObjCompletionFlags | EGLevObjFlags_WantTU;
-    message->m_nFlags = EGLevObjFlags_WantTU | EGLevObjFlags_Enable;
+    // Without AutoLogic among its flags the message, its delay over, is
+    // complete for a click alone: the rule waits for that click.
+    message->m_nAvailableFlags |= kHiddenObjectSceneShown | EGLevObjFlags_WantTU;
+    message->m_nAvailableFlags &= ~static_cast<uint32_t>(EGLevObjFlags_AutoLogic);
+    message->m_nFlags = EGLevObjFlags_WantTU | EGLevObjFlags_Enable | EGLevObjFlags_Click;
     AddChild(manor, message);
     const std::u16string hide = std::u16string(name) + u"_read";
     HiddenObjectSceneAddRule(manor, hide.c_str(), {HiddenObjectSceneLetter(name)}, {}, CGProduction::kEnable);

@@ -12,9 +12,10 @@ namespace kv3tools {
 // "key_inv", an inventory item the player can pick up); dropping it on the
 // hub's study door (kSampleStudyDoor) unlocks the door (kSampleStudyUnlocked),
 // shows it standing open and uses the key up; a click on the locked door
-// shows a short message, one on the unlocked door (its portal
-// kSampleStudyPortal, shown once the door is unlocked) opens the frame
-// "Study" (path kSampleStudyFrame, a hidden-object scene with hints). Entering the
+// shows a message that stays until the next click, one on the unlocked
+// door (its portal kSampleStudyPortal, shown once the door is unlocked)
+// opens the frame "Study" (path kSampleStudyFrame, a hidden-object scene
+// with hints). Entering the
 // study, by its door or the map, shows the border window's list of things
 // to find in place of its inventory, starts the search or goes on with it
 // ("ispy_enable") and shows the map's button ("show_map"): the study's own

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "foundation/CRefCounter.h"
 #include "game/extras/CGUIWndMap.h"
@@ -89,6 +90,36 @@ TEST_F(GuideScreen, ReturnsToTheStoredPageWithItsLayout) {
     EXPECT_TRUE(six);
     EXPECT_TRUE(slots);
     EXPECT_EQ(host.current->m_guidePos, (CGSGPosition{2, 2}));
+}
+
+// A chapter's steps are numbered on across its pages, back and forth: C's
+// pages hold one, one, one and two paragraphs, so its fourth page's list
+// (the six-picture one) starts at 4; A's page starts at 1 again.
+TEST_F(GuideScreen, StepNumbersRunOnAcrossAChaptersPages) {
+    Player()->m_guidePos = {2, 0};
+    std::vector<int32_t> before;
+    const auto note = [&](const char16_t* list) {
+        host.Do(u"wnd_strategyguide", [&, list](CGUIWnd3&) {
+            const auto* shown = dynamic_cast<KV3::CGUIMultiStrList3*>(At(list));
+            before.push_back(shown && Visible(list) ? shown->GetNumbersBefore() : -1);
+        });
+    };
+    constexpr const char16_t* kThree = u"wnd_strategyguide\\container_ch\\multistrlist_text_3";
+    constexpr const char16_t* kSix = u"wnd_strategyguide\\container_ch\\multistrlist_text_6";
+    note(kThree);
+    for (const char16_t* list : {kThree, kThree, kSix}) {
+        host.Press(u"wnd_strategyguide", u"btn_next");
+        note(list);
+    }
+    host.Press(u"wnd_strategyguide", u"btn_prev");
+    note(kThree);
+    host.Do(u"wnd_strategyguide", [](CGUIWnd3& w) {
+        w.PostMessage(u"strlist_content", KV3::GUIMsg_Command, KV3::GUISysCmd_None, u"A", 0);
+    });
+    note(kThree);
+    host.Press(u"wnd_strategyguide", u"btn_close");
+    Run();
+    EXPECT_EQ(before, (std::vector<int32_t>{0, 1, 2, 3, 2, 0}));
 }
 
 TEST_F(GuideScreen, WithoutItsWindowNothingRuns) {

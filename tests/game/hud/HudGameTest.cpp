@@ -117,6 +117,9 @@ TEST_F(HudGame, PlayMovieRunsTheMovieScreenOverTheLevelAndM0EarnsAtTheEnd) {
 
 TEST_F(HudGame, PlayIntroMovieShowsTheMenuBehindItAndNeverEarns) {
     StartGame();
+    // The intro plays over the main menu, past the logos: their states do
+    // not run on under it.
+    logic->g_nState = kStateMainMenu;
     game->RunMainMenu(false, false);
     Counted<CGUIWnd3> menu(logic->g_pGUIManager->FindWindow(u"wnd_mainmenu"));
     ASSERT_NE(menu.get(), nullptr);

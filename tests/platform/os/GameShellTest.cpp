@@ -1,9 +1,11 @@
 // The pieces of the platform layer the game's shell uses: the single-instance
-// lock, the web-page opener and the words of input messages.
+// lock, the web-page opener, the failure message and the words of input
+// messages.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/os/ErrorMessage.h"
 #include "platform/os/MessageWords.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/WebPage.h"
@@ -72,6 +74,14 @@ TEST(WebPage, WithoutADisplayAddressesAreOnlyRecorded) {
     ASSERT_EQ(plat::HeadlessWebPages().size(), 1u);
     EXPECT_EQ(plat::HeadlessWebPages()[0], u"https://example.org/a");
     plat::ClearHeadlessWebPages();
+}
+
+// Without a display a failure is told on stderr alone, in UTF-8, one line.
+TEST(ErrorMessage, WithoutADisplayItIsALineOnStderr) {
+    ASSERT_TRUE(kv3test::kHeadless);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plat::ShowErrorMessage(u"Game", u"the file \"caf\u00e9.map\" is missing"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Game: the file \"caf\xC3\xA9.map\" is missing\n");
 }
 
 TEST(MessageWords, ButtonWordHasTheHeldButtonsAndKeys) {
