@@ -4,7 +4,11 @@
 // 32, 512 and 4,096 particles of the three-state and extended kinds; then a
 // composite system whose particles each carry a nested three-state system
 // that follows them. Times are per frame of 1/60 s; the updates also report
-// allocations per frame.
+// allocations per frame. Last, the reset and the clone of one system of
+// 4,096 and of 16,384 particles (the particle bound), plain and with a
+// pre-run of 60 s asked: a reset seeds only one update's room for births
+// and a pre-run is held to the work of 16 updates, whatever the count;
+// each reports its allocations.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -162,5 +166,52 @@ void CompositeSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_CompositeUpdate)->Apply(CompositeSizes);
 BENCHMARK(BM_CompositeNestedQuads)->Apply(CompositeSizes);
+
+// One system of range(0) particles that live one to two seconds, with a
+// pre-run of range(1) seconds asked at each reset.
+template <class Kind>
+struct ResetSystem {
+    KV3::CGERenderer* renderer = new KV3::CGERenderer();
+    Kind* system = new Kind(renderer);
+
+    explicit ResetSystem(const benchmark::State& state) {
+        plat::Random::Seed(1);
+        system->m_Params.m_nParticlesCount = static_cast<int32_t>(state.range(0));
+        system->m_Params.m_fLifeTime = {1.0f, 2.0f};
+        system->m_fOnResetForceTimeUpdateTime = static_cast<float>(state.range(1));
+        system->Reset();
+    }
+    ~ResetSystem() {
+        system->Release();
+        renderer->Release();
+    }
+};
+
+template <class Kind>
+void BM_Reset(benchmark::State& state) {
+    ResetSystem<Kind> scene(state);
+    state.counters["allocations_per_reset"] = BenchLoopAllocations(state, [&] { scene.system->Reset(); });
+}
+
+// A clone made and let go, as a game's effect starts a copy of its template.
+template <class Kind>
+void BM_Clone(benchmark::State& state) {
+    ResetSystem<Kind> scene(state);
+    state.counters["allocations_per_clone"] = BenchLoopAllocations(state, [&] { scene.system->Clone()->Release(); });
+}
+
+void ResetSizes(benchmark::internal::Benchmark* b) {
+    for (int64_t preRun : {0, 60}) {
+        for (int64_t particles : {int64_t{4096}, int64_t{KV3::CParticleSystem::kMaxParticles}}) {
+            b->Args({particles, preRun});
+        }
+    }
+    b->ArgNames({"particles", "prerun_s"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Reset<KV3::C3StateParticleSystem>)->Apply(ResetSizes);
+BENCHMARK(BM_Reset<KV3::CExtParticleSystem>)->Apply(ResetSizes);
+BENCHMARK(BM_Clone<KV3::C3StateParticleSystem>)->Apply(ResetSizes);
+BENCHMARK(BM_Clone<KV3::CExtParticleSystem>)->Apply(ResetSizes);
 
 }  // namespace

@@ -78,12 +78,8 @@ int32_t CExtParticleSystem::Clear() {
 }
 
 void CExtParticleSystem::Reset() {
-    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, BoundShare(kMaxParticles), u"CExtParticleSystem");
-    for (SExtParticle& particle : m_arrParticles) {
-        particle.nLifeCycles = 0;
-        particle.nState = SExtParticle::kWaiting;
-        BornParticle(*this, particle);
-    }
+    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, BoundShare(kMaxParticles),
+                       u"CExtParticleSystem");
     CParticleSystem::Reset();
 }
 
@@ -117,10 +113,16 @@ bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* 
     bool allFinished = true;
     const int32_t count = m_arrParticles.GetCount();
     SExtParticle* items = m_arrParticles.GetItems();
-    CParticleBirthRoom room(1, count, m_nBirthCursor);
+    CParticleBirthRoom room(*this, 1, count);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t index = room.At(k);
         SExtParticle& q = items[index];
+        if (q.nState == SExtParticle::kUnseeded) {
+            allFinished = false;
+            if (!room.Has(index)) continue;
+            room.Take();
+            SeedParticle(*this, q);
+        }
         q.fAge += dt;
         if (q.nState == SExtParticle::kWaiting) {
             allFinished = false;

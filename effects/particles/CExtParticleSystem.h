@@ -17,6 +17,8 @@ struct SExtParticle {
     static constexpr int32_t kAlive = 0;
     static constexpr int32_t kWaiting = 1;
     static constexpr int32_t kDead = 2;
+    // Not seeded yet (SGeneralParticle::kUnseeded).
+    static constexpr int32_t kUnseeded = 3;
 
     CGVector3 vPos;
     CGVector3 vVelocity;
@@ -78,10 +80,6 @@ class CExtParticleSystem : public CTexturedParticleKind<SExtParticleParams> {
 
 public:
     static constexpr int32_t kGrowStep = 8;
-    // Particle counts above this bound (only a damaged file holds them) make
-    // no particles rather than an allocation of gigabytes; a record holding
-    // one (or a negative one) does not load.
-    static constexpr int32_t kMaxParticles = 1 << 20;
     static constexpr int32_t kRecordVersion = 1;
     static constexpr int32_t kParamsVersion = 1;
     static constexpr int32_t kStateVersion = 1;

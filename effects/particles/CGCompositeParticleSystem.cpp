@@ -76,11 +76,8 @@ void CGCompositeParticleSystem::Reset() {
     const bool fits = GetParticleLoad() <= BoundShare(kMaxParticles);
     RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, fits ? kMaxParticles : 0,
                          u"CGCompositeParticleSystem");
-    for (SCompositeParticle& particle : m_arrParticles) {
-        particle.nLifeCycles = 0;
-        particle.nState = SCompositeParticle::kWaiting;
-        BornParticle(*this, particle);
-    }
+    // A seed clones a source as a birth does, and takes the same room.
+    SeedParticles(*this, m_arrParticles, GetBirthLoad());
     CParticleSystem::Reset();
 }
 
@@ -114,7 +111,9 @@ bool CGCompositeParticleSystem::Render() {
     CGERenderer* renderer = m_pRenderer.Peek();
     if (!renderer) return true;
     for (const SCompositeParticle& q : m_arrParticles) {
-        if (!q.pSource) continue;
+        // An unseeded particle may still hold the source of its life before
+        // the reset.
+        if (!q.pSource || q.nState == SCompositeParticle::kUnseeded) continue;
         const float s = q.fSize;
         const float c = std::cos(q.fAngle);
         const float n = std::sin(q.fAngle);

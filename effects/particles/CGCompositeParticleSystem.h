@@ -15,6 +15,8 @@ struct SCompositeParticle {
     static constexpr int32_t kAlive = 0;
     static constexpr int32_t kWaiting = 1;
     static constexpr int32_t kDead = 2;
+    // Not seeded yet (SGeneralParticle::kUnseeded).
+    static constexpr int32_t kUnseeded = 3;
 
     // The particle's own clone of a palette source, one reference held by
     // the system; null until a birth finds a palette entry.
@@ -50,10 +52,6 @@ class CGCompositeParticleSystem : public CParticleKindBase<S3StateParticleParams
 
 public:
     static constexpr int32_t kGrowStep = 8;
-    // Particle counts above this bound (only a damaged file holds them) make
-    // no particles rather than an allocation of gigabytes; a record holding
-    // one (or a negative one) does not load.
-    static constexpr int32_t kMaxParticles = 1 << 20;
     static constexpr int32_t kRecordVersion = 1;
     static constexpr int32_t kParamsVersion = 2;
     static constexpr int32_t kStateVersion = 1;
@@ -82,7 +80,7 @@ public:
     // of its nested particles too (GetBirthLoad).
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     // The born region first when it asks to be drawn, then every particle
-    // holding a source draws it, whatever its state; true.
+    // holding a source draws it, whatever its state (an unseeded one aside); true.
     bool Render() override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
     // The palette entries are taken as ones of `copies` too.

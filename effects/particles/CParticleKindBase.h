@@ -136,9 +136,6 @@ template <class Params, class Particle>
 class CAtlasParticleKind : public CTexturedParticleKind<Params> {
 public:
     static constexpr int32_t kGrowStep = 8;
-    // Particle counts above this bound (only a damaged file holds them) make
-    // no particles rather than an allocation of gigabytes.
-    static constexpr int32_t kMaxParticles = 1 << 20;
 
     ~CAtlasParticleKind() override { CAtlasParticleKind::Clear(); }
 

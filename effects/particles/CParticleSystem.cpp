@@ -105,21 +105,24 @@ void CParticleSystem::Reset() {
     m_nBirthCursor = 0;
     m_blRunning = true;
     NextEmission();
-    if (m_fOnResetForceTimeUpdateTime > 0.0f) RunSteps(PreRunSteps(), kPreRunStep);
+    if (m_fOnResetForceTimeUpdateTime > 0.0f) PreRun();
 }
 
-int32_t CParticleSystem::PreRunSteps() {
+void CParticleSystem::PreRun() {
     const float asked = m_fOnResetForceTimeUpdateTime;
     const int32_t steps = Math_TruncToInt(std::min(asked, kMaxPreRunTime) / kPreRunDivisor);
     const int32_t particles = std::max(GetParticleCount(), 1);
-    const int64_t budget = BoundShare(static_cast<int32_t>(kMaxPreRunParticleSteps));
-    const int32_t bounded = static_cast<int32_t>(std::min<int64_t>(steps, budget / particles));
-    if ((asked > kMaxPreRunTime || bounded < steps) && !m_blPreRunCutLogged) {
+    const int64_t work = BoundShare(static_cast<int32_t>(kMaxPreRunParticleSteps));
+    const int32_t bounded = static_cast<int32_t>(std::min<int64_t>(steps, work / particles));
+    const int64_t births = BoundShare(static_cast<int32_t>(kMaxPreRunBirthWork));
+    m_nBirthWorkSpent = 0;
+    int32_t run = 0;
+    for (; run < bounded && m_nBirthWorkSpent < births; ++run) Update(kPreRunStep, nullptr, nullptr);
+    if ((asked > kMaxPreRunTime || run < steps) && !m_blPreRunCutLogged) {
         m_blPreRunCutLogged = true;
         GLog_Write(nullptr, u"CParticleSystem::Reset: the pre-run of %g s over %d particles is cut to %d steps",
-                   asked, particles, bounded);
+                   asked, particles, run);
     }
-    return bounded;
 }
 
 bool CParticleSystem::Update(float dt, ParticleEventCallback, void*) {

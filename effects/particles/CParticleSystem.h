@@ -50,19 +50,36 @@ public:
     static constexpr int32_t kNoKind = 5;
     static constexpr int32_t kRecordVersion = 4;
     static constexpr int32_t kStateVersion = 1;
+    // Particle counts above this bound (only a damaged file holds them) make
+    // no particles (an extended or composite record holding one does not
+    // load). It is what one system's update and drawing can carry in a
+    // frame: every update walks all the records and moves the living ones,
+    // and drawing writes a quad of 144 bytes for each; a composite's
+    // particles with those of its nested systems stay within it too.
+    static constexpr int32_t kMaxParticles = 1 << 14;
     // The pre-run on reset covers at most this much of the asked time, and
     // its steps times the particles stay within kMaxPreRunParticleSteps (a
-    // share of it for a system made as one of many, CloneAsOneOf).
+    // share of it for a system made as one of many, CloneAsOneOf): the walks
+    // of 16 updates of a system at the particle bound, so that a reset, its
+    // pre-run included, is about a frame's work.
     static constexpr float kMaxPreRunTime = 60.0f;
-    static constexpr int64_t kMaxPreRunParticleSteps = 1000000;
-    // One update spends at most this much on births, whatever the particle
-    // count and lifetimes: each birth, and each draw of a reborn particle's
-    // wait, takes one (a composite's birth its nested particles too).
-    // Particles due beyond it are born in later updates, and a dying
-    // particle that would be reborn lives on until there is room; the next
-    // update starts its walk where the room ran out, so each has its turn.
-    // The first birth of an update always has room.
+    static constexpr int64_t kMaxPreRunParticleSteps = int64_t{16} * kMaxParticles;
+    // One update, and one reset, spends at most this much on births,
+    // whatever the particle count and lifetimes: each birth, each draw of a
+    // reborn particle's wait and each particle a reset seeds takes one (a
+    // composite's its nested particles too). Particles due beyond it are
+    // born in later updates, a dying particle that would be reborn lives on
+    // until there is room, and the particles a reset has no room for stay
+    // unseeded until an update seeds them; the next update starts its walk
+    // where the room ran out, so each has its turn. The first birth of an
+    // update or a reset always has room.
     static constexpr int64_t kMaxBirthWorkPerUpdate = 4096;
+    // A pre-run spends on births over all its steps at most what 16
+    // updates may: a birth costs several times a living particle's step, so
+    // a pre-run of many particles that die and are born again in every step
+    // ends once it has spent this (the steps it ran stay a moment of the
+    // system's play, only an earlier one).
+    static constexpr int64_t kMaxPreRunBirthWork = 16 * kMaxBirthWorkPerUpdate;
 
     // "General particle system" .. "Composite particle system"; null otherwise.
     static const char16_t* GetKindName(int32_t kind);
@@ -106,7 +123,8 @@ public:
     // hold and pre-run no more than one system may: each copy's resets make
     // its particles only when they (its nested systems' with them) fit in
     // 1 / copies of the particle bound, and its pre-run takes at most
-    // 1 / copies of kMaxPreRunParticleSteps. A copy keeps that share.
+    // 1 / copies of kMaxPreRunParticleSteps and of kMaxPreRunBirthWork. A
+    // copy keeps that share.
     virtual CParticleSystem* CloneAsOneOf(int32_t copies) = 0;
     // Makes this system what prototype.Clone() would make, reusing this
     // object and as much of its storage as it can (particle records, key
@@ -199,14 +217,17 @@ protected:
     int32_t m_nKind;
     CGCountedRef<CGERenderer> m_pRenderer;
     CGCountedRef<CGPSBornRegion> m_pBornRegion;
-    // Where the next update's walk over the particles starts: where the
-    // last one's room for births ran out (CParticleBirthRoom).
-    int32_t m_nBirthCursor = 0;
 
 private:
-    // The update steps of the pre-run on reset: one per 0.04 s of the asked
-    // time, within the bounds above (logged once when cut).
-    int32_t PreRunSteps();
+    // The room of an update reads and moves the birth cursor and adds what
+    // it spent to the birth work.
+    friend class CParticleBirthRoom;
+
+    // The pre-run on reset: one update step of 0.01 s per 0.04 s of the
+    // asked time, within the bounds above; it ends early once its births
+    // have spent kMaxPreRunBirthWork (or this system's share of it). Logged
+    // once when cut.
+    void PreRun();
     // The base record after the kind word: version, the emission fields
     // (from version 2), the born region (from 3), the dynamic flag and block
     // (from 4). A born region that cannot be read fails the transfer, sets
@@ -223,6 +244,11 @@ private:
     bool m_blPreRunCutLogged = false;
     // How many systems made together share the bounds of one.
     int32_t m_nBoundSharers = 1;
+    // Where the next update's walk over the particles starts: where the
+    // last one's room for births ran out (CParticleBirthRoom).
+    int32_t m_nBirthCursor = 0;
+    // What the updates' rooms have spent on births since the pre-run began.
+    int64_t m_nBirthWorkSpent = 0;
 };
 
 }  // namespace KV3

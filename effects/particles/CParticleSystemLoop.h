@@ -3,8 +3,8 @@
 // own particle records. A kind passes itself and its records; it provides
 // the static BornParticle, BuildQuad (static, or a const member when the
 // quad needs the system), the members Move and IsDying (the base is its
-// friend) and kQuadBytes, and its records the states kWaiting, kAlive and
-// kDead.
+// friend) and kQuadBytes, and its records the states kWaiting, kAlive,
+// kDead and kUnseeded.
 #include <cmath>
 
 #include "effects/particles/CGeneralParticleSystem.h"
@@ -53,35 +53,23 @@ void RebuildParticleArray(CGArray<Particle>& particles, int32_t count, int32_t l
     for (Particle& particle : particles) particle = Particle{};
 }
 
-// Rebuilds `particles` for `count` records (see RebuildParticleArray) and
-// seeds each afresh, in order: no life cycles behind it, waiting, then the
-// kind's birth draws.
-template <class Kind, class Particle>
-void ResetParticleArray(Kind& kind, CGArray<Particle>& particles, int32_t count, int32_t limit,
-                        const char16_t* kindName) {
-    RebuildParticleArray(particles, count, limit, kindName);
-    for (Particle& particle : particles) {
-        particle.nLifeCycles = 0;
-        particle.nState = Particle::kWaiting;
-        Kind::BornParticle(kind, particle);
-    }
-}
-
 // What one update may still spend on births (kMaxBirthWorkPerUpdate), and
-// the order it walks `count` particles in: from the one where the last
-// update's room ran out (`cursor`; the first particle after a reset or an
-// update with room to spare) round to the one before it, so that every
-// particle due has its turn. Each birth takes its cost; the first birth of
-// an update always has room.
+// the order it walks `count` particles of `system` in: from the one where
+// the last update's room ran out (the system's birth cursor; the first
+// particle after a reset or an update with room to spare) round to the one
+// before it, so that every particle due has its turn. Each birth takes its
+// cost; the first birth of an update always has room. What it spent is
+// added to the system's birth work when it goes.
 class CParticleBirthRoom {
 public:
-    CParticleBirthRoom(int64_t cost, int32_t count, int32_t& cursor)
-        : m_nCost(cost < 1 ? 1 : cost),
+    CParticleBirthRoom(CParticleSystem& system, int64_t cost, int32_t count)
+        : m_rSystem(system),
+          m_nCost(cost < 1 ? 1 : cost),
           m_nCount(count),
-          m_nStart(cursor > 0 && cursor < count ? cursor : 0),
-          m_rCursor(cursor) {
-        cursor = 0;
+          m_nStart(system.m_nBirthCursor > 0 && system.m_nBirthCursor < count ? system.m_nBirthCursor : 0) {
+        system.m_nBirthCursor = 0;
     }
+    ~CParticleBirthRoom() { m_rSystem.m_nBirthWorkSpent += CParticleSystem::kMaxBirthWorkPerUpdate - m_nLeft; }
     CParticleBirthRoom(const CParticleBirthRoom&) = delete;
     CParticleBirthRoom& operator=(const CParticleBirthRoom&) = delete;
 
@@ -94,20 +82,54 @@ public:
     // there is none, the next update's walk starts there.
     bool Has(int32_t index, int64_t births = 1) {
         if (m_nLeft == CParticleSystem::kMaxBirthWorkPerUpdate || m_nLeft >= births * m_nCost) return true;
-        if (!m_blRanOut) m_rCursor = index;
+        if (!m_blRanOut) m_rSystem.m_nBirthCursor = index;
         m_blRanOut = true;
         return false;
     }
     void Take() { m_nLeft -= m_nCost; }
 
 private:
+    CParticleSystem& m_rSystem;
     int64_t m_nCost;
     int32_t m_nCount;
     int32_t m_nStart;
-    int32_t& m_rCursor;
     int64_t m_nLeft = CParticleSystem::kMaxBirthWorkPerUpdate;
     bool m_blRanOut = false;
 };
+
+// Seeds a particle as a reset does: no life cycles behind it, waiting, then
+// the kind's birth draws (its wait).
+template <class Kind, class Particle>
+void SeedParticle(Kind& kind, Particle& particle) {
+    particle.nLifeCycles = 0;
+    particle.nState = Particle::kWaiting;
+    Kind::BornParticle(kind, particle);
+}
+
+// The seeding of a reset: the particles in order, as far as one update's
+// room for births goes (each seed costs `cost`); the rest are left unseeded
+// for the updates that follow, which seed them in their turn.
+template <class Kind, class Particle>
+void SeedParticles(Kind& kind, CGArray<Particle>& particles, int64_t cost) {
+    const int32_t count = particles.GetCount();
+    Particle* items = particles.GetItems();
+    CParticleBirthRoom room(kind, cost, count);
+    int32_t next = 0;
+    for (; next < count && room.Has(next); ++next) {
+        room.Take();
+        SeedParticle(kind, items[next]);
+    }
+    for (; next < count; ++next) items[next].nState = Particle::kUnseeded;
+}
+
+// Rebuilds `particles` for `count` records (see RebuildParticleArray) and
+// seeds them as a reset does (SeedParticles, one a seed).
+template <class Kind, class Particle>
+void ResetParticleArray(Kind& kind, CGArray<Particle>& particles, int32_t count, int32_t limit,
+                        const char16_t* kindName) {
+    RebuildParticleArray(particles, count, limit, kindName);
+    SeedParticles(kind, particles, 1);
+}
 
 template <class Kind, class Particle>
 bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
@@ -117,10 +139,16 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
     int32_t alive = 0;
     const int32_t count = particles.GetCount();
     Particle* items = particles.GetItems();
-    CParticleBirthRoom room(birthCost, count, m_nBirthCursor);
+    CParticleBirthRoom room(*this, birthCost, count);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t index = room.At(k);
         Particle& q = items[index];
+        if (q.nState == Particle::kUnseeded) {
+            allFinished = false;
+            if (!room.Has(index)) continue;
+            room.Take();
+            SeedParticle(kind, q);
+        }
         q.fAge += dt;
         if (q.nState == Particle::kWaiting) {
             allFinished = false;

@@ -6,10 +6,13 @@
 // reaches that line instead (tests/fuzz/findings/README.md names them).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <string>
 
 #include "fuzz/FuzzTarget.h"
 
@@ -75,25 +78,46 @@ const SFinding kFindings[] = {
      "a sudoku whose digit effect has particles due and dying at once in every update"},
     {"gamegui_controls-inventory-onchange-recursion", "gamegui_controls", true,
      "an inventory bar whose OnChange list posts to the bar itself"},
+    {"level_objects-particles-clone-slow", "level_objects", true,
+     "a scene particle object of many particles copied"},
+    {"particles-reset-timeout", "particles", true, "a particle system of many particles read and reset"},
+    {"level_objects-particles-duplicate-reset-timeout", "level_objects", true,
+     "a scene particle object of many particles duplicated"},
+    {"board_games-sudoku-effect-reset-timeout", "board_games", true,
+     "a sudoku whose digit effect of many particles is copied for every digit written"},
 };
+
+void PrintTo(const SFinding& finding, std::ostream* out) { *out << finding.file; }
 
 std::filesystem::path FindingsFolder() {
     const char* data = std::getenv("KV3_TEST_DATA");
     return (data ? std::filesystem::path(data) : std::filesystem::path("data")) / ".." / "tests" / "fuzz" / "findings";
 }
 
-TEST(FuzzFindings, EachFoundInputIsAnsweredSafely) {
+// One case per input, named after its file, so that each replays alone.
+class FuzzFindings : public testing::TestWithParam<SFinding> {};
+
+TEST_P(FuzzFindings, EachFoundInputIsAnsweredSafely) {
+    const SFinding& finding = GetParam();
     FuzzSetUp();
-    for (const SFinding& finding : kFindings) {
-        std::ifstream file(FindingsFolder() / finding.file, std::ios::binary);
-        ASSERT_TRUE(file) << finding.file;
-        const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        const FuzzTarget* target = FindFuzzTarget(finding.target);
-        ASSERT_NE(target, nullptr) << finding.target;
-        EXPECT_EQ(FuzzFeed(*target, bytes.data(), bytes.size()), finding.accepted)
-            << finding.file << ": " << finding.what;
-    }
+    std::ifstream file(FindingsFolder() / finding.file, std::ios::binary);
+    ASSERT_TRUE(file) << finding.file;
+    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const FuzzTarget* target = FindFuzzTarget(finding.target);
+    ASSERT_NE(target, nullptr) << finding.target;
+    EXPECT_EQ(FuzzFeed(*target, bytes.data(), bytes.size()), finding.accepted) << finding.file << ": " << finding.what;
 }
+
+// The file name with every character that a test name cannot hold made '_'.
+std::string FindingCaseName(const testing::TestParamInfo<SFinding>& info) {
+    std::string name = info.param.file;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, FuzzFindings, testing::ValuesIn(kFindings), FindingCaseName);
 
 }  // namespace
 }  // namespace KV3::fuzz

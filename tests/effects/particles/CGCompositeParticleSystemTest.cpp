@@ -52,6 +52,41 @@ protected:
     }
 };
 
+// A source whose draws, and those of its clones, are counted in one tally.
+class CountedDrawSource : public CGParticleSource {
+public:
+    explicit CountedDrawSource(int* draws) : CGParticleSource(kKindSimple), m_pDraws(draws) {}
+    CGParticleSource* Clone() override { return new CountedDrawSource(m_pDraws); }
+    bool Render(CGERenderer*) override {
+        ++*m_pDraws;
+        return true;
+    }
+
+private:
+    int* m_pDraws;
+};
+
+// A reset seeds what one update has room for; a particle left unseeded
+// draws nothing, even when it still holds the source of its life before
+// the reset (a reset to the same count keeps the records).
+TEST_F(CompositeTest, UnseededParticlesDrawNothing) {
+    constexpr int32_t kRoom = CParticleSystem::kMaxBirthWorkPerUpdate;
+    int draws = 0;
+    system->AddPaletteSource(Held<CGParticleSource>(new CountedDrawSource(&draws)).get());
+    system->m_Params.m_fLifeTime = {100.0f, 100.0f};
+    system->SetParticleCount(kRoom + 10);
+    EXPECT_TRUE(system->Render());
+    EXPECT_EQ(draws, kRoom);
+    for (int update = 0; update < 3; ++update) system->Update(0.01f, nullptr, nullptr);
+    draws = 0;
+    system->Render();
+    EXPECT_EQ(draws, kRoom + 10) << "seeded by the updates";
+    system->Reset();
+    draws = 0;
+    system->Render();
+    EXPECT_EQ(draws, kRoom);
+}
+
 TEST_F(CompositeTest, DefaultsAndIdentity) {
     const S3StateParticleParams& p = system->m_Params;
     EXPECT_EQ(p.m_nParticlesCount, 32);
@@ -422,20 +457,22 @@ TEST_F(CompositeTest, NestingIsBounded) {
 TEST_F(CompositeTest, ParticlesOfNestedSystemsAreBounded) {
     struct Case {
         const char* what;
-        int32_t own;
+        int32_t own;     // of each level of a chain too
         int32_t nested;  // particles of the nested three-state system
-        int32_t levels;  // of composites of 32 particles, instead (0: none)
+        int32_t levels;  // of composites of `own` particles, instead (0: none)
         bool loads;
     };
+    // The bound is 2^14 = 128 x (1 + 127).
     const Case cases[] = {
-        {"1024 x (1 + 1023) particles", 1024, 1023, 0, true},
-        {"1024 x (1 + 1024) particles", 1024, 1024, 0, false},
-        {"five levels of 32 particles", 0, 0, 5, false},
-        {"three levels of 32 particles", 0, 0, 3, true},
+        {"128 x (1 + 127) particles", 128, 127, 0, true},
+        {"128 x (1 + 128) particles", 128, 128, 0, false},
+        {"five levels of 32 particles", 32, 0, 5, false},
+        {"three levels of 32 particles", 32, 0, 3, false},
+        {"three levels of 16 particles", 16, 0, 3, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Held<CGCompositeParticleSystem> source(c.levels ? Chain(renderer.get(), c.levels, 32)
+        Held<CGCompositeParticleSystem> source(c.levels ? Chain(renderer.get(), c.levels, c.own)
                                                         : new CGCompositeParticleSystem(renderer.get()));
         if (!c.levels) {
             source->m_Params.m_nParticlesCount = c.own;
@@ -455,9 +492,10 @@ TEST_F(CompositeTest, ParticlesOfNestedSystemsAreBounded) {
         Held<CParticleSystem> state(CParticleSystem::CreateAndLoadState(&first, renderer.get(), &second, false));
         EXPECT_EQ(loaded.get() != nullptr, c.loads);
         EXPECT_EQ(state.get() != nullptr, c.loads);
-        EXPECT_EQ(log.Text().find("a reset makes more than 1048576 particles") != std::string::npos, !c.loads);
+        EXPECT_EQ(log.Text().find("a reset makes more than 16384 particles") != std::string::npos, !c.loads);
         if (c.loads) {
-            EXPECT_LE(static_cast<CGCompositeParticleSystem*>(loaded.get())->GetParticleLoad(), 1 << 20);
+            EXPECT_LE(static_cast<CGCompositeParticleSystem*>(loaded.get())->GetParticleLoad(),
+                      CParticleSystem::kMaxParticles);
         }
     }
 }

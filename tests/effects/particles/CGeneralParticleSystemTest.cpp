@@ -288,26 +288,35 @@ public:
     int64_t updates = 0;
 };
 
-// The pre-run asked by a file is bounded in simulated time and in steps
-// times particles, with one log line; a pre-run of a few seconds is not cut.
+// The pre-run asked by a file is bounded in simulated time, in steps times
+// particles and in the births its steps give, with one log line; a pre-run
+// of a few seconds is not cut.
 TEST_F(GeneralParticleTest, ForcedPreRunIsBoundedInTimeAndWork) {
     struct Case {
         float forced;
         int32_t particles;
+        float life;
         int64_t steps;
         bool logged;
     };
+    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 262144);
+    static_assert(CParticleSystem::kMaxPreRunBirthWork == 16 * CParticleSystem::kMaxBirthWorkPerUpdate);
     const Case cases[] = {
-        {3.0f, 32, 75, false},        // a real effect's value
-        {60.0f, 1, 1500, false},      // the whole time bound
-        {1e30f, 1, 1500, true},       // found by fuzzing: cut to the time bound
-        {60.0f, 10000, 100, true},    // 1500 steps of 10000 particles: cut by the work
+        {3.0f, 32, 10.0f, 75, false},      // a real effect's value
+        {60.0f, 1, 10.0f, 1500, false},    // the whole time bound
+        {1e30f, 1, 10.0f, 1500, true},     // found by fuzzing: cut to the time bound
+        {60.0f, 10000, 10.0f, 26, true},   // 1500 steps of 10000 particles: cut by the steps
+        // Every step gives 4096 births or rebirths: cut by the births of 16
+        // updates, far below the 64 steps the particles allow.
+        {60.0f, 4096, 0.0f, 16, true},
+        {60.0f, 32, 0.0f, 1500, false},    // born again in every step, but few
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.forced << " s over " << c.particles << " particles");
         // The record as the engine writes it, read back into the counting system.
         Held<CGeneralParticleSystem> written(new CGeneralParticleSystem(renderer.get()));
         written->m_Params.m_nParticlesCount = c.particles;
+        written->m_Params.m_fLifeTime = {c.life, c.life};
         written->m_fOnResetForceTimeUpdateTime = c.forced;
         CGMemFile file(256, kReadWrite);
         ASSERT_TRUE(CParticleSystem::WriteToStream(written.get(), &file));

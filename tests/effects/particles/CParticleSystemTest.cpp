@@ -291,8 +291,8 @@ TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyTakesItsShareOfTheParticleBound) {
         int32_t count;
         int32_t made;
     };
-    // 2^18 copies leave each a share of 4 particles.
-    constexpr int32_t kMany = 1 << 18;
+    // So many copies leave each a share of 4 particles.
+    constexpr int32_t kMany = CParticleSystem::kMaxParticles / 4;
     const SCase cases[] = {{1, 5, 5}, {0, 5, 5}, {kMany, 4, 4}, {kMany, 5, 0}};
     for (int32_t kind = 0; kind < CParticleSystem::kKindCount; ++kind) {
         for (const SCase& c : cases) {
@@ -328,14 +328,15 @@ TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyTakesItsShareOfTheParticleBound) {
 
 // A copy's pre-run takes its share of kMaxPreRunParticleSteps: 60 s asked
 // over 4 long-lived particles (whose age tells the steps run) is 1,500 steps
-// alone, and 1e6 / 1,000 / 4 = 250 steps for one of 1,000 copies.
+// alone, and 262,144 / 1,000 / 4 = 65 steps for one of 1,000 copies.
 TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyPreRunsItsShareOfTheSteps) {
     Held<CGeneralParticleSystem> s(Make());
     s->m_Params.m_nParticlesCount = 4;
     s->m_Params.m_fLifeTime = {100.0f, 100.0f};
     s->m_Params.m_nEnableSmallSizeDead = 0;
     s->m_fOnResetForceTimeUpdateTime = 60.0f;
-    for (const auto& [copies, steps] : {std::pair{1, 1500}, std::pair{1000, 250}}) {
+    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 262144);
+    for (const auto& [copies, steps] : {std::pair{1, 1500}, std::pair{1000, 65}}) {
         Held<CParticleSystem> copy(s->CloneAsOneOf(copies));
         const auto& first = static_cast<CGeneralParticleSystem*>(copy.get())->GetParticle(0);
         // Born in the first step, the particle ages through the others.
@@ -349,10 +350,10 @@ TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyPreRunsItsShareOfTheSteps) {
 // death), the rest follow in later updates; a composite's birth takes the
 // room of its nested particles too.
 template <class System>
-Held<CParticleSystem> DueAtOnce(CGERenderer* renderer, int32_t count, int32_t cycles) {
+Held<CParticleSystem> DueAtOnce(CGERenderer* renderer, int32_t count, int32_t cycles, float life) {
     Held<System> system(new System(renderer));
     system->m_Params.m_nParticlesCount = count;
-    system->m_Params.m_fLifeTime = {0.0f, 0.0f};
+    system->m_Params.m_fLifeTime = {life, life};
     system->m_Params.m_fBornWaiting = {0.0f, 0.0f};
     system->m_Params.m_nMaxLifeCycles = cycles;
     system->Reset();
@@ -362,12 +363,12 @@ Held<CParticleSystem> DueAtOnce(CGERenderer* renderer, int32_t count, int32_t cy
 TEST_F(ParticleBaseTest, OneUpdateGivesBoundedBirthsAndTheRestFollow) {
     constexpr int64_t kRoom = CParticleSystem::kMaxBirthWorkPerUpdate;
     constexpr int32_t kCount = 2 * kRoom + 5;
-    using Make = Held<CParticleSystem> (*)(CGERenderer*, int32_t, int32_t);
+    using Make = Held<CParticleSystem> (*)(CGERenderer*, int32_t, int32_t, float);
     const Make kinds[] = {&DueAtOnce<CGeneralParticleSystem>, &DueAtOnce<C3StateParticleSystem>,
                           &DueAtOnce<CExtParticleSystem>, &DueAtOnce<CGCompositeParticleSystem>};
     for (const Make make : kinds) {
         // One life each: all are born, at most the room in each update.
-        Held<CParticleSystem> once = make(renderer.get(), kCount, 1);
+        Held<CParticleSystem> once = make(renderer.get(), kCount, 1, 0.0f);
         SCOPED_TRACE(once->GetKind());
         int born = 0;
         for (int update = 0; update < 4; ++update) {
@@ -380,7 +381,7 @@ TEST_F(ParticleBaseTest, OneUpdateGivesBoundedBirthsAndTheRestFollow) {
         // Endless lives: births and the rebirths of the dying share the room,
         // and the particles the first come back to do not keep the last
         // from being born.
-        Held<CParticleSystem> endless = make(renderer.get(), kCount, 100000);
+        Held<CParticleSystem> endless = make(renderer.get(), kCount, 100000, 0.0f);
         born = 0;
         for (int update = 0; update < 4; ++update) {
             EventLog log;
@@ -392,7 +393,7 @@ TEST_F(ParticleBaseTest, OneUpdateGivesBoundedBirthsAndTheRestFollow) {
     }
     // Of four particles due whose births each make a nested system of
     // kRoom / 2 - 1 more, one update gives two births.
-    Held<CParticleSystem> composite = DueAtOnce<CGCompositeParticleSystem>(renderer.get(), 4, 1);
+    Held<CParticleSystem> composite = DueAtOnce<CGCompositeParticleSystem>(renderer.get(), 4, 1, 0.0f);
     Held<CGPSParticleSource> source(new CGPSParticleSource());
     source->SetSystem(Held<CParticleSystem>(CParticleSystem::CreateByKind(0, renderer.get())).get());
     source->PeekSystem()->SetParticleCount(static_cast<int32_t>(kRoom / 2 - 1));
@@ -400,6 +401,87 @@ TEST_F(ParticleBaseTest, OneUpdateGivesBoundedBirthsAndTheRestFollow) {
     EventLog log;
     composite->Update(0.01f, &EventLog::Record, &log);
     EXPECT_EQ(log.Count(kParticleBorn), 2);
+}
+
+// How many records of a system of the kind are in a state (kAlive ..
+// kUnseeded).
+template <class System>
+int32_t CountInState(CParticleSystem& system, int32_t state) {
+    auto& kind = static_cast<System&>(system);
+    int32_t count = 0;
+    for (int32_t i = 0; i < kind.GetParticleCount(); ++i) count += kind.GetParticle(i).nState == state ? 1 : 0;
+    return count;
+}
+
+// A reset spends no more on births than an update may: a copy of a system
+// of the largest count seeds only the room of one update, and the updates
+// that follow seed and give birth to the rest within their room, each
+// particle once, none past the particle bound; a pre-run step after the
+// seeding has no more room either.
+TEST_F(ParticleBaseTest, AResetSeedsWithinTheRoomOfAnUpdateAndUpdatesSeedTheRest) {
+    constexpr int64_t kRoom = CParticleSystem::kMaxBirthWorkPerUpdate;
+    constexpr int32_t kCount = CParticleSystem::kMaxParticles;
+    constexpr int32_t kAlive = SGeneralParticle::kAlive;
+    constexpr int32_t kUnseeded = SGeneralParticle::kUnseeded;
+    struct SKind {
+        Held<CParticleSystem> (*make)(CGERenderer*, int32_t, int32_t, float);
+        int32_t (*count)(CParticleSystem&, int32_t);
+    };
+    const SKind kinds[] = {{&DueAtOnce<CGeneralParticleSystem>, &CountInState<CGeneralParticleSystem>},
+                           {&DueAtOnce<C3StateParticleSystem>, &CountInState<C3StateParticleSystem>},
+                           {&DueAtOnce<CExtParticleSystem>, &CountInState<CExtParticleSystem>},
+                           {&DueAtOnce<CGCompositeParticleSystem>, &CountInState<CGCompositeParticleSystem>}};
+    for (const SKind& kind : kinds) {
+        // Particles due at once that live 100 s, once.
+        Held<CParticleSystem> prototype = kind.make(renderer.get(), kCount, 1, 100.0f);
+        SCOPED_TRACE(prototype->GetKind());
+        Held<CParticleSystem> copy(static_cast<CParticleSystem*>(prototype->Clone()));
+        ASSERT_EQ(copy->GetParticleCount(), kCount);
+        EXPECT_EQ(kind.count(*copy, kUnseeded), kCount - kRoom) << "the clone's reset";
+        int born = 0;
+        for (int update = 0; update < 8 && born < kCount; ++update) {
+            const int32_t before = kind.count(*copy, kUnseeded);
+            EventLog log;
+            copy->Update(0.01f, &EventLog::Record, &log);
+            const int32_t seeded = before - kind.count(*copy, kUnseeded);
+            EXPECT_LE(seeded + log.Count(kParticleBorn), kRoom) << update;
+            born += log.Count(kParticleBorn);
+        }
+        EXPECT_EQ(born, kCount) << "each particle born once, in its turn";
+        EXPECT_EQ(kind.count(*copy, kAlive), kCount);
+
+        prototype->m_fOnResetForceTimeUpdateTime = 0.04f;  // one step
+        Held<CParticleSystem> warm(static_cast<CParticleSystem*>(prototype->Clone()));
+        EXPECT_EQ(kind.count(*warm, kAlive), kRoom);
+        EXPECT_EQ(kind.count(*warm, kUnseeded), kCount - kRoom);
+
+        prototype->SetParticleCount(kCount + 1);
+        EXPECT_EQ(prototype->GetParticleCount(), 0);
+    }
+    // A composite's seed clones a palette source as a birth does and takes
+    // the room of its nested particles: of four particles whose sources each
+    // nest a system of kRoom / 2 - 1, a reset seeds two.
+    Held<CGCompositeParticleSystem> composite(new CGCompositeParticleSystem(renderer.get()));
+    Held<CGPSParticleSource> source(new CGPSParticleSource());
+    source->SetSystem(Held<CParticleSystem>(CParticleSystem::CreateByKind(0, renderer.get())).get());
+    source->PeekSystem()->SetParticleCount(static_cast<int32_t>(kRoom / 2 - 1));
+    composite->AddPaletteSource(source.get());
+    composite->SetParticleCount(4);
+    EXPECT_EQ(CountInState<CGCompositeParticleSystem>(*composite, kUnseeded), 2);
+    EXPECT_NE(composite->GetParticle(1).pSource, nullptr);
+    EXPECT_EQ(composite->GetParticle(2).pSource, nullptr);
+}
+
+// The particle bound is what a frame can carry: a count above 2^14 (the
+// scanner game's 65,535 among them) makes no particles.
+TEST_F(ParticleBaseTest, CountsAboveTheBoundMakeNoParticles) {
+    for (const auto& [count, made] : {std::pair{16384, 16384}, std::pair{16385, 0}, std::pair{65535, 0}}) {
+        for (int32_t kind = 0; kind < CParticleSystem::kKindCount; ++kind) {
+            Held<CParticleSystem> s(CParticleSystem::CreateByKind(kind, renderer.get()));
+            s->SetParticleCount(count);
+            EXPECT_EQ(s->GetParticleCount(), made) << "kind " << kind << ", " << count;
+        }
+    }
 }
 
 TEST_F(ParticleBaseTest, BaseProperties) {

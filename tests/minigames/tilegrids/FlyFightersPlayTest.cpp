@@ -178,7 +178,7 @@ const std::vector<SGeneralParticle> Particles(CParticleSystem* system) {
 // particles of another fly; and what a new game makes is bounded by what
 // the record names, not by its product with the flies: all the flies'
 // trails together, and all their appear effects, hold and pre-run no more
-// than one system may (2^20 particles, 1e6 particle steps). Counted over
+// than one system may (2^14 particles, 2^18 particle steps). Counted over
 // every fly: the particles made and the pre-run steps they ran (their age
 // in steps of 0.01 s after the step of their birth).
 TEST(FlyFightersPlay, EachFlyRunsEffectsOfItsOwnAndAllTogetherStayWithinOneSystem) {
@@ -191,10 +191,11 @@ TEST(FlyFightersPlay, EachFlyRunsEffectsOfItsOwnAndAllTogetherStayWithinOneSyste
     };
     const SCase cases[] = {
         {4, 3, 0.5f, 3, 12},
-        // Each of 1,024 flies has a share of 1,024 particles and 976 pre-run
+        // Each of 1,024 flies has a share of 16 particles and 256 pre-run
         // steps of one particle.
-        {1024, 1025, 0.5f, 0, 0},
-        {1024, 3, 60.0f, 3, 325},
+        {1024, 17, 0.5f, 0, 0},
+        {1024, 16, 0.5f, 16, 12},
+        {1024, 3, 60.0f, 3, 85},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flies << " flies of " << c.particles);
@@ -226,7 +227,7 @@ TEST(FlyFightersPlay, EachFlyRunsEffectsOfItsOwnAndAllTogetherStayWithinOneSyste
                 }
             }
         }
-        EXPECT_LE(particles, 2 * (int64_t{1} << 20));
+        EXPECT_LE(particles, 2 * int64_t{CParticleSystem::kMaxParticles});
         EXPECT_LE(steps, 2 * CParticleSystem::kMaxPreRunParticleSteps);
     }
 }
