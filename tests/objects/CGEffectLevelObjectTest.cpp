@@ -11,6 +11,8 @@
 #include "effects/CGStaticEffect.h"
 #include "effects/logic/CGBasicEffectLogicVariable.h"
 #include "effects/logic/CGEffectEvent.h"
+#include "effects/logic/CGEffectEventArray.h"
+#include "effects/logic/CGEffectEventHandler.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/WaitBounds.h"
 #include "objects/CGEffectLevelObject.h"
@@ -197,6 +199,63 @@ TEST_F(EffectObjectTest, EveryShownEffectCompletes) {
         EXPECT_TRUE(complete->GetValue()) << "a reset starts another run";
         glow->CleanUp();
     }
+}
+
+// "OnComplete" comes once per run. An effect that can say it is complete
+// (a finale whose handler says it at 40 s) is waited for past the longest
+// effect time and completes at its signal; one that cannot is taken as
+// complete at that time. A signal after the completion, here at 40 s or
+// 45 s, does not complete the run again.
+TEST_F(EffectObjectTest, ARunCompletesOnceAndAnEffectThatCanSayItIsWaitedFor) {
+    for (const bool canSay : {true, false}) {
+        SCOPED_TRACE(canSay ? "can say it" : "cannot say it");
+        NewsFrame news;
+        CGBasicLogicVariable* complete = news.Add(u"glow.OnComplete");
+        Held<CGEffectLevelObject> glow = Glow();
+        glow->SetFrame(news.frame.get());
+        Held<CGCmdEffectEvent> done(new CGCmdEffectEvent());
+        done->SetCmdID(CGCmdEffectEvent::kCmdComplete);
+        done->SetEventHandler(CGEffectEvent::kHandlerToExternal);
+        if (canSay) {
+            Held<CGEffectEventHandler> finale(glow->PeekEffect()->GetOrAddEventHandler(u"finale"));
+            finale->SetFieldMask(CGEffectEventHandler::kMaskSendEvents);
+            finale->PeekEvents()->Add(done.get());
+        }
+        auto signal = [&] {
+            if (canSay) {
+                glow->PeekEffect()->FireEvent(u"finale", nullptr);
+            } else {
+                glow->PeekEffect()->HandleEvent(done.get(), nullptr);
+            }
+        };
+        std::vector<float> completions;
+        for (float at = 1.0f; at <= 2.0f * kWaitLongestEffect; at += 1.0f) {
+            if (at == 40.0f || at == 45.0f) signal();
+            Step(*glow, 1.0f);
+            if (!complete->GetValue()) continue;
+            completions.push_back(at);
+            complete->SetValue(false);
+        }
+        EXPECT_EQ(completions, std::vector<float>{canSay ? 40.0f : kWaitLongestEffect});
+        glow->CleanUp();
+    }
+}
+
+// The completion reaches the variable of the object's name at the time.
+TEST_F(EffectObjectTest, ARenamedObjectCompletesUnderItsNewName) {
+    NewsFrame news;
+    CGBasicLogicVariable* before = news.Add(u"glow.OnComplete");
+    CGBasicLogicVariable* after = news.Add(u"halo.OnComplete");
+    Held<CGEffectLevelObject> glow = Glow();
+    glow->SetFrame(news.frame.get());
+    glow->SetName(u"halo");
+    Held<CGCmdEffectEvent> done(new CGCmdEffectEvent());
+    done->SetCmdID(CGCmdEffectEvent::kCmdComplete);
+    done->SetEventHandler(CGEffectEvent::kHandlerToExternal);
+    glow->PeekEffect()->HandleEvent(done.get(), nullptr);
+    EXPECT_FALSE(before->GetValue());
+    EXPECT_TRUE(after->GetValue());
+    glow->CleanUp();
 }
 
 TEST_F(EffectObjectTest, ExternalVariablesReportTheirNewValueAndTheNamesListThem) {
