@@ -16,6 +16,7 @@
 #include "gui/CGUIAnim3.h"
 #include "gui/CGUIEffect3.h"
 #include "scene/CGUIMessageArray.h"
+#include "tests/effects/EffectTestSupport.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
@@ -284,9 +285,8 @@ TEST_F(GuiEffect, ARunPostsOnceAndAnEffectThatCanSayItIsWaitedFor) {
         SCOPED_TRACE(canSay ? "can say it" : "cannot say it");
         handler.seen.clear();
         Counted<CGEffect> effect = Effect(true);
-        Counted<CGCmdEffectEvent> done(new CGCmdEffectEvent());
-        done->SetCmdID(CGCmdEffectEvent::kCmdComplete);
-        done->SetEventHandler(CGEffectEvent::kHandlerToExternal);
+        Counted<CGCmdEffectEvent> done(effecttest::NewCommand(
+            CGCmdEffectEvent::kCmdComplete, CGEffectEvent::kAddrToSelf, CGEffectEvent::kHandlerToExternal));
         if (canSay) {
             Counted<CGEffectEventHandler> finale(effect->GetOrAddEventHandler(u"finale"));
             finale->SetFieldMask(CGEffectEventHandler::kMaskSendEvents);

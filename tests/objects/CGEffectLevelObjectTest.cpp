@@ -18,6 +18,7 @@
 #include "objects/CGEffectLevelObject.h"
 #include "scene/CGEventArray.h"
 #include "scene/LevelObjectClassIds.h"
+#include "tests/effects/EffectTestSupport.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
@@ -84,6 +85,13 @@ protected:
 
     int32_t next = 1;
     void Step(CGLevelObject& object, float seconds) { object.Update(next++, seconds); }
+
+    // The effect's completion signal, addressed to its host.
+    static Held<CGCmdEffectEvent> CompleteForHost() {
+        return Held<CGCmdEffectEvent>(effecttest::NewCommand(CGCmdEffectEvent::kCmdComplete,
+                                                             CGEffectEvent::kAddrToSelf,
+                                                             CGEffectEvent::kHandlerToExternal));
+    }
 };
 
 TEST_F(EffectObjectTest, ANewObjectHasItsDefaultsAndWithoutEffectDrawsNothingAndIgnoresCommands) {
@@ -213,9 +221,7 @@ TEST_F(EffectObjectTest, ARunCompletesOnceAndAnEffectThatCanSayItIsWaitedFor) {
         CGBasicLogicVariable* complete = news.Add(u"glow.OnComplete");
         Held<CGEffectLevelObject> glow = Glow();
         glow->SetFrame(news.frame.get());
-        Held<CGCmdEffectEvent> done(new CGCmdEffectEvent());
-        done->SetCmdID(CGCmdEffectEvent::kCmdComplete);
-        done->SetEventHandler(CGEffectEvent::kHandlerToExternal);
+        Held<CGCmdEffectEvent> done = CompleteForHost();
         if (canSay) {
             Held<CGEffectEventHandler> finale(glow->PeekEffect()->GetOrAddEventHandler(u"finale"));
             finale->SetFieldMask(CGEffectEventHandler::kMaskSendEvents);
@@ -249,10 +255,7 @@ TEST_F(EffectObjectTest, ARenamedObjectCompletesUnderItsNewName) {
     Held<CGEffectLevelObject> glow = Glow();
     glow->SetFrame(news.frame.get());
     glow->SetName(u"halo");
-    Held<CGCmdEffectEvent> done(new CGCmdEffectEvent());
-    done->SetCmdID(CGCmdEffectEvent::kCmdComplete);
-    done->SetEventHandler(CGEffectEvent::kHandlerToExternal);
-    glow->PeekEffect()->HandleEvent(done.get(), nullptr);
+    glow->PeekEffect()->HandleEvent(CompleteForHost().get(), nullptr);
     EXPECT_FALSE(before->GetValue());
     EXPECT_TRUE(after->GetValue());
     glow->CleanUp();
