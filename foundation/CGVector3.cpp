@@ -47,11 +47,15 @@ void CGVector3::TransformCoord(const CGMatrix& m) {
     *this = result;
 }
 
+float CGVector3::TransformedW(const CGMatrix& m) const {
+    return x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
+}
+
 CGVector3& CGVector3::TransformCoordTo(CGVector3& out, const CGMatrix& m) const {
     const float tx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
     const float ty = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
     const float tz = x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2];
-    const float w = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
+    const float w = TransformedW(m);
     const float offset = w - 1.0f;
     if (offset <= -kMathTolerance || offset >= kMathTolerance) {
         const float inverse = 1.0f / w;

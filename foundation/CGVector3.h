@@ -35,6 +35,8 @@ struct CGVector3 {
     // when w differs from 1 by the tolerance or more.
     void TransformCoord(const CGMatrix& m);
     CGVector3& TransformCoordTo(CGVector3& out, const CGMatrix& m) const;
+    // That w: the row (x, y, z, 1) times the matrix's last column.
+    float TransformedW(const CGMatrix& m) const;
 };
 
 }  // namespace KV3

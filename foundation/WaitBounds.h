@@ -26,8 +26,14 @@ float Wait_Delay(float seconds);
 // The rate (units per second) at which a change over `span` units runs:
 // `rate` when it covers the span within kWaitLongestMotion, else the rate
 // that takes that long. A rate of 0 or below, or one that is not a number,
-// covers any span at once: the answer is then the largest float, so any
-// step of time ends the change and a step of no time leaves it.
+// covers any span at once, and any rate covers a span of 0 at once: the
+// answer is then the largest float, so any step of time ends the change
+// and a step of no time leaves it.
 float Wait_MotionRate(float rate, float span);
+// `value` after one step `delta` of such a change. A step too small for
+// the value's precision (a slow rate over a span of a few float steps)
+// moves it by one float step all the same, so every step of time brings
+// the change nearer its end; a step of 0 leaves the value.
+float Wait_MotionStep(float value, float delta);
 
 }  // namespace KV3

@@ -11,7 +11,6 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "foundation/WaitBounds.h"
 #include "gui/CGUIManager3.h"
 #include "gui/GUIControlParts.h"
 #include "gui/GUIMessageDelivery.h"
@@ -47,12 +46,7 @@ void CGUIEffect3::SetEffect(CGEffect* effect) {
     DropEffect();
     m_pEffect.Assign(held.Peek());
     if (m_pEffect) m_pEffect->SetExternalHandler(this);
-    StartRun();
-}
-
-void CGUIEffect3::StartRun() {
-    m_fRunTime = 0.0f;
-    m_blCompleted = false;
+    m_Run.Start();
 }
 
 void CGUIEffect3::Clear() {
@@ -82,7 +76,7 @@ void CGUIEffect3::SetPaused(bool paused) {
 }
 
 void CGUIEffect3::ResetEffect() {
-    StartRun();
+    m_Run.Start();
     if (m_pEffect) m_pEffect->Reset();
 }
 
@@ -109,11 +103,10 @@ void CGUIEffect3::OnEffectEvent(CGEffect*, CGEffectEvent* event) {
     auto* command = dynamic_cast<CGCmdEffectEvent*>(event);
     if (!command || command->GetCmdID() != CGCmdEffectEvent::kCmdComplete) return;
     event->SetProcessed(true);
-    PostCompletion();
+    if (m_Run.TakeSignal()) PostCompletion();
 }
 
 void CGUIEffect3::PostCompletion() {
-    m_blCompleted = true;
     CGUIPostGuard guard(*this, m_blPosting, u"CGUIEffect3", m_strID.GetText());
     if (!guard) return;
     CGCountedRef<CGUIControl3> self(this);
@@ -121,16 +114,16 @@ void CGUIEffect3::PostCompletion() {
     if (list) GUIMessageArray_PostAll(list.Peek(), this);
 }
 
-// A visible effect that ends, or plays on, without saying it is complete
-// is taken as complete when it dies or has run kWaitLongestEffect; a
-// control without an effect is complete at its first update visible.
+// A visible effect that ends without saying it is complete is taken as
+// complete when it dies, or when it cannot say it and has played the
+// longest effect time (CGEffectRun); a control without an effect is
+// complete at its first update visible.
 void CGUIEffect3::Update(float seconds) {
     if (IsVisible()) {
         CGCountedRef<CGEffect> effect(m_pEffect.Peek());
-        if (effect && !effect->HasFlag(CGEffect::kFlagPaused) && effect->IsAlive()) m_fRunTime += seconds;
+        if (effect && !effect->HasFlag(CGEffect::kFlagPaused) && effect->IsAlive()) m_Run.Play(seconds);
         if (effect) effect->Tick(seconds);
-        const bool ended = !effect || !effect->IsAlive() || m_fRunTime >= kWaitLongestEffect;
-        if (ended && !m_blCompleted) PostCompletion();
+        if (m_Run.EndsUnsignalled(effect.Peek())) PostCompletion();
     }
     CGUIControl3::Update(seconds);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "effects/CGEffectRun.h"
 #include "effects/IGEffectExternalHandler.h"
 #include "gui/CGUIControl3.h"
 
@@ -10,12 +11,13 @@ class CGEffect;
 class CGUIMessageArray;
 
 // Kind 28: one engine effect played at the control's place. The control is
-// the effect's external handler: a "Complete" command event reaching it
-// posts the completion list once and is marked processed. What waits for
-// the list always gets it: a visible effect that dies, or has played for
-// kWaitLongestEffect (foundation/WaitBounds.h), without saying it is
-// complete posts it once per run (a run starts when an effect is taken or
-// reset), and so does a visible control without an effect. The commands
+// the effect's external handler: a "Complete" command event reaching it is
+// marked processed and posts the completion list, once per run (a run
+// starts when an effect is taken or reset). What waits for the list always
+// gets it: a visible effect that dies without saying it is complete posts
+// it, and so does one that cannot say it once it has played for
+// kWaitLongestEffect (effects/CGEffectRun.h), and a visible control
+// without an effect; an effect that can say it is waited for. The commands
 // Reset, AnimStop, AnimPlay and AnimResetAndPlay addressed to it (or to
 // nobody) act on the effect and are taken also without one; AnimReverse
 // goes to the base; a command for another ID is refused at once.
@@ -60,17 +62,13 @@ private:
     void DropEffect();
     void SetPaused(bool paused);
     void ResetEffect();
-    void StartRun();
-    // Posts the completion list and notes the run complete.
+    // Posts the completion list.
     void PostCompletion();
 
     CGCountedRef<CGEffect> m_pEffect;
     CGCountedRef<CGUIMessageArray> m_pOnCompleteCmdMsgArray;
     bool m_blPosting = false;
-    // Time the effect has played in this run, and whether the run is
-    // complete.
-    float m_fRunTime = 0.0f;
-    bool m_blCompleted = false;
+    CGEffectRun m_Run;
 };
 
 }  // namespace KV3

@@ -192,13 +192,29 @@ bool CGDialogPlayerLevelObject::VoiceTimes(const CGDlgString& line) const {
     return !voice || !(voice->GetSndFlags() & kSndCPI_PlayLooping);
 }
 
-// Its show time when it has one; else the end of its voice, within the
-// longest delay; a line nothing times shows until clicked, kUntimedLine at
-// most.
-bool CGDialogPlayerLevelObject::LineEnded(const CGDlgString& line) const {
-    if (line.m_fShowDelay > 0.0f) return m_fTimer >= Wait_CappedDelay(line.m_fShowDelay);
-    if (!VoiceTimes(line)) return m_fTimer >= kUntimedLine;
-    return !m_pSndPalette->IsPlaying(line.m_strVoiceID.GetText()) || m_fTimer >= kWaitLongestDelay;
+// Whether a click can reach the player: it takes clicks and its click area
+// holds a point of the design screen (tested the way HitTest tests a point).
+bool CGDialogPlayerLevelObject::ClicksReach() const {
+    constexpr uint32_t kTakesClicks = EGLevObjFlags_WantUI | EGLevObjFlags_Enable;
+    if ((m_nFlags & kTakesClicks) != kTakesClicks) return false;
+    const CGRect& r = m_rcClick;
+    const bool empty = r.left > r.right || r.top > r.bottom;
+    const bool offScreen = r.right < 0.0f || r.bottom < 0.0f || r.left > kDesignWidth || r.top > kDesignHeight;
+    return !empty && !offScreen;
+}
+
+// Its show time when it has one (the longest delay at most); else the end
+// of its voice. A line neither can end waits for a click or a command. A
+// line no click can reach ends after the longest delay: as its voice's end
+// would end it, or as a click would when it has no voice to wait for.
+CGDialogPlayerLevelObject::ELineEnd CGDialogPlayerLevelObject::LineEnd(const CGDlgString& line) const {
+    if (line.m_fShowDelay > 0.0f) {
+        return m_fTimer >= Wait_CappedDelay(line.m_fShowDelay) ? ELineEnd::kByItself : ELineEnd::kNotYet;
+    }
+    const bool voiced = VoiceTimes(line);
+    if (voiced && !m_pSndPalette->IsPlaying(line.m_strVoiceID.GetText())) return ELineEnd::kByItself;
+    if (m_fTimer < kWaitLongestDelay || ClicksReach()) return ELineEnd::kNotYet;
+    return voiced ? ELineEnd::kByItself : ELineEnd::kAsClicked;
 }
 
 bool CGDialogPlayerLevelObject::Update(int32_t frameId, float seconds) {
@@ -221,7 +237,12 @@ bool CGDialogPlayerLevelObject::Update(int32_t frameId, float seconds) {
                 break;
             }
             CGCountedRef<CGDlgString> hold(line);
-            if (!LineEnded(*line)) break;
+            const ELineEnd end = LineEnd(*line);
+            if (end == ELineEnd::kNotYet) break;
+            if (end == ELineEnd::kAsClicked) {
+                Next(true);
+                break;
+            }
             m_fTimer = 0.0f;
             ScriptedEvents_Run(*this, line->m_pOnEndEvents.Peek());
             if (m_fMarginDelay > 0.0f) {

@@ -49,13 +49,16 @@ private:
 // the GUI through a command-string channel event, its voice plays from the
 // player's palette and its video object plays in the frame; a string ends
 // after its show time or, without one, when its voice ends; a click moves
-// on at once. Every string ends: delays count at most the longest delay
-// (foundation/WaitBounds.h), a voice is waited for as long, and a string
-// that neither time nor voice can end (it has no voice, or its voice
-// loops) shows for kUntimedLine unless clicked on. The end sets the
-// completion bits and runs the end events. Records and states keep where
-// the dialog had got to (one in a state none of EState is refused); a
-// voice that played when it was saved is not started again by loading.
+// on at once. A string that neither time nor voice can end (it has no
+// voice, or its voice loops) waits for a click or a command. Every string
+// ends: delays count at most the longest delay (foundation/WaitBounds.h),
+// and when no click can reach the player (it takes no clicks, or its click
+// area is empty or off the design screen) a string ends after the longest
+// delay, as its voice's end would end it or, with no voice to wait for, as
+// a click would. The end sets the completion bits and runs the end events.
+// Records and states keep where the dialog had got to (one in a state none
+// of EState is refused); a voice that played when it was saved is not
+// started again by loading.
 class CGDialogPlayerLevelObject : public CGLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -64,8 +67,9 @@ public:
     static constexpr int32_t kStateVersion = 2;
     enum EState : int32_t { kNotStarted = -1, kPrologue = 0, kShowing = 1, kMargin = 2, kFinished = 3 };
     static constexpr bool IsKnownState(int32_t state) { return state >= kNotStarted && state <= kFinished; }
-    // How long a string that nothing times shows, unless clicked on.
-    static constexpr float kUntimedLine = 10.0f;
+    // The design screen, where clicks land; the default click area.
+    static constexpr float kDesignWidth = 1366.0f;
+    static constexpr float kDesignHeight = 768.0f;
 
     CGDialogPlayerLevelObject();
     ~CGDialogPlayerLevelObject() override;
@@ -118,7 +122,7 @@ public:
     float m_fMarginDelay = 0.35f;
     CGCountedRef<CGEventArray> m_pOnStartEvents;
     CGCountedRef<CGEventArray> m_pOnEndEvents;
-    CGRect m_rcClick{0.0f, 0.0f, 1366.0f, 768.0f, -200.0f};
+    CGRect m_rcClick{0.0f, 0.0f, kDesignWidth, kDesignHeight, -200.0f};
     bool m_blOnClickSendNext = true;
     CGCountedRef<CGChanelDataEvent> m_pChanelDataEvent;
     CGRefArray<CGDlgString> m_arrStrings{8};
@@ -127,9 +131,13 @@ public:
 
 private:
     struct Rows;
+    // How the string showing ends now: not yet, by itself (its end events
+    // run) or as a click ends it.
+    enum class ELineEnd { kNotYet, kByItself, kAsClicked };
     CGDlgString* Current() const;
     bool VoiceTimes(const CGDlgString& line) const;
-    bool LineEnded(const CGDlgString& line) const;
+    bool ClicksReach() const;
+    ELineEnd LineEnd(const CGDlgString& line) const;
     void StartVideo(CGDlgString* line, bool start);
     void PlayVoice(const char16_t* id);
     bool Transfer(CRecordTransfer& t, CGSndManager* sound, bool state);

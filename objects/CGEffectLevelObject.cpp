@@ -12,7 +12,6 @@
 #include "foundation/GLog.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/StrFunctions.h"
-#include "foundation/WaitBounds.h"
 #include "objects/LevelObjectNews.h"
 #include "render/CGERenderer.h"
 #include "scene/CGLevelFrame.h"
@@ -225,29 +224,28 @@ bool CGEffectLevelObject::Render(CGERenderer* renderer) {
     return drawn;
 }
 
-// A shown effect that ends, or plays on, without saying it is complete is
-// taken as complete when it dies or has run kWaitLongestEffect; an object
-// without an effect is complete at its first update shown.
+// A shown effect that ends without saying it is complete is taken as
+// complete when it dies, or when it cannot say it and has played the
+// longest effect time (CGEffectRun); an object without an effect is
+// complete at its first update shown.
 bool CGEffectLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     if (!IsShown()) return false;
     if (m_pEffect && m_pEffect->IsAlive() && !m_pEffect->HasFlag(CGEffect::kFlagPaused)) {
         m_pEffect->Tick(seconds);
-        m_fRunTime += seconds;
+        m_Run.Play(seconds);
     }
-    const bool ended = !m_pEffect || !m_pEffect->IsAlive() || m_fRunTime >= kWaitLongestEffect;
-    if (ended && !m_blCompleted) SetComplete();
+    if (m_Run.EndsUnsignalled(m_pEffect.Peek())) SetComplete();
     return false;
 }
 
 void CGEffectLevelObject::StartRun() {
-    m_fRunTime = 0.0f;
-    m_blCompleted = false;
+    m_Run.Start();
+    LevelObjectNews_KeptName(m_strCompleteNews, *this, kCompleteNews);
 }
 
 void CGEffectLevelObject::SetComplete() {
-    m_blCompleted = true;
-    LevelObjectNews_Set(*this, LevelObjectNews_Name(*this, kCompleteNews).GetText(), true);
+    LevelObjectNews_Set(*this, LevelObjectNews_KeptName(m_strCompleteNews, *this, kCompleteNews), true);
 }
 
 bool CGEffectLevelObject::IsAlive() { return !m_pEffect || m_pEffect->IsAlive(); }
@@ -292,7 +290,7 @@ void CGEffectLevelObject::OnEffectEvent(CGEffect*, CGEffectEvent* event) {
     if (!event || event->GetKind() != CGEffectEvent::kKindCmd) return;
     auto* command = dynamic_cast<CGCmdEffectEvent*>(event);
     if (!command || command->GetCmdID() != CGCmdEffectEvent::kCmdComplete) return;
-    SetComplete();
+    if (m_Run.TakeSignal()) SetComplete();
     event->SetProcessed(true);
 }
 

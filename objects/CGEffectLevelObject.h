@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "effects/CGEffectRun.h"
 #include "effects/IGEffectExternalHandler.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CGString.h"
@@ -18,11 +19,13 @@ class CGEffect;
 // paused. It is the effect's host: the effect's completion signal (a
 // command effect event with id -1) sets the frame variable
 // "<name>.OnComplete", and each change of an External effect variable sets
-// "<name>.OnExtVarChanged.<variable>" to the new value. What waits for the
-// completion always gets it: an effect that dies, or has played for
-// kWaitLongestEffect (foundation/WaitBounds.h), without the signal is
-// taken as complete, once per run (a run starts when an effect is taken or
-// reset); an object shown without an effect is complete at once.
+// "<name>.OnExtVarChanged.<variable>" to the new value. Completion comes
+// once per run (a run starts when an effect is taken or reset), and what
+// waits for it always gets it: an effect that dies without the signal is
+// taken as complete, and so is one that cannot say it is complete once it
+// has played for kWaitLongestEffect (effects/CGEffectRun.h); one that can
+// say it is waited for. An object shown without an effect is complete at
+// once.
 //
 // Own record after the common one: int32 version 1 (not looked at when
 // read), name, position, scale, angle, the effect's present flag and its
@@ -101,16 +104,16 @@ private:
     void DropEffect();
     void Host();
     CGRect MovedBounds(const CGVector3& by);
+    // A new run of the effect; the name its completion sets is made ready.
     void StartRun();
-    // Sets "<name>.OnComplete" and notes the run complete.
+    // Sets "<name>.OnComplete".
     void SetComplete();
 
     CGCountedRef<CGEffect> m_pEffect;
     CGCountedRef<CGERenderer> m_pRenderContext;
-    // Time the effect has played in this run, and whether the run is
-    // complete.
-    float m_fRunTime = 0.0f;
-    bool m_blCompleted = false;
+    CGEffectRun m_Run;
+    // "<name>.OnComplete", kept so that completing in play builds no text.
+    CGString m_strCompleteNews;
 };
 
 }  // namespace KV3

@@ -1,6 +1,8 @@
 // The logic variables through which the moving kinds report.
 #include "objects/LevelObjectNews.h"
 
+#include <string_view>
+
 #include "foundation/CGStringArray.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevelFrame.h"
@@ -15,6 +17,17 @@ CGString LevelObjectNews_Name(CGLevelObject& object, const char16_t* news, const
     name.Append(news);
     if (tail) name.Append(tail);
     return name;
+}
+
+const char16_t* LevelObjectNews_KeptName(CGString& kept, CGLevelObject& object, const char16_t* news) {
+    const char16_t* own = object.GetName();
+    const std::u16string_view name = own ? own : u"";
+    const std::u16string_view text = kept.GetText();
+    const bool current = text.size() == name.size() + 1 + std::u16string_view(news).size() &&
+                         text.starts_with(name) && text[name.size()] == u'.' &&
+                         text.substr(name.size() + 1) == news;
+    if (!current) kept = LevelObjectNews_Name(object, news);
+    return kept.GetText();
 }
 
 bool LevelObjectNews_Set(CGLevelObject& object, const char16_t* name, bool value) {

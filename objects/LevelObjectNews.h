@@ -13,6 +13,10 @@ class CGStringArray;
 // "<object name>.<news>" followed by `tail` when given; a nameless object
 // gives ".<news>".
 CGString LevelObjectNews_Name(CGLevelObject& object, const char16_t* news, const char16_t* tail = nullptr);
+// `kept` made to read "<object name>.<news>", and its text: it is built
+// again only when it no longer reads so (the object was renamed), so that
+// news reported again builds no text.
+const char16_t* LevelObjectNews_KeptName(CGString& kept, CGLevelObject& object, const char16_t* news);
 // Sets the variable of that name in the object's frame (enabled namespaces
 // first, then the frame's own) to the value. False when the object lies in
 // no frame or the frame has no such variable: the news is dropped.

@@ -1,6 +1,9 @@
 #include "render/CGExpGeometry.h"
 
+#include <cmath>
+
 #include "foundation/CGFile.h"
+#include "foundation/CGVector3.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/RecordIO.h"
 #include "render/RecordByteField.h"
@@ -8,11 +11,19 @@
 namespace KV3 {
 namespace {
 
-// Whether a geometry's own transform only places, turns and scales it: its
-// last column is 0, 0, 0, 1, so no point is divided by a depth of its own
-// (which a column of zeros would make a division by zero).
-bool GeometryTransformIsAffine(const CGMatrix& m) {
-    return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
+// Whether the transform divides each vertex of the mesh by a w within
+// reach: a vertex is laid out divided by its w (CGVector3::TransformCoord),
+// and a w of 0, or one so small that the division grows the place by more
+// than kRecordReach, would lay it out at no number or beyond reach.
+bool GeometryDividesWithinReach(const CGMatrix& m, const TVFG* mesh) {
+    if (!mesh) return true;
+    for (const CTVFGFace_& face : mesh->GetFaces()) {
+        for (const CVertexCT1& vertex : face.v) {
+            const float w = CGVector3{vertex.x, vertex.y, vertex.z}.TransformedW(m);
+            if (!(std::fabs(w) >= 1.0f / kRecordReach)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -87,13 +98,12 @@ float CGExpSimpleGeometry::GetMinDepth() const {
 
 // The version is an unsigned word, compared as such; a reader keeps a mesh
 // only when its whole record loads, and takes a transform only when its
-// entries lie within reach and it is affine.
+// entries lie within reach and it divides the mesh's vertices by a w within
+// reach.
 bool CGExpSimpleGeometry::TransferOwn(CRecordTransfer& t) {
     uint32_t version = kSimpleVersion;
     bool meshPresent = m_pVFG.Peek() != nullptr;
-    const bool placed = t.UInt32(version) && t.Within(m_mtrxWorld) &&
-                        t.Check(t.IsWriting() || GeometryTransformIsAffine(m_mtrxWorld));
-    const bool head = placed && t.Optional(meshPresent, [&] {
+    const bool head = t.UInt32(version) && t.Within(m_mtrxWorld) && t.Optional(meshPresent, [&] {
         if (t.IsWriting()) return m_pVFG->Save(&t.File());
         TVFG* mesh = new TVFG;
         if (!mesh->Load(&t.File())) {
@@ -102,7 +112,7 @@ bool CGExpSimpleGeometry::TransferOwn(CRecordTransfer& t) {
         }
         m_pVFG.Adopt(mesh);
         return true;
-    });
+    }) && t.Check(t.IsWriting() || GeometryDividesWithinReach(m_mtrxWorld, m_pVFG.Peek()));
     return head && (version <= 1 || (t.UInt32(m_dwColor) && t.Float(m_fAlpha))) &&
            (version <= 2 || Transfer_UInt8(t, m_blDynamicVB));
 }

@@ -27,11 +27,12 @@ public:
     // (nothing read); null for a kind other than simple, having consumed
     // only its four bytes; null for a simple geometry record that is cut
     // short or damaged anywhere (mesh, material, faces), so no half-built
-    // geometry is ever handed out. A simple geometry's transform must be
-    // affine (last column 0, 0, 0, 1) with every entry within kRecordReach,
-    // and its vertices' places and texture coordinates within it too
-    // (foundation/RecordIO.h): what play lays out from them stays a number.
-    // The caller owns the result.
+    // geometry is ever handed out. A simple geometry's transform must have
+    // every entry within kRecordReach, and its vertices' places and texture
+    // coordinates must lie within it too (foundation/RecordIO.h); a vertex
+    // the transform would divide by a w of 0, or of a size below
+    // 1 / kRecordReach, fails the record: what play lays out from them stays
+    // a number. The caller owns the result.
     static CGExpGeometry* Read(CGFile* file);
 
     int32_t GetKind() const { return m_nKind; }

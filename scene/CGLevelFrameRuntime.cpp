@@ -101,13 +101,13 @@ void CGLevelFrame::UpdateTimers(float dt, bool lockBalloonClosed) {
     // A fade of no speed, or of one too slow to end, runs at the bounded
     // rate (foundation/WaitBounds.h): at once, or within the longest motion.
     if (m_nFadeState == 1) {
-        m_fAlpha += Wait_MotionRate(m_fFadeInAlphaSpeed, 1.0f) * dt;
+        m_fAlpha = Wait_MotionStep(m_fAlpha, Wait_MotionRate(m_fFadeInAlphaSpeed, 1.0f) * dt);
         if (m_fAlpha >= 1.0f) {
             m_fAlpha = 1.0f;
             m_nFadeState = 0;
         }
     } else if (m_nFadeState == 2) {
-        m_fAlpha -= Wait_MotionRate(m_fFadeOutAlphaSpeed, 1.0f) * dt;
+        m_fAlpha = Wait_MotionStep(m_fAlpha, -Wait_MotionRate(m_fFadeOutAlphaSpeed, 1.0f) * dt);
         if (m_fAlpha <= 0.0f) {
             m_fAlpha = 0.0f;
             m_nFadeState = 0;

@@ -84,20 +84,21 @@ void CGLevelObject::FollowMouse() {
     SetPosition({mouse.x, mouse.y, z});
 }
 
-// Fades and pulses run at their speeds bounded by Wait_MotionRate: one of
-// no speed ends at the next update, a slow one within the longest motion,
-// so whatever waits for an object to hide or show goes on.
+// Fades and pulses run at their speeds bounded by Wait_MotionRate, in
+// steps that always move (Wait_MotionStep): one of no speed, or over no
+// span, ends at the next update, a slow one within the longest motion, so
+// whatever waits for an object to hide or show goes on.
 void CGLevelObject::UpdateAlphaFades(float seconds) {
     const float span = m_fMaxAlphaValue - m_fMinAlphaValue;
     if ((m_nFlags & EGLevObjFlags_AlphaFadeOut) && !(m_nFlags & EGLevObjFlags_ScaleFadeOut)) {
-        m_fCurAlpha -= seconds * Wait_MotionRate(m_fFadeAlphaSpeedOut, span);
+        m_fCurAlpha = Wait_MotionStep(m_fCurAlpha, -seconds * Wait_MotionRate(m_fFadeAlphaSpeedOut, span));
         if (m_fCurAlpha < m_fMinAlphaValue) {
             m_fCurAlpha = m_fMinAlphaValue;
             SetFlags(0, EGLevObjFlags_AlphaFadeOut);
         }
     }
     if (m_nFlags & EGLevObjFlags_AlphaFadeIn) {
-        m_fCurAlpha += seconds * Wait_MotionRate(m_fFadeAlphaSpeedIn, span);
+        m_fCurAlpha = Wait_MotionStep(m_fCurAlpha, seconds * Wait_MotionRate(m_fFadeAlphaSpeedIn, span));
         if (m_fCurAlpha > m_fMaxAlphaValue) {
             m_fCurAlpha = m_fMaxAlphaValue;
             SetFlags(0, EGLevObjFlags_AlphaFadeIn);
@@ -107,14 +108,14 @@ void CGLevelObject::UpdateAlphaFades(float seconds) {
 
 void CGLevelObject::UpdateStandardScale(float seconds) {
     if (m_nFlags & EGLevObjFlags_ScaleFadeOut) {
-        m_fFadeScale -= seconds * Wait_MotionRate(m_fFadeScaleSpeedOut, 1.0f);
+        m_fFadeScale = Wait_MotionStep(m_fFadeScale, -seconds * Wait_MotionRate(m_fFadeScaleSpeedOut, 1.0f));
         if (m_fFadeScale <= 0.0f) {
             m_fFadeScale = 0.0f;
             SetFlags(0, EGLevObjFlags_ScaleFadeOut);
         }
     }
     if (m_nFlags & EGLevObjFlags_ScaleFadeIn) {
-        m_fFadeScale += seconds * Wait_MotionRate(m_fFadeScaleSpeedIn, 1.0f);
+        m_fFadeScale = Wait_MotionStep(m_fFadeScale, seconds * Wait_MotionRate(m_fFadeScaleSpeedIn, 1.0f));
         if (m_fFadeScale >= 1.0f) {
             m_fFadeScale = 1.0f;
             SetFlags(0, EGLevObjFlags_ScaleFadeIn);
@@ -130,13 +131,15 @@ void CGLevelObject::UpdateScalePulse(float seconds) {
     const bool showing = (m_nFlags & EGLevObjFlags_ScaleFadeIn) && !(m_nFlags & EGLevObjFlags_AlphaFadeIn);
     if (!hiding && !showing) return;
     if (m_nScalePulseCount % 2 != 0) {
-        m_fFadeScale -= seconds * Wait_MotionRate(m_fFadeScaleSpeedOut, kPulseHigh - kPulseLow);
+        m_fFadeScale =
+            Wait_MotionStep(m_fFadeScale, -seconds * Wait_MotionRate(m_fFadeScaleSpeedOut, kPulseHigh - kPulseLow));
         if (m_fFadeScale <= kPulseLow) {
             m_fFadeScale = kPulseLow;
             --m_nScalePulseCount;
         }
     } else {
-        m_fFadeScale += seconds * Wait_MotionRate(m_fFadeScaleSpeedIn, kPulseHigh - kPulseLow);
+        m_fFadeScale =
+            Wait_MotionStep(m_fFadeScale, seconds * Wait_MotionRate(m_fFadeScaleSpeedIn, kPulseHigh - kPulseLow));
         if (m_fFadeScale >= kPulseHigh) {
             m_fFadeScale = kPulseHigh;
             --m_nScalePulseCount;

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "effects/CGEffect.h"
 #include "effects/CGEffectContainer.h"
 #include "effects/logic/CGEffectEvent.h"
+#include "effects/logic/CGEffectEventArray.h"
+#include "effects/logic/CGEffectEventHandler.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/WaitBounds.h"
 #include "gui/CGUIAnim3.h"
 #include "gui/CGUIEffect3.h"
 #include "scene/CGUIMessageArray.h"
+#include "tests/effects/EffectTestSupport.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
@@ -269,6 +273,42 @@ TEST_F(GuiEffect, EveryVisibleEffectCompletesOncePerRun) {
         EXPECT_EQ(DoneAfter(0.0f), 2) << "a reset starts another run";
     }
     control->SetVisibleFlag(true);
+}
+
+// The completion list is posted once per run. An effect that can say it
+// is complete (a finale whose handler says it at 40 s) is waited for past
+// the longest effect time and posts at its signal; one that cannot posts
+// at that time. A signal after the post, here at 40 s or 45 s, does not
+// post again.
+TEST_F(GuiEffect, ARunPostsOnceAndAnEffectThatCanSayItIsWaitedFor) {
+    for (const bool canSay : {true, false}) {
+        SCOPED_TRACE(canSay ? "can say it" : "cannot say it");
+        handler.seen.clear();
+        Counted<CGEffect> effect = Effect(true);
+        Counted<CGCmdEffectEvent> done(effecttest::NewCommand(
+            CGCmdEffectEvent::kCmdComplete, CGEffectEvent::kAddrToSelf, CGEffectEvent::kHandlerToExternal));
+        if (canSay) {
+            Counted<CGEffectEventHandler> finale(effect->GetOrAddEventHandler(u"finale"));
+            finale->SetFieldMask(CGEffectEventHandler::kMaskSendEvents);
+            finale->PeekEvents()->Add(done.get());
+        }
+        control->SetEffect(effect.get());
+        std::vector<float> posts;
+        int seen = 0;
+        for (float at = 1.0f; at <= 2.0f * kWaitLongestEffect; at += 1.0f) {
+            if (at == 40.0f || at == 45.0f) {
+                if (canSay) {
+                    effect->FireEvent(u"finale", nullptr);
+                } else {
+                    effect->HandleEvent(done.get(), nullptr);
+                }
+            }
+            const int now = DoneAfter(1.0f);
+            if (now > seen) posts.push_back(at);
+            seen = now;
+        }
+        EXPECT_EQ(posts, std::vector<float>{canSay ? 40.0f : kWaitLongestEffect});
+    }
 }
 
 TEST_F(GuiEffect, OnlyACompleteCommandEventPostsTheList) {

@@ -218,14 +218,9 @@ float SecondsIn(CGDialogPlayerLevelObject& player, int32_t& frameId, float limit
     return elapsed;
 }
 
-// Every string, prologue and margin ends: a delay beyond the longest delay
-// runs that long, and a string that neither its time nor its voice can end
-// (no voice, or one that loops) shows for the untimed time.
+// Every timed string, prologue and margin ends: a delay beyond the longest
+// delay runs that long.
 TEST_F(DialogTest, EveryStringEndsWhateverItsTimesSay) {
-    Held<CGSoundCPI> loop(new CGSoundCPI());
-    loop->SetID(u"loop");
-    loop->SetSndFlags(kSndCPI_PlayLooping);
-    ASSERT_TRUE(player->m_pSndPalette->Add(loop.get()));
     struct SCase {
         const char* what;
         float prologue, margin, show;
@@ -235,10 +230,6 @@ TEST_F(DialogTest, EveryStringEndsWhateverItsTimesSay) {
     };
     constexpr float kLong = 3e38f;
     const SCase cases[] = {
-        {"no time and no voice", 0.0f, 0.35f, 0.0f, u"", CGDialogPlayerLevelObject::kShowing,
-         CGDialogPlayerLevelObject::kUntimedLine},
-        {"a voice that loops", 0.0f, 0.35f, -1.0f, u"loop", CGDialogPlayerLevelObject::kShowing,
-         CGDialogPlayerLevelObject::kUntimedLine},
         {"a show time beyond the longest", 0.0f, 0.35f, kLong, u"", CGDialogPlayerLevelObject::kShowing,
          kWaitLongestDelay},
         {"a prologue beyond the longest", kLong, 0.35f, 1.0f, u"", CGDialogPlayerLevelObject::kPrologue,
@@ -260,6 +251,74 @@ TEST_F(DialogTest, EveryStringEndsWhateverItsTimesSay) {
         }
         ASSERT_EQ(player->m_nState, c.state);
         EXPECT_EQ(SecondsIn(*player, frameId, 2.0f * kWaitLongestDelay), c.seconds);
+    }
+}
+
+// How a click can or cannot reach the player.
+enum class EDialogReach { kClickable, kNoWantUI, kDisabled, kEmptyArea, kOffScreenRight, kOffScreenAbove };
+
+void SetReach(CGDialogPlayerLevelObject& player, EDialogReach reach) {
+    switch (reach) {
+        case EDialogReach::kClickable: break;
+        case EDialogReach::kNoWantUI: player.m_nFlags &= ~EGLevObjFlags_WantUI; break;
+        case EDialogReach::kDisabled: player.m_nFlags &= ~EGLevObjFlags_Enable; break;
+        case EDialogReach::kEmptyArea: player.m_rcClick = {600.0f, 100.0f, 500.0f, 700.0f, -200.0f}; break;
+        case EDialogReach::kOffScreenRight: player.m_rcClick = {1400.0f, 0.0f, 1600.0f, 768.0f, -200.0f}; break;
+        case EDialogReach::kOffScreenAbove: player.m_rcClick = {0.0f, -300.0f, 1366.0f, -1.0f, -200.0f}; break;
+    }
+}
+
+// A string with no show time and no voice (or a voice that loops) waits for
+// a click or a command: after two minutes it still shows and its end events
+// have not run, and a click moves on. Only when no click can reach the
+// player does it end by itself, after the longest delay, and then as a
+// click ends it: to its click target, without its end events or a margin.
+TEST_F(DialogTest, AStringNothingTimesWaitsForAClickUnlessNoneCanReachIt) {
+    Held<CGSoundCPI> loop(new CGSoundCPI());
+    loop->SetID(u"loop");
+    loop->SetSndFlags(kSndCPI_PlayLooping);
+    ASSERT_TRUE(player->m_pSndPalette->Add(loop.get()));
+    struct SCase {
+        const char* what;
+        float show;
+        const char16_t* voice;
+        EDialogReach reach;
+    };
+    const SCase cases[] = {
+        {"no time and no voice", 0.0f, u"", EDialogReach::kClickable},
+        {"a voice that loops", -1.0f, u"loop", EDialogReach::kClickable},
+        {"a player without WantUI", 0.0f, u"", EDialogReach::kNoWantUI},
+        {"a disabled player", 0.0f, u"loop", EDialogReach::kDisabled},
+        {"an empty click area", 0.0f, u"", EDialogReach::kEmptyArea},
+        {"a click area right of the screen", -1.0f, u"loop", EDialogReach::kOffScreenRight},
+        {"a click area above the screen", 0.0f, u"", EDialogReach::kOffScreenAbove},
+    };
+    constexpr int kStepsPerSecond = 16;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Held<CGDialogPlayerLevelObject> fresh(new CGDialogPlayerLevelObject());
+        player->m_arrStrings.RemoveAll();
+        player->m_nFlags = fresh->m_nFlags;
+        player->m_rcClick = fresh->m_rcClick;
+        CGDlgString* line = AddString(*player, c.show, u"a", c.voice);
+        line->m_pOnEndEvents->Add(To(u"line_end").get());
+        line->m_nNextStringOnClick = 2;
+        AddString(*player, 5.0f, u"b");
+        AddString(*player, 5.0f, u"c");
+        player->m_fPrologueDelay = 0.0f;
+        player->Start();
+        ASSERT_EQ(Steps(1), "text:a");
+        SetReach(*player, c.reach);
+        if (c.reach == EDialogReach::kClickable) {
+            EXPECT_EQ(Steps(2 * static_cast<int>(kWaitLongestDelay) * kStepsPerSecond), "");
+            EXPECT_EQ(player->m_nCurString, 0);
+            EXPECT_EQ(Click(), "text:c") << "a click moves on, without the string's end events";
+            continue;
+        }
+        EXPECT_EQ(Steps(static_cast<int>(kWaitLongestDelay) * kStepsPerSecond - 1), "");
+        EXPECT_EQ(Steps(1), "text:c") << "as a click: to the click target, without the end events";
+        EXPECT_EQ(player->m_nState, CGDialogPlayerLevelObject::kShowing);
+        EXPECT_EQ(Steps(kStepsPerSecond), "") << "the next string shows its own time";
     }
 }
 
@@ -412,23 +471,32 @@ TEST_F(DialogVoiceTest, AVoicePlayingWhenSavedIsNotStartedAgainByLoading) {
 }
 
 // A voice that plays on (here: never mixed, so it never ends) is waited
-// for the longest delay, then the string ends.
-TEST_F(DialogVoiceTest, AVoiceThatPlaysOnIsWaitedForTheLongestDelay) {
+// for while a click can end the string; when none can reach the player, the
+// string ends after the longest delay as its voice's end would (into the
+// margin).
+TEST_F(DialogVoiceTest, AVoiceThatPlaysOnIsWaitedForUnlessNoClickCanReachThePlayer) {
     Objects_RegisterKinds();
     WriteSound("voice.wav", {{static_cast<size_t>(kv3test::kRate) * 2, 0.5f}});
-    Held<CGDialogPlayerLevelObject> player(new CGDialogPlayerLevelObject());
-    player->SetResourceContext(nullptr, m_pManager);
-    Held<CGSoundCPI> voice(CGSoundCPI::Create(m_pManager, u"voice", u"voice.wav", nSndGroup_Voice, 0));
-    ASSERT_TRUE(player->m_pSndPalette->Add(voice.get()));
-    AddString(*player, 0.0f, u"line", u"voice");
-    player->m_fPrologueDelay = 0.0f;
-    player->Start();
-    int32_t frameId = 0;
-    player->Update(++frameId, 0.0625f);
-    ASSERT_EQ(player->m_nState, CGDialogPlayerLevelObject::kShowing);
-    ASSERT_TRUE(player->m_pSndPalette->IsPlaying(u"voice"));
-    EXPECT_EQ(SecondsIn(*player, frameId, 2.0f * kWaitLongestDelay), kWaitLongestDelay);
-    player->CleanUp();
+    for (const bool clickable : {true, false}) {
+        SCOPED_TRACE(clickable ? "clickable" : "not clickable");
+        Held<CGDialogPlayerLevelObject> player(new CGDialogPlayerLevelObject());
+        player->SetResourceContext(nullptr, m_pManager);
+        Held<CGSoundCPI> voice(CGSoundCPI::Create(m_pManager, u"voice", u"voice.wav", nSndGroup_Voice, 0));
+        ASSERT_TRUE(player->m_pSndPalette->Add(voice.get()));
+        AddString(*player, 0.0f, u"line", u"voice");
+        player->m_fPrologueDelay = 0.0f;
+        player->Start();
+        if (!clickable) SetReach(*player, EDialogReach::kNoWantUI);
+        int32_t frameId = 0;
+        player->Update(++frameId, 0.0625f);
+        ASSERT_EQ(player->m_nState, CGDialogPlayerLevelObject::kShowing);
+        ASSERT_TRUE(player->m_pSndPalette->IsPlaying(u"voice"));
+        const float limit = 2.0f * kWaitLongestDelay;
+        EXPECT_EQ(SecondsIn(*player, frameId, limit), clickable ? limit : kWaitLongestDelay);
+        EXPECT_EQ(player->m_nState,
+                  clickable ? CGDialogPlayerLevelObject::kShowing : CGDialogPlayerLevelObject::kMargin);
+        player->CleanUp();
+    }
 }
 
 TEST(CGDialogPlayerLevelObjectTest, PropertiesAndDefaults) {

@@ -11,11 +11,14 @@
 #include "effects/CGStaticEffect.h"
 #include "effects/logic/CGBasicEffectLogicVariable.h"
 #include "effects/logic/CGEffectEvent.h"
+#include "effects/logic/CGEffectEventArray.h"
+#include "effects/logic/CGEffectEventHandler.h"
 #include "foundation/CGStringArray.h"
 #include "foundation/WaitBounds.h"
 #include "objects/CGEffectLevelObject.h"
 #include "scene/CGEventArray.h"
 #include "scene/LevelObjectClassIds.h"
+#include "tests/effects/EffectTestSupport.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
@@ -82,6 +85,13 @@ protected:
 
     int32_t next = 1;
     void Step(CGLevelObject& object, float seconds) { object.Update(next++, seconds); }
+
+    // The effect's completion signal, addressed to its host.
+    static Held<CGCmdEffectEvent> CompleteForHost() {
+        return Held<CGCmdEffectEvent>(effecttest::NewCommand(CGCmdEffectEvent::kCmdComplete,
+                                                             CGEffectEvent::kAddrToSelf,
+                                                             CGEffectEvent::kHandlerToExternal));
+    }
 };
 
 TEST_F(EffectObjectTest, ANewObjectHasItsDefaultsAndWithoutEffectDrawsNothingAndIgnoresCommands) {
@@ -197,6 +207,58 @@ TEST_F(EffectObjectTest, EveryShownEffectCompletes) {
         EXPECT_TRUE(complete->GetValue()) << "a reset starts another run";
         glow->CleanUp();
     }
+}
+
+// "OnComplete" comes once per run. An effect that can say it is complete
+// (a finale whose handler says it at 40 s) is waited for past the longest
+// effect time and completes at its signal; one that cannot is taken as
+// complete at that time. A signal after the completion, here at 40 s or
+// 45 s, does not complete the run again.
+TEST_F(EffectObjectTest, ARunCompletesOnceAndAnEffectThatCanSayItIsWaitedFor) {
+    for (const bool canSay : {true, false}) {
+        SCOPED_TRACE(canSay ? "can say it" : "cannot say it");
+        NewsFrame news;
+        CGBasicLogicVariable* complete = news.Add(u"glow.OnComplete");
+        Held<CGEffectLevelObject> glow = Glow();
+        glow->SetFrame(news.frame.get());
+        Held<CGCmdEffectEvent> done = CompleteForHost();
+        if (canSay) {
+            Held<CGEffectEventHandler> finale(glow->PeekEffect()->GetOrAddEventHandler(u"finale"));
+            finale->SetFieldMask(CGEffectEventHandler::kMaskSendEvents);
+            finale->PeekEvents()->Add(done.get());
+        }
+        auto signal = [&] {
+            if (canSay) {
+                glow->PeekEffect()->FireEvent(u"finale", nullptr);
+            } else {
+                glow->PeekEffect()->HandleEvent(done.get(), nullptr);
+            }
+        };
+        std::vector<float> completions;
+        for (float at = 1.0f; at <= 2.0f * kWaitLongestEffect; at += 1.0f) {
+            if (at == 40.0f || at == 45.0f) signal();
+            Step(*glow, 1.0f);
+            if (!complete->GetValue()) continue;
+            completions.push_back(at);
+            complete->SetValue(false);
+        }
+        EXPECT_EQ(completions, std::vector<float>{canSay ? 40.0f : kWaitLongestEffect});
+        glow->CleanUp();
+    }
+}
+
+// The completion reaches the variable of the object's name at the time.
+TEST_F(EffectObjectTest, ARenamedObjectCompletesUnderItsNewName) {
+    NewsFrame news;
+    CGBasicLogicVariable* before = news.Add(u"glow.OnComplete");
+    CGBasicLogicVariable* after = news.Add(u"halo.OnComplete");
+    Held<CGEffectLevelObject> glow = Glow();
+    glow->SetFrame(news.frame.get());
+    glow->SetName(u"halo");
+    glow->PeekEffect()->HandleEvent(CompleteForHost().get(), nullptr);
+    EXPECT_FALSE(before->GetValue());
+    EXPECT_TRUE(after->GetValue());
+    glow->CleanUp();
 }
 
 TEST_F(EffectObjectTest, ExternalVariablesReportTheirNewValueAndTheNamesListThem) {

@@ -266,9 +266,8 @@ TEST(CGExpGeometry, DamagedRecordsGiveNone) {
 // What play lays out from a geometry (its bounds, the rect a game derives
 // from them, hit tests) must stay a number: a transform entry or a vertex's
 // place or texture coordinate beyond the reach of a record, or not a number
-// at all, and a transform that divides points by a depth of their own (its
-// last column not 0, 0, 0, 1; a 0 there divides by zero), are refused. At
-// the reach either way the record reads.
+// at all, and a transform that divides the vertices by a w of 0 (a last
+// column of zeros), are refused. At the reach either way the record reads.
 TEST(CGExpGeometry, TransformsAndVerticesOutOfReachGiveNone) {
     const float beyond = kRecordReach * 2.0f;
     const float inf = std::numeric_limits<float>::infinity();
@@ -287,7 +286,6 @@ TEST(CGExpGeometry, TransformsAndVerticesOutOfReachGiveNone) {
         {"a shear beyond the reach", 1, 0, -1, -beyond, false},
         {"a translation beyond the reach", 3, 2, -1, beyond, false},
         {"no last 1", 3, 3, -1, 0.0f, false},
-        {"a depth divisor", 0, 3, -1, 0.5f, false},
         {"x at the reach", -1, -1, 0, -kRecordReach, true},
         {"x beyond the reach", -1, -1, 0, beyond, false},
         {"y infinite", -1, -1, 1, inf, false},
@@ -305,6 +303,50 @@ TEST(CGExpGeometry, TransformsAndVerticesOutOfReachGiveNone) {
         RecordBytes record;
         Head(record, 3, matrix, 1).Int(0).Int(1).Raw(&face, sizeof face).UInt(0xFFFFFFFFu).Float(1).Byte(0);
         EXPECT_EQ(ReadGeometry(record) != nullptr, c.read);
+    }
+}
+
+// A transform whose last column is not 0, 0, 0, 1 reads, and its vertices
+// lay out divided by their w (unless it is about 1); only a w of 0 at a
+// vertex, or one so small that the division grows the place beyond reach,
+// fails the record. The first vertex (1, 2, 3) sits under a translation by
+// (5, 6, 7).
+TEST(CGExpGeometry, TransformsThatDivideByWReadAndLayOutDivided) {
+    const float tiny = 1.0f / kRecordReach;
+    struct Case {
+        const char* name;
+        int32_t row, column;
+        float value;
+        bool read;
+        CGVector3 laidOut;  // the first vertex transformed
+    };
+    const Case cases[] = {
+        {"w of 2", 3, 3, 2.0f, true, {3.0f, 4.0f, 5.0f}},
+        {"w of -2", 3, 3, -2.0f, true, {-3.0f, -4.0f, -5.0f}},
+        {"w one float step above 1", 3, 3, 1.0f + 0x1p-23f, true, {6.0f, 8.0f, 10.0f}},
+        {"w from the place (1.5 here)", 0, 3, 0.5f, true, {4.0f, 8.0f / 1.5f, 10.0f / 1.5f}},
+        {"w at the inverse of the reach", 3, 3, tiny, true,
+         {6.0f * kRecordReach, 8.0f * kRecordReach, 10.0f * kRecordReach}},
+        {"w below the inverse of the reach", 3, 3, tiny / 2.0f, false, {}},
+        {"w of 0 at the first vertex", 0, 3, -1.0f, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGMatrix matrix = Translation(5, 6, 7);
+        matrix.m[c.row][c.column] = c.value;
+        const CTVFGFace_ face = Face(1, 2, 3, 4, 5);
+        RecordBytes record;
+        Head(record, 3, matrix, 1).Int(0).Int(1).Raw(&face, sizeof face).UInt(0xFFFFFFFFu).Float(1).Byte(0);
+        GeometryPtr read = ReadGeometry(record);
+        ASSERT_EQ(read != nullptr, c.read);
+        if (!read) continue;
+        SimplePtr laidOut(new CGExpSimpleGeometry);
+        ASSERT_TRUE(laidOut->AppendFaces(Simple(read)));
+        const MeshPtr mesh(laidOut->GetMesh());
+        const CVertexCT1& first = mesh->GetFaces().GetItems()[0].v[0];
+        EXPECT_FLOAT_EQ(first.x, c.laidOut.x);
+        EXPECT_FLOAT_EQ(first.y, c.laidOut.y);
+        EXPECT_FLOAT_EQ(first.z, c.laidOut.z);
     }
 }
 

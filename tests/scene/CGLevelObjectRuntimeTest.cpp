@@ -211,6 +211,50 @@ TEST(CGLevelObjectRuntimeTest, FadesOfNoSpeedOrATinyOneEnd) {
     }
 }
 
+// An alpha fade between bounds that are equal, or one float step apart,
+// ends at a tiny speed too: over no span at its next update, over the
+// smallest span within the longest motion, at the bound it runs to.
+TEST(CGLevelObjectRuntimeTest, AlphaFadesOverNoSpanOrTheSmallestOneEnd) {
+    const float low = 0.5f;
+    struct Case {
+        const char* what;
+        float high;
+        float seconds;  // the longest the fade may take
+    };
+    const Case cases[] = {
+        {"equal bounds", low, kFrame},
+        {"bounds one float step apart", std::nextafter(low, 1.0f), kWaitLongestMotion},
+    };
+    for (const Case& c : cases) {
+        for (const float speed : {1e-6f, 1e-30f}) {
+            for (const bool show : {true, false}) {
+                SCOPED_TRACE(testing::Message() << c.what << " at " << speed << (show ? " showing" : " hiding"));
+                Held<CGLevelObject> object = ShownObject(kAlphaIn | kAlphaOut);
+                object->m_fMinAlphaValue = low;
+                object->m_fMaxAlphaValue = c.high;
+                object->m_fFadeAlphaSpeedIn = object->m_fFadeAlphaSpeedOut = speed;
+                if (show) {
+                    object->m_nFlags = kEnable;
+                    object->SetFlags(kVisible, 0);
+                } else {
+                    object->SetFlags(0, kVisible);
+                }
+                ASSERT_NE(object->m_nFlags & CGLevelObject::kFadeFlags, 0u);
+                float elapsed = 0.0f;
+                for (int32_t id = 1; (object->m_nFlags & CGLevelObject::kFadeFlags) && elapsed < 2.0f * c.seconds;
+                     ++id) {
+                    object->Update(id, kFrame);
+                    elapsed += kFrame;
+                }
+                EXPECT_EQ(object->m_nFlags & CGLevelObject::kFadeFlags, 0u);
+                EXPECT_LE(elapsed, c.seconds);
+                EXPECT_EQ(object->m_fCurAlpha, show ? c.high : low);
+                EXPECT_EQ(object->IsShown(), show);
+            }
+        }
+    }
+}
+
 TEST(CGLevelObjectRuntimeTest, VibrationRunsDownAndMayEndBelowZero) {
     Held<CGLevelObject> object(new CGLevelObject());
     object->m_fVibroTime = 0.05f;
