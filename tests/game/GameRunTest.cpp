@@ -564,9 +564,18 @@ TEST_F(ScriptOnLevelTest, TheLockedDoorsMessageSaysWhatToDoAndStaysUntilAClick) 
         ASSERT_NE(shown, nullptr);
         const char16_t* text = logic->g_pGUIManager->Localize(shown->m_strLocID.GetText());
         EXPECT_EQ(plat::Utf16ToUtf8(text ? text : u""), c.text);
-        // Each click on the door shows it again.
+        // Each click on the door shows it again; the second time it is a
+        // double click, whose second press lands on the door again, and a
+        // quick click on the key follows: the message stays, the key too.
         for (int32_t again = 0; again < 2; ++again) {
             ASSERT_NO_FATAL_FAILURE(click(kv3tools::kSampleStudyDoor));
+            if (again == 1) {
+                ASSERT_NO_FATAL_FAILURE(click(kv3tools::kSampleStudyDoor));
+                if (c.shown == 0) {
+                    ASSERT_NO_FATAL_FAILURE(click(u"manor_key"));
+                    EXPECT_FALSE(keyFound()) << "a quick click reaches nothing under the message";
+                }
+            }
             EXPECT_TRUE(messages[c.shown]->IsShown()) << "click " << again << " shows the message";
             EXPECT_FALSE(messages[1 - c.shown]->IsShown()) << "click " << again << " shows only the one";
             for (int32_t step = 0; step < 300; ++step) level.OnTimeUpdate(0.1f);

@@ -183,9 +183,14 @@ void AddDoorMessage(CGLevelFrame& manor, const char16_t* name, const char16_t* t
     // and the rule that hides the message again takes only an enabled one.
     // Without AutoLogic among its flags the message, its delay over, is
     // complete for a click alone: the rule waits for that click.
-    message->m_nAvailableFlags |= kHiddenObjectSceneShown | EGLevObjFlags_WantTU;
+    // With WantUI it captures the clicks of its delay, so only a click after
+    // the guard fires the rule, and none reaches the door or the key under it
+    // (the door clicked twice would hide it again, the key be taken). A key
+    // held on the pointer still drops through it onto the door.
+    constexpr uint32_t kClicks = EGLevObjFlags_Click | EGLevObjFlags_WantUI;
+    message->m_nAvailableFlags |= kHiddenObjectSceneShown | EGLevObjFlags_WantTU | kClicks;
     message->m_nAvailableFlags &= ~static_cast<uint32_t>(EGLevObjFlags_AutoLogic);
-    message->m_nFlags = EGLevObjFlags_WantTU | EGLevObjFlags_Enable | EGLevObjFlags_Click;
+    message->m_nFlags = EGLevObjFlags_WantTU | EGLevObjFlags_Enable | kClicks;
     AddChild(manor, message);
     const std::u16string hide = std::u16string(name) + u"_read";
     HiddenObjectSceneAddRule(manor, hide.c_str(), {HiddenObjectSceneLetter(name)}, {}, CGProduction::kEnable);

@@ -13,6 +13,7 @@
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
+#include "scene/CGLevelObject.h"
 #include "tests/game/play/LevelPlayTestSupport.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 
@@ -76,8 +77,18 @@ TEST_F(SampleCursors, ThePointerShowsWhatAClickDoes) {
     EXPECT_EQ(Cursor(), "drag_object") << "the key in the bar";
     MoveTo(469, 230);
     EXPECT_EQ(Cursor(), "default");
-    // Dropped on the study door, the key opens it; the open door's way into
-    // the study keeps the pointer's cog (an unnamed cursor would hide it).
+    // Dropped on the study door, the key opens it, even through the locked
+    // door's message, which a click on the door shows first; the open
+    // door's way into the study keeps the pointer's cog (an unnamed cursor
+    // would hide it).
+    Click(709, 290);
+    Frames(60, [] { return false; });
+    CGCountedRef<CGLevelFrame> manor;
+    manor.Adopt(logic->g_pLevel->FindFrame(u"Root\\Manor\\"));
+    ASSERT_TRUE(manor);
+    CGCountedRef<CGLevelObject> message;
+    message.Adopt(manor->FindChildByName(u"door_locked_key_held"));
+    ASSERT_TRUE(message && message->IsShown());
     Click(152, 718);
     Click(709, 290);
     ASSERT_TRUE(Frames(300, [this] { return HallHolds(kv3tools::kSampleStudyUnlocked); }));
