@@ -446,7 +446,7 @@ bool CGChainReactionPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer,
     const bool played = t.From(kPlayRecordVersion);
     uint32_t current = 0;
     bool solved = false;
-    if (read && played) read = t.UInt32(current) && t.Bool32(solved);
+    if (read && played) read = t.UInt32(current) && TransferSolvedWord(t, solved);
     if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
     if (!played) {

@@ -656,7 +656,7 @@ void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& r
     }
     m_nPhase = read.m_nPhase;
     m_fSkyTime = read.m_fSkyTime;
-    m_blSolved = read.m_blSolved;
+    m_blSolved = CompletedAsShown(read.m_blSolved);
     m_nSelected = read.m_nSelected;
     m_arrPlayStars = std::move(read.m_arrPlayStars);
     m_arrSlaveStars = std::move(read.m_arrSlaveStars);
