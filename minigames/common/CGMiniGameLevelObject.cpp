@@ -349,20 +349,23 @@ bool CGMiniGameLevelObject::ShowsCompletion() const {
 }
 
 bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, bool& solved) {
-    if (!t.Bool(solved)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(solved);
+    bool stored = CompletedAsShown(solved);
+    if (!t.Bool(stored)) return false;
+    if (t.IsReading()) solved = CompletedAsShown(stored);
     return true;
 }
 
 bool CGMiniGameLevelObject::TransferSolvedWord(CRecordTransfer& t, bool& solved) {
-    if (!t.Bool32(solved)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(solved);
+    bool stored = CompletedAsShown(solved);
+    if (!t.Bool32(stored)) return false;
+    if (t.IsReading()) solved = CompletedAsShown(stored);
     return true;
 }
 
 bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, uint8_t& solved) {
-    if (!t.Bool(solved)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(solved != 0) ? 1 : 0;
+    bool stored = CompletedAsShown(solved != 0);
+    if (!t.Bool(stored)) return false;
+    if (t.IsReading()) solved = CompletedAsShown(stored) ? 1 : 0;
     return true;
 }
 

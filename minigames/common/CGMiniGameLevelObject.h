@@ -328,9 +328,11 @@ protected:
     // A number the game steps from, adds up or scales: a reader fails the
     // transfer on one beyond kMaxStoredNumber either way.
     static bool TransferNumber(CRecordTransfer& t, int32_t& value);
-    // The game's solved flag (one byte) read into the object whose common
-    // record was read before it: a reader takes it as CompletedAsShown
-    // has it. Writing keeps the byte as it is.
+    // The game's solved flag (one byte) as CompletedAsShown has it, both
+    // ways: written so, and read so into the object whose common record was
+    // read before it. A record then reads back as it was written even when
+    // the flag was set without the completion bits (a game lost rather than
+    // won, or flags cleared by the level), which a reader takes as clear.
     bool TransferSolved(CRecordTransfer& t, bool& solved);
     bool TransferSolved(CRecordTransfer& t, uint8_t& solved);
     // The same stored as an int32 word.

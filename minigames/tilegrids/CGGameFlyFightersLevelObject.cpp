@@ -187,7 +187,7 @@ void CGGameFlyFightersLevelObject::SwatAt(const CGVector2& local) {
         hit = true;
     }
     bool anyActive = false;
-    for (const CGFly* fly : m_arrFlies) anyActive = anyActive || fly->m_blActive;
+    for (const CGFly* fly : m_arrFlies) anyActive = anyActive || (fly->m_blActive && fly->m_blVisible);
     if (!m_blSolved && !anyActive) Solve();
     if (hit) RunEvents(m_pOnFlyClickEvents.Peek());
 }

@@ -125,7 +125,7 @@ TEST(PuzzleSkeleton, CommandsRunByTheTable) {
         MiniGameDriver toy = Toy(c.ignoreCase, c.whileUnsolved);
         auto* puzzle = toy.As<ToyPuzzle>();
         puzzle->m_blSolved = c.state != kOpen;
-        if (c.state == kSolved) puzzle->m_nFlags |= kLevObjCompletionFlags;
+        if (c.state == kSolved) puzzle->SetCompleted();
         const bool processed = c.text ? toy.CommandText(c.text) : toy.Command(c.id);
         EXPECT_TRUE(processed);
         EXPECT_EQ(puzzle->m_strJournal, c.ran);
