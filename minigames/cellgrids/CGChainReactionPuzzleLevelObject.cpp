@@ -418,7 +418,7 @@ bool CGChainReactionPuzzleLevelObject::Save(CGFile* file) {
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->Transfer(t, nullptr, nullptr, false);
     if (t.From(kPlayRecordVersion)) {
         t.UInt32(m_nCurrentCell);
-        t.Bool32(m_blSolved);
+        TransferSolvedWord(t, m_blSolved);
     }
     return t.Ok();
 }
