@@ -649,6 +649,8 @@ bool CGGameConsellationLevelObject::TransferPlay(CRecordTransfer& t) {
 // the first update starts a new game, as after a record of a game at its
 // start.
 void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& read) {
+    // The solved flag read holds only as the completion bits back it.
+    read.m_blSolved = CompletedAsShown(read.m_blSolved);
     if (read.m_nPhase != kExample && read.m_nPhase != kPlaying) return;
     if (read.m_nSelected != -1 && !Holds(read.m_arrPlayStars, read.m_nSelected)) return;
     for (const SEdge& e : read.m_arrPlayerEdges) {
@@ -656,7 +658,7 @@ void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& r
     }
     m_nPhase = read.m_nPhase;
     m_fSkyTime = read.m_fSkyTime;
-    m_blSolved = CompletedAsShown(read.m_blSolved);
+    m_blSolved = read.m_blSolved;
     m_nSelected = read.m_nSelected;
     m_arrPlayStars = std::move(read.m_arrPlayStars);
     m_arrSlaveStars = std::move(read.m_arrSlaveStars);
