@@ -542,7 +542,7 @@ bool CGGameDarkMazeLevelObject::TransferSettings(CRecordTransfer& t) {
     for (int32_t* place : {&m_nChipRow, &m_nChipCol, &m_nStartRow, &m_nStartCol, &m_nFinishRow, &m_nFinishCol}) {
         TransferNumber(t, *place);
     }
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     return CheckReadSides(t, m_nRows, m_nCols);
 }
 

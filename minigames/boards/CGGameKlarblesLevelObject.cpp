@@ -541,7 +541,8 @@ bool CGGameKlarblesLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
 
 // The loaded board takes up its saved play: the marbles left, a marble
 // being taken off goes on going (its events ran before the save), a solved
-// board stays solved. A selection waits for a new click.
+// board stays solved (one the completion bits do not back is judged by its
+// marbles anew). A selection waits for a new click.
 void CGGameKlarblesLevelObject::GoOnFrom(int32_t phase, int32_t removing, float timer,
                                          const CGRefArray<CKlarblesLogic>& board) {
     m_arrElements.RemoveAll();
@@ -551,7 +552,7 @@ void CGGameKlarblesLevelObject::GoOnFrom(int32_t phase, int32_t removing, float 
     for (const Logic* e : m_arrElements) {
         if (e->m_nStaticType >= 0) ++m_nMarbles;
     }
-    if (phase == kCompleted) {
+    if (phase == kCompleted && ShowsCompletion()) {
         m_nState = kCompleted;
         return;
     }

@@ -365,7 +365,7 @@ void CGGameLinePuzzleLevelObject::Init() {
 }
 
 void CGGameLinePuzzleLevelObject::Skip() {
-    if (m_blSolved) return;
+    if (CompletedAsShown(m_blSolved)) return;
     // A board loaded and not yet updated is made first, so that making it
     // does not clear the skip.
     if (m_blNeedsInit) Init();
@@ -569,7 +569,7 @@ bool CGGameLinePuzzleLevelObject::TransferPlayed(CRecordTransfer& t, bool& playe
 void CGGameLinePuzzleLevelObject::TakePlayed(bool played, CGRefArray<CCell>& board, bool solved) {
     BoardPieces_Replace(m_Board, board);
     m_blNeedsInit = !played;
-    m_blSolved = played && solved;
+    m_blSolved = played && CompletedAsShown(solved);
 }
 
 bool CGGameLinePuzzleLevelObject::Save(CGFile* file) {

@@ -654,8 +654,9 @@ bool CGGameMultiOrboxLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 }
 
 // The loaded board takes up its saved play: every box where it stood or
-// stepped, a slide going on, a solved board solved. A selection waits for a
-// new click.
+// stepped, a slide going on, a solved board solved (one the completion bits
+// do not back is judged by its boxes anew). A selection waits for a new
+// click.
 void CGGameMultiOrboxLevelObject::GoOnFrom(int32_t phase, int32_t selected, const std::vector<SBoxStep>& steps) {
     const int32_t lastColumn = std::max(m_Board.cols - 1, 0);
     const int32_t lastRow = std::max(m_Board.rows - 1, 0);
@@ -674,7 +675,11 @@ void CGGameMultiOrboxLevelObject::GoOnFrom(int32_t phase, int32_t selected, cons
     }
     m_Cells.MarkStale();
     if (phase == kCompleted) {
-        m_nState = kCompleted;
+        if (ShowsCompletion()) {
+            m_nState = kCompleted;
+        } else {
+            SetState(AllAtTrue() ? kCompleted : kIdle);
+        }
         return;
     }
     if ((phase != kMoving && phase != kStepEnded) || selected < 0 || selected >= m_arrElements.GetCount()) return;

@@ -338,6 +338,11 @@ void CGGameRotateMatchLevelObject::CheckSolution() {
     Solve();
 }
 
+void CGGameRotateMatchLevelObject::TakeReadState() {
+    if (m_nState == kSolved && !ShowsCompletion()) m_nState = kSettled;
+    m_blSolved = m_nState == kSolved;
+}
+
 void CGGameRotateMatchLevelObject::Init() {
     m_fAngle = 0.0f;
     m_fElapsed = 0.0f;
@@ -348,7 +353,7 @@ void CGGameRotateMatchLevelObject::Init() {
 }
 
 void CGGameRotateMatchLevelObject::Skip() {
-    if (m_nState == kSolved) return;
+    if (CompletedAsShown(m_nState == kSolved)) return;
     for (SCell& cell : m_Cells) cell.kind = cell.solved;
     m_nState = kSolved;
     Solve();
@@ -574,7 +579,7 @@ bool CGGameRotateMatchLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     m_Geometry = geometry;
     m_Cursor = cursor;
     m_Cells = std::move(cells);
-    m_blSolved = m_nState == kSolved;
+    TakeReadState();
     SetResourceContext(renderer, sound);
     ReloadSounds();
     if (m_Cells.empty()) Rebuild();
@@ -611,7 +616,7 @@ bool CGGameRotateMatchLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     m_Geometry = geometry;
     m_Cursor = cursor;
     m_Cells = std::move(cells);
-    m_blSolved = m_nState == kSolved;
+    TakeReadState();
     if (m_Cells.empty()) Rebuild();
     SetResourceContext(renderer, sound);
     ReloadSounds();

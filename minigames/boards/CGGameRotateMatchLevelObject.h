@@ -143,6 +143,9 @@ private:
     void EndTurn();
     void Fall(float seconds);
     void CheckSolution();
+    // After a read: a solved state the completion bits do not back settles
+    // again (the next update checks the board), and the solved flag follows.
+    void TakeReadState();
     void ClearVisits();
     void PushRuns(int32_t row, int32_t left, int32_t right, uint8_t kind);
     const std::vector<std::pair<int32_t, int32_t>>& SearchGroup(int32_t row, int32_t col);

@@ -340,7 +340,7 @@ void CGGameTwistrixLevelObject::Init() {
 }
 
 void CGGameTwistrixLevelObject::Skip() {
-    if (m_blSolved) return;
+    if (CompletedAsShown(m_blSolved)) return;
     Solve();
 }
 

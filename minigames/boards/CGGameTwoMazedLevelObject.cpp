@@ -60,7 +60,7 @@ void TakeSettings(Maze& to, const Maze& read) {
     to.m_nRows = read.m_nRows;
     to.m_nCols = read.m_nCols;
     to.m_vTileSize = read.m_vTileSize;
-    to.m_blSolved = read.m_blSolved;
+    to.m_blSolved = to.CompletedAsShown(read.m_blSolved);
     to.m_fSpeed = read.m_fSpeed;
     to.m_pGeomHero = read.m_pGeomHero;
 }
@@ -258,7 +258,7 @@ void CGGameTwoMazedLevelObject::Init() {
 }
 
 void CGGameTwoMazedLevelObject::Skip() {
-    if (m_blSolved) return;
+    if (CompletedAsShown(m_blSolved)) return;
     Solve();
     const int32_t finish = FirstCell(kFinish);
     if (finish < 0) return;

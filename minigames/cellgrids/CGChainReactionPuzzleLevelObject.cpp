@@ -418,7 +418,7 @@ bool CGChainReactionPuzzleLevelObject::Save(CGFile* file) {
     for (CGChainReactionPuzzleElement* cell : m_arrPuzzle) cell->Transfer(t, nullptr, nullptr, false);
     if (t.From(kPlayRecordVersion)) {
         t.UInt32(m_nCurrentCell);
-        t.Bool32(m_blSolved);
+        TransferSolvedWord(t, m_blSolved);
     }
     return t.Ok();
 }
@@ -446,7 +446,7 @@ bool CGChainReactionPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer,
     const bool played = t.From(kPlayRecordVersion);
     uint32_t current = 0;
     bool solved = false;
-    if (read && played) read = t.UInt32(current) && t.Bool32(solved);
+    if (read && played) read = t.UInt32(current) && TransferSolvedWord(t, solved);
     if (!ReadIntactOrCleanUp(read)) return false;
     FetchSounds();
     if (!played) {

@@ -700,7 +700,7 @@ bool CGGameDisjointLineLevelObject::Save(CGFile* file) {
     int32_t count = m_arrControls.GetCount();
     t.Int32(count);
     for (Control* control : m_arrControls) t.Check(control->Save(file));
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     return t.Ok();
 }
 
@@ -724,7 +724,7 @@ bool CGGameDisjointLineLevelObject::Load(CGFile* file, CGERenderer* renderer, CG
         read = t.Check(control->Load(file, renderer, sound, loadResources));
         if (read) m_arrControls.Add(control.Peek());
     }
-    read = read && t.Bool(m_blSolved);
+    read = read && TransferSolved(t, m_blSolved);
     if (!ReadIntact(read)) {
         CleanUp();
         m_arrControls.Free();
@@ -750,7 +750,7 @@ bool CGGameDisjointLineLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferNodes(t);
     int32_t count = m_arrControls.GetCount();
     t.Int32(count);
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     CGFile* resources = IsOpen(second) ? second : nullptr;
     if (resources) {
         CRecordTransfer r = CRecordTransfer::Writer(*resources, kDisjointLineStateVersion);
@@ -787,7 +787,7 @@ bool CGGameDisjointLineLevelObject::LoadState(CGFile* state, CGFile* second, CGE
         control.Adopt(new Control(this));
         m_arrControls.Add(control.Peek());
     }
-    read = read && t.Bool(m_blSolved);
+    read = read && TransferSolved(t, m_blSolved);
     CGFile* resources = IsOpen(second) ? second : nullptr;
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*resources);

@@ -503,7 +503,7 @@ bool CGGameEulerGraphLevelObject::Save(CGFile* file) {
     TransferNames(t);
     TransferGeometries(t, nullptr, false);
     TransferNodes(t);
-    t.Bool(m_blCompleted);
+    TransferSolved(t, m_blCompleted);
     TransferStroke(t);
     t.Int32(m_nCurrentNode);
     if (withMouse) Placement_GeometryEntry(t, m_pGeomMouse, nullptr, false);
@@ -515,8 +515,8 @@ bool CGGameEulerGraphLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     if (!CGLevelObject::Load(file, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     bool read = t.Version() && TransferPlace(t) && TransferNames(t) &&
-                TransferGeometries(t, renderer, loadResources) && TransferNodes(t) && t.Bool(m_blCompleted) &&
-                TransferStroke(t) && t.Int32(m_nCurrentNode);
+                TransferGeometries(t, renderer, loadResources) && TransferNodes(t) &&
+                TransferSolved(t, m_blCompleted) && TransferStroke(t) && t.Int32(m_nCurrentNode);
     if (read && (t.GetVersion() == 2 || t.From(kRecordVersionWithMouse))) {
         read = Placement_GeometryEntry(t, m_pGeomMouse, renderer, loadResources);
     }
@@ -536,7 +536,7 @@ bool CGGameEulerGraphLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferPlace(t);
     TransferNames(t);
     TransferNodes(t);
-    t.Bool(m_blCompleted);
+    TransferSolved(t, m_blCompleted);
     TransferStroke(t);
     t.Int32(m_nCurrentNode);
     return EndWithSecondStream(t, second, kEulerGraphStateVersion,
@@ -548,8 +548,8 @@ bool CGGameEulerGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     if (!CGLevelObject::LoadState(state, second, renderer, sound, loadResources)) return false;
     CRecordTransfer t = CRecordTransfer::Reader(*state);
     m_arrNodes.Free();
-    bool read = t.Version() && TransferPlace(t) && TransferNames(t) && TransferNodes(t) && t.Bool(m_blCompleted) &&
-                TransferStroke(t) && t.Int32(m_nCurrentNode);
+    bool read = t.Version() && TransferPlace(t) && TransferNames(t) && TransferNodes(t) &&
+                TransferSolved(t, m_blCompleted) && TransferStroke(t) && t.Int32(m_nCurrentNode);
     const bool resources = IsOpen(second);
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);

@@ -313,7 +313,7 @@ void CGReleaseBrickLevelObject::Init() {
 }
 
 void CGReleaseBrickLevelObject::Skip() {
-    if (m_blCompleted) return;
+    if (CompletedAsShown(m_blCompleted)) return;
     DropGrab();
     Complete();
     m_blCompleted = true;
@@ -406,7 +406,7 @@ bool CGReleaseBrickLevelObject::TransferHead(CRecordTransfer& t) {
     t.Vector3(m_vPos);
     t.Rect(m_rcGame);
     t.Bool(m_blDrawRect);
-    t.Bool(m_blCompleted);
+    TransferSolved(t, m_blCompleted);
     t.Int32(m_dwNumColumns);
     t.Int32(m_dwNumRows);
     t.Check(Placement_GridSideFits(m_dwNumColumns) && Placement_GridSideFits(m_dwNumRows));

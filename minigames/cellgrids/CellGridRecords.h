@@ -20,16 +20,20 @@ bool CellGrid_TransferSide(CRecordTransfer& t, Side& side) {
 }
 
 // The frame: name, position, game rect, the draw-rect flag as an int32
-// word, the completion word when `completed` is given, the columns and rows
-// (the transfer fails unless sidesFit(columns, rows)), then the margins
-// (within the reach of a record: the cells are laid out by them).
+// word, the completion word when `completed` is given (written and read as
+// the game's completion bits back it), the columns and rows (the transfer
+// fails unless sidesFit(columns, rows)), then the margins (within the reach
+// of a record: the cells are laid out by them).
 template <class Game, class SidesFit>
 bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, SidesFit&& sidesFit) {
     t.String(game.m_strName);
     t.Vector3(game.m_vPos);
     t.Rect(game.m_rcGame);
     t.Bool32(game.m_blDrawRect);
-    if (completed) t.Bool32(*completed);
+    if (completed) {
+        bool stored = game.CompletedAsShown(*completed);
+        if (t.Bool32(stored) && t.IsReading()) *completed = game.CompletedAsShown(stored);
+    }
     CellGrid_TransferSide(t, game.m_dwNumColumns);
     CellGrid_TransferSide(t, game.m_dwNumRows);
     t.Check(sidesFit(game.m_dwNumColumns, game.m_dwNumRows));

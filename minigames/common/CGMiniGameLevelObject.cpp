@@ -17,6 +17,7 @@
 #include "scene/CGEventArray.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/CGLogicVM.h"
+#include "scene/LevelObjectFlags.h"
 
 namespace KV3 {
 
@@ -340,6 +341,32 @@ void CGMiniGameLevelObject::TransferVersionWord(CRecordTransfer& t, int32_t vers
 
 bool CGMiniGameLevelObject::TransferNumber(CRecordTransfer& t, int32_t& value) {
     return t.Int32In(value, -kMaxStoredNumber, kMaxStoredNumber);
+}
+
+bool CGMiniGameLevelObject::ShowsCompletion() const {
+    const uint32_t allowed = m_nAvailableFlags & kLevObjCompletionFlags;
+    return (m_nFlags & allowed) == allowed;
+}
+
+bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, bool& solved) {
+    bool stored = CompletedAsShown(solved);
+    if (!t.Bool(stored)) return false;
+    if (t.IsReading()) solved = CompletedAsShown(stored);
+    return true;
+}
+
+bool CGMiniGameLevelObject::TransferSolvedWord(CRecordTransfer& t, bool& solved) {
+    bool stored = CompletedAsShown(solved);
+    if (!t.Bool32(stored)) return false;
+    if (t.IsReading()) solved = CompletedAsShown(stored);
+    return true;
+}
+
+bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, uint8_t& solved) {
+    bool stored = CompletedAsShown(solved != 0);
+    if (!t.Bool(stored)) return false;
+    if (t.IsReading()) solved = CompletedAsShown(stored) ? 1 : 0;
+    return true;
 }
 
 }  // namespace KV3

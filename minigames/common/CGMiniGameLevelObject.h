@@ -118,6 +118,18 @@ public:
     // Puts the board into its solved state and completes the game.
     virtual void Skip() {}
 
+    // Whether the flags show the game completed: every completion bit the
+    // available flags allow is set (true when none is allowed, as then no
+    // flag can show it).
+    bool ShowsCompletion() const;
+    // A game's own solved (completed, over) flag as the completion bits back
+    // it: set only while the flags show the game completed. A flag a record
+    // brings goes through this, so a stored byte the bits do not back reads
+    // clear and play and skip complete the game; a skip that does nothing
+    // once solved asks it, so a game the level does not see completed is
+    // always completed.
+    bool CompletedAsShown(bool solved) const { return solved && ShowsCompletion(); }
+
     // The object's mouse operations, as the scene's mouse handling calls
     // them: a point of the parent's space and the button key state. The
     // answer tells whether the game used the input; the frame answers false.
@@ -316,6 +328,15 @@ protected:
     // A number the game steps from, adds up or scales: a reader fails the
     // transfer on one beyond kMaxStoredNumber either way.
     static bool TransferNumber(CRecordTransfer& t, int32_t& value);
+    // The game's solved flag (one byte) as CompletedAsShown has it, both
+    // ways: written so, and read so into the object whose common record was
+    // read before it. A record then reads back as it was written even when
+    // the flag was set without the completion bits (a game lost rather than
+    // won, or flags cleared by the level), which a reader takes as clear.
+    bool TransferSolved(CRecordTransfer& t, bool& solved);
+    bool TransferSolved(CRecordTransfer& t, uint8_t& solved);
+    // The same stored as an int32 word.
+    bool TransferSolvedWord(CRecordTransfer& t, bool& solved);
 
     CGERenderer* m_pRenderer = nullptr;
     CGCountedRef<CGSndManager> m_pSound;

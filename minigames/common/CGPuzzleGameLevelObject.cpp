@@ -50,7 +50,7 @@ void CGPuzzleGameLevelObject::ExecuteEvent(CGEvent* event) {
     }
     event->SetProcessed(true);
     const SPuzzleCommands& commands = Commands();
-    if (commands.whileUnsolved && m_blSolved) return;
+    if (commands.whileUnsolved && CompletedAsShown(m_blSolved)) return;
     if (kind == EGLEID_CmdEvent) {
         auto* command = dynamic_cast<CGCmdEvent*>(event);
         if (command && command->m_nCmdID == kSkipCommand) RunAction(kActionSkip);

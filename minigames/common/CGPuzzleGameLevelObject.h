@@ -20,7 +20,8 @@ struct SPuzzleCommands {
     const SPuzzleCommand* entries;
     int32_t count;
     bool ignoreCase;
-    // The texts and the skip command act only while the puzzle is unsolved.
+    // The texts and the skip command act only while the puzzle is unsolved
+    // (its solved flag backed by the completion bits).
     bool whileUnsolved;
 };
 

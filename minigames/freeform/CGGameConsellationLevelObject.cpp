@@ -651,6 +651,8 @@ bool CGGameConsellationLevelObject::TransferPlay(CRecordTransfer& t) {
 // the first update starts a new game, as after a record of a game at its
 // start.
 void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& read) {
+    // The solved flag read holds only as the completion bits back it.
+    read.m_blSolved = CompletedAsShown(read.m_blSolved);
     if (read.m_nPhase != kExample && read.m_nPhase != kPlaying) return;
     if (read.m_nSelected != -1 && !Holds(read.m_arrPlayStars, read.m_nSelected)) return;
     for (const SEdge& e : read.m_arrPlayerEdges) {

@@ -61,11 +61,12 @@ int32_t CGGameFillHEXLevelObject::GetPropertyClassID(const char16_t* name) {
 }
 
 void CGGameFillHEXLevelObject::ExecuteEvent(CGEvent* event) {
-    const CGString* command = TakeCommandText(event, !m_blSolved);
+    const bool completed = CompletedAsShown(m_blSolved);
+    const CGString* command = TakeCommandText(event, !completed);
     if (!command) return;
     const CGString& text = *command;
     if (NamesOneOf(text, {u"skip_btn", u"btn_skip"})) {
-        if (!m_blSolved) Skip();
+        if (!completed) Skip();
     } else if (NamesOneOf(text, {u"reset_btn", u"btn_reset", u"reset"})) {
         if (!m_blSolved) Init();
     } else if (NamesOneOf(text, {u"hide_marker"})) {

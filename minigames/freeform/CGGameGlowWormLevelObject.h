@@ -262,8 +262,12 @@ private:
     void BoundPlay(int32_t count);
     // Whether the sequence has started (neither idle nor editing).
     bool IsUnderWay() const;
-    // Takes the sequence as played from a puzzle read with it.
+    // Takes the sequence as played from a puzzle read with it. A completed
+    // sequence the completion bits do not back is judged anew: completed
+    // when no creature of the group or a later one is left, else played on.
     void TakePlay(const CGGameGlowWormLevelObject& from);
+    // Whether a creature of the current group or a later one is not eaten.
+    bool AnyLeftToEat() const;
     // Takes the fields a record or a state read into `from`.
     void TakeSettings(CGGameGlowWormLevelObject& from);
 

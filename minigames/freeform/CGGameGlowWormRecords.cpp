@@ -296,6 +296,14 @@ void GlowWorm::TakePlay(const GlowWorm& from) {
     m_nStepFirst = from.m_nStepFirst;
     m_nStep = from.m_nStep;
     m_nExpected = from.m_nExpected;
+    if (m_nState == kCompleted && !ShowsCompletion()) SetState(AnyLeftToEat() ? kPlay : kCompleted);
+}
+
+bool GlowWorm::AnyLeftToEat() const {
+    for (const Creature* c : m_arrElements) {
+        if (c->m_nGroup >= m_nGroup && c->IsAlive()) return true;
+    }
+    return false;
 }
 
 // The sequence as played (the state's tail from version 4, the record's

@@ -423,7 +423,7 @@ void CGGamePointPaintLevelObject::TakeSystems(CGGamePointPaintLevelObject& read)
 
 void CGGamePointPaintLevelObject::AfterRead(bool solved) {
     LoadImages();
-    if (solved) {
+    if (CompletedAsShown(solved)) {
         ShowSolved();
     } else {
         Init();

@@ -468,7 +468,9 @@ bool CGGamePolygonLeversLevelObject::TransferPlay(CRecordTransfer& t, int32_t& g
 }
 
 // Goes on with the levers as saved, moves included, when they fit the
-// levers read; otherwise the new game Init made stays.
+// levers read; otherwise the new game Init made stays. A finished game the
+// completion bits do not back waits again, and the next update judges the
+// levers anew.
 void CGGamePolygonLeversLevelObject::RestorePlay(int32_t gameState, const std::vector<SLeverPlay>& play) {
     if (play.size() != static_cast<size_t>(m_arrElements.GetCount())) return;
     if (gameState != kWaiting && gameState != kMoving && gameState != kDone) return;
@@ -482,7 +484,7 @@ void CGGamePolygonLeversLevelObject::RestorePlay(int32_t gameState, const std::v
         // A move read goes on for what is left of it, no longer than a move.
         if (lever.IsMoving()) lever.m_fRemaining = std::min(play[i].remaining, lever.m_fMovingTime);
     }
-    m_nGameState = gameState;
+    m_nGameState = gameState == kDone && !ShowsCompletion() ? kWaiting : gameState;
 }
 
 // ---- Properties ----

@@ -577,7 +577,7 @@ bool CGGamePolygonTwisterLevelObject::Load(CGFile* file, CGERenderer* renderer, 
     const bool played = t.From(kUnderWayVersion) && read.TransferPlay(t);
     if (!ReadIntact(t.Ok())) return false;
     TakeRead(read);
-    DropSavedArrangementThatDoesNotFit();
+    ReplaceSavedArrangementThatDoesNotFit();
     Init();
     if (played) RestorePlay(read);
     return true;
@@ -619,7 +619,7 @@ bool CGGamePolygonTwisterLevelObject::LoadState(CGFile* state, CGFile* second, C
     }
     if (!ReadIntact(ok)) return false;
     TakeRead(read);
-    DropSavedArrangementThatDoesNotFit();
+    ReplaceSavedArrangementThatDoesNotFit();
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     Init();
     if (played) RestorePlay(read);
@@ -653,13 +653,15 @@ bool CGGamePolygonTwisterLevelObject::ArrangementFits(const Groups& groups, cons
     return true;
 }
 
-void CGGamePolygonTwisterLevelObject::DropSavedArrangementThatDoesNotFit() {
+void CGGamePolygonTwisterLevelObject::ReplaceSavedArrangementThatDoesNotFit() {
     if (m_arrSavedGroups.GetCount() == 0 && m_arrSavedPieces.empty()) return;
     if (ArrangementFits(m_arrSavedGroups, m_arrSavedPieces)) return;
-    GLog_Write(nullptr, u"%s \"%s\": a saved arrangement that does not fit the group and piece counts is left out",
+    GLog_Write(nullptr,
+               u"%s \"%s\": a saved arrangement that does not fit the group and piece counts is replaced by the "
+               u"board built anew",
                GetClassDisplayName(GetCLSID()), GetName());
-    m_arrSavedGroups.RemoveAll();
-    m_arrSavedPieces.clear();
+    Build();
+    SaveInitState();
 }
 
 // Goes on with a saved play that fits the board (G groups of C places over

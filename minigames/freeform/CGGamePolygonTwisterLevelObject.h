@@ -146,11 +146,13 @@ private:
     // Whether groups and pieces fit the board: G groups of C places over
     // G x C pieces, each place naming one of them.
     bool ArrangementFits(const Groups& groups, const std::vector<SPiece>& pieces) const;
-    // Leaves out (with a log line) a saved arrangement that does not fit the
-    // board, as the counts may have changed after it was saved: Init then
-    // builds the board anew rather than taking groups the counts do not lay
-    // out.
-    void DropSavedArrangementThatDoesNotFit();
+    // Replaces (with a log line) a saved arrangement that does not fit the
+    // board, as the counts may have changed after it was saved, by the board
+    // built anew: Init then starts play from it, out of edit mode (where a
+    // solved arrangement would not complete) as from the design's own,
+    // rather than taking groups the counts do not lay out; and what the game
+    // writes later holds an arrangement that fits.
+    void ReplaceSavedArrangementThatDoesNotFit();
     void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);
     void DrawButton(int32_t index, const CGVector2& at, float alpha);
 

@@ -47,8 +47,9 @@ bool BoardLooks_TransferBoard(CRecordTransfer& t, bool& solved, std::vector<Valu
 // version, settings, the solved flag, the board, then (from version 2) the
 // play; the second stream: version and looks. A record or state that does
 // not read cleans the game up; a read board starts the game again unless
-// it was solved, which the game keeps showing; the play of a state or of a
-// record of a game under way then goes on where it was saved.
+// it was solved (and the completion bits back that), which the game keeps
+// showing; the play of a state or of a record of a game under way then goes
+// on where it was saved.
 //
 // `Game` befriends this toolkit and names its board (`Board`, a member),
 // the board's transfer (`TransferBoard`) and whether looks read from a
@@ -94,6 +95,7 @@ struct TBoardLookRecords {
         game.*Board = std::move(cells);
         game.m_blEditMode = false;
         game.SetResourceContext(renderer, sound);
+        solved = game.CompletedAsShown(solved);
         Start(game, solved);
         if (!solved && t.From(Game::kUnderWayVersion)) game.RestorePlay(std::move(play));
         return true;
@@ -146,6 +148,7 @@ struct TBoardLookRecords {
         if (!withState) return true;
         game.SetResourceContext(renderer, sound);
         game.*Board = std::move(cells);
+        solved = game.CompletedAsShown(solved);
         Start(game, solved);
         if (!solved) game.RestorePlay(std::move(play));
         return true;

@@ -340,6 +340,10 @@ bool CGGameConstructLevelObject::TransferParts(CRecordTransfer& t, CRecordTransf
     if (t.IsWriting()) return !resources || resources->Ok();
     m_arrPuzzle.Free();
     for (Part* part : parts) m_arrPuzzle.Add(part);
+    // An open count of 0 the completion bits do not back is counted again
+    // from the parts not yet built.
+    if (m_nOpenCount != 0 || ShowsCompletion()) return true;
+    for (const Part* part : m_arrPuzzle) m_nOpenCount += part->m_nState == 0 ? 1 : 0;
     return true;
 }
 

@@ -399,7 +399,7 @@ bool CGGameDependentRingsLevelObject::Save(CGFile* file) {
     t.Int32(count);
     for (Ring* ring : m_arrRings) TransferRing(t, *ring, false);
     t.Rect(m_rcCollizion);
-    return t.Bool(m_blSolved);
+    return TransferSolved(t, m_blSolved);
 }
 
 bool CGGameDependentRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -418,7 +418,7 @@ bool CGGameDependentRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, 
         read = TransferRing(t, *ring.Peek(), loadResources);
         rings.Add(ring.Peek());
     }
-    read = read && t.Rect(m_rcCollizion) && t.Bool(m_blSolved);
+    read = read && t.Rect(m_rcCollizion) && TransferSolved(t, m_blSolved);
     if (!ReadIntactOrCleanUp(read)) return false;
     TakeRead(click, rings);
     m_blDragging = false;
@@ -436,7 +436,7 @@ bool CGGameDependentRingsLevelObject::SaveState(CGFile* state, CGFile* second) {
     int32_t count = m_arrRings.GetCount();
     t.Int32(count);
     t.Rect(m_rcCollizion);
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     if (!IsOpen(second)) {
         for (Ring* ring : m_arrRings) TransferStateRing(t, nullptr, *ring, false);
         return t.Ok();
@@ -455,7 +455,7 @@ bool CGGameDependentRingsLevelObject::LoadState(CGFile* state, CGFile* second, C
     float click = m_fClickAngle;
     int32_t count = 0;
     bool read = t.Version() && TransferScalars(t, click) && t.Count(count, kStateRingBytes) &&
-                t.Check(Placement_ListCountFits(count)) && t.Rect(m_rcCollizion) && t.Bool(m_blSolved);
+                t.Check(Placement_ListCountFits(count)) && t.Rect(m_rcCollizion) && TransferSolved(t, m_blSolved);
     const bool resources = IsOpen(second);
     CRecordTransfer r = CRecordTransfer::Reader(resources ? *second : *state);
     if (read && resources) read = r.Version();

@@ -186,7 +186,7 @@ bool CGGameLabyrinthLevelObject::Transfer(CRecordTransfer& t) {
     for (int32_t* place : {&m_nTokenRow, &m_nTokenCol, &m_nStartRow, &m_nStartCol, &m_nFinishRow, &m_nFinishCol}) {
         TransferNumber(t, *place);
     }
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     return GameRecord_Vector(t, m_arrCells, 4, kMaxListEntries, [&](int32_t& cell) { t.Int32(cell); });
 }
 

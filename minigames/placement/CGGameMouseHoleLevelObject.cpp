@@ -452,7 +452,7 @@ bool CGGameMouseHoleLevelObject::TransferScalars(CRecordTransfer& t) {
     t.Float(m_fMouseSpeed);
     t.Float(m_fMouseStandDelay);
     t.Int32(m_nNorm);
-    return t.Bool(m_blSolved);
+    return TransferSolved(t, m_blSolved);
 }
 
 bool CGGameMouseHoleLevelObject::TransferCells(CRecordTransfer& t) {

@@ -503,6 +503,13 @@ bool ReadList(CRecordTransfer& t, int32_t count, T* (*make)(), CGRefArray<T>& li
 
 void CGGamePaintingLevelObject::AfterRead(CGERenderer* renderer, CGSndManager* sound, bool selectFirst,
                                           int32_t selected) {
+    if (m_nWrongElementsCount == 0 && !ShowsCompletion()) {
+        for (const CGPaintingElement* element : m_arrElements) {
+            if (element->m_nPaintIndex != -1 && element->m_nCurrentPaint != element->m_nPaintIndex) {
+                ++m_nWrongElementsCount;
+            }
+        }
+    }
     SetResourceContext(renderer, sound);
     ReloadSound();
     LoadCursorTextures();

@@ -164,9 +164,10 @@ public:
 
 private:
     void LoadCursorTexture(CGPaintData& paint);
-    // After a record: the contexts, the sound and the cursor pictures, then
-    // the paint at `selected` selected when there is one, else the first
-    // when `selectFirst`.
+    // After a record: a wrong count of 0 the completion bits do not back
+    // counted again from the regions, the contexts, the sound and the cursor
+    // pictures, then the paint at `selected` selected when there is one,
+    // else the first when `selectFirst`.
     void AfterRead(CGERenderer* renderer, CGSndManager* sound, bool selectFirst, int32_t selected);
     bool TransferScalars(CRecordTransfer& t);
     bool TransferElement(CRecordTransfer& t, CGPaintingElement& element, bool loadResources);

@@ -430,7 +430,7 @@ bool CGGameRotateRectExtLevelObject::Save(CGFile* file) {
     TransferGroups(t);
     t.String(m_strSndFilename);
     t.Int32(m_nGenerateTurnCount);
-    return t.Bool(m_blSolved);
+    return TransferSolved(t, m_blSolved);
 }
 
 bool CGGameRotateRectExtLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* sound,
@@ -448,7 +448,7 @@ bool CGGameRotateRectExtLevelObject::Load(CGFile* file, CGERenderer* renderer, C
         read = read && t.Bool32(present) && ReadButton(*file, present, *button, renderer, sound, loadResources);
     }
     read = read && TransferGroups(t) && t.String(m_strSndFilename) && t.Int32(m_nGenerateTurnCount) &&
-           t.Bool(m_blSolved);
+           TransferSolved(t, m_blSolved);
     if (read) {
         m_arrElements = std::move(tiles);
         read = CheckGroups(t);
@@ -472,7 +472,7 @@ bool CGGameRotateRectExtLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferGroups(t);
     t.String(m_strSndFilename);
     t.Int32(m_nGenerateTurnCount);
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     bool centre = static_cast<bool>(m_pCenterBtn);
     bool small = static_cast<bool>(m_pSmallBtn);
     t.Bool32(centre);
@@ -501,7 +501,7 @@ bool CGGameRotateRectExtLevelObject::LoadState(CGFile* state, CGFile* second, CG
     bool small = false;
     bool read = t.Version() && t.String(m_strName) && t.Vector3(m_vPos) && t.Rect(m_rcCenter) &&
                 t.Rect(m_rcSmall) && TransferGroups(t) && t.String(m_strSndFilename) &&
-                t.Int32(m_nGenerateTurnCount) && t.Bool(m_blSolved) && t.Bool32(centre) && t.Bool32(small);
+                t.Int32(m_nGenerateTurnCount) && TransferSolved(t, m_blSolved) && t.Bool32(centre) && t.Bool32(small);
     const bool resources = IsOpen(second);
     if (read && resources) {
         CRecordTransfer r = CRecordTransfer::Reader(*second);

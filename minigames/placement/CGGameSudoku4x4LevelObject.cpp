@@ -441,7 +441,7 @@ bool CGGameSudoku4x4LevelObject::TransferHead(CRecordTransfer& t) {
 bool CGGameSudoku4x4LevelObject::TransferPlay(CRecordTransfer& t) {
     for (int32_t& cell : m_arrBoard) TransferNumber(t, cell);
     t.Bool32(m_blSelecting);
-    t.Bool32(m_blCompleted);
+    TransferSolvedWord(t, m_blCompleted);
     return t.Int32(m_nSelectedCell);
 }
 

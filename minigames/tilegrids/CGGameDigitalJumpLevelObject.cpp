@@ -113,7 +113,7 @@ void CGGameDigitalJumpLevelObject::Init() {
 }
 
 void CGGameDigitalJumpLevelObject::Skip() {
-    if (m_blSolved) return;
+    if (CompletedAsShown(m_blSolved)) return;
     for (CCell& cell : m_arrCells) cell.m_nFlags = kLocked;
     Solve();
 }

@@ -269,7 +269,7 @@ bool CGGameFillRectLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Int32(m_nRows);
     t.Int32(m_nCols);
     t.Vector2(m_vTileSize);
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     t.Float(m_fPathLineWidth);
     return CheckGridSides(t, m_nRows, m_nCols);
 }

@@ -163,7 +163,7 @@ void CGGameFlyFightersLevelObject::Init() {
 }
 
 void CGGameFlyFightersLevelObject::Skip() {
-    if (m_blSolved) return;
+    if (CompletedAsShown(m_blSolved)) return;
     ReleaseFlies();
     Solve();
 }
@@ -187,7 +187,7 @@ void CGGameFlyFightersLevelObject::SwatAt(const CGVector2& local) {
         hit = true;
     }
     bool anyActive = false;
-    for (const CGFly* fly : m_arrFlies) anyActive = anyActive || fly->m_blActive;
+    for (const CGFly* fly : m_arrFlies) anyActive = anyActive || (fly->m_blActive && fly->m_blVisible);
     if (!m_blSolved && !anyActive) Solve();
     if (hit) RunEvents(m_pOnFlyClickEvents.Peek());
 }
@@ -286,7 +286,7 @@ bool CGGameFlyFightersLevelObject::TransferSettings(CRecordTransfer& t) {
     t.String(m_strSndMoveFilename);
     t.Vector3(m_vPos);
     t.Rect(m_rcGame);
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     t.Float(m_fNearZ);
     t.Float(m_fFarZ);
     for (SBox* box : {&m_boxArea, &m_boxWaitArea}) {

@@ -111,6 +111,9 @@ private:
     void RunEvents(CGEventArray* events);
     // The click point: the frame's mouse when it can be had, else (x, y).
     CGVector2 ClickPoint(float x, float y);
+    // Swats every visible active fly under the point, then the win test:
+    // no fly left to swat, that is none both active and shown (a hidden fly
+    // cannot be swatted, whatever its active byte says).
     void SwatAt(const CGVector2& local);
     // Fields 2 to 15 of the record (the state's head, too).
     bool TransferSettings(CRecordTransfer& t);

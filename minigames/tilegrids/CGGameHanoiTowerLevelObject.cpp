@@ -407,7 +407,7 @@ bool CGGameHanoiTowerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 
 bool CGGameHanoiTowerLevelObject::TakeRead(bool read, bool solved, SRead& in) {
     if (!ReadIntactOrCleanUp(read)) return false;
-    m_blSolved = solved;
+    m_blSolved = CompletedAsShown(solved);
     m_pDraggedRing = in.dragged;
     m_nSourceTower = in.source;
     for (int32_t tower = 0; tower < kTowers; ++tower) m_arrTowers[tower] = std::move(in.towers[tower]);

@@ -133,7 +133,7 @@ void CGGameJpnMtrxBWLevelObject::Init() {
 }
 
 void CGGameJpnMtrxBWLevelObject::Skip() {
-    if (m_blSolved) return;
+    if (CompletedAsShown(m_blSolved)) return;
     for (CItem& item : m_arrMatrix) item.m_nCurrent = item.m_nSolution;
     Solve();
 }

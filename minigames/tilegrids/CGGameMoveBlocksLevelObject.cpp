@@ -130,7 +130,7 @@ void CGGameMoveBlocksLevelObject::Init() {
 }
 
 void CGGameMoveBlocksLevelObject::Skip() {
-    if (m_blSolved) return;
+    if (CompletedAsShown(m_blSolved)) return;
     for (CCell& cell : m_arrCells) cell.m_nCurrent = cell.m_nSolved;
     Solve();
 }

@@ -444,7 +444,7 @@ void CGGamePourLevelObject::TakeLoaded(CGRefArray<CBottle>& bottles, CGCountedRe
     HoldAnimation(m_pAnimIntake, intake.Peek());
     HoldAnimation(m_pAnimOuttake, outtake.Peek());
     m_arrBottles = std::move(bottles);
-    m_blSolved = solved;
+    m_blSolved = CompletedAsShown(solved);
     ReloadSounds();
 }
 

@@ -271,7 +271,7 @@ bool CGGameSudokuLevelObject::TransferSettings(CRecordTransfer& t, CGCountedRef<
     t.Rect(m_rcRunesRect);
     t.Rect(m_rcMarkersRect);
     t.Vector2(m_vCellSize);
-    t.Bool(m_blSolved);
+    TransferSolved(t, m_blSolved);
     return t.Ok() && GameEvents_TransferArray(t, ok) && GameEvents_TransferArray(t, fail);
 }
 

@@ -137,7 +137,7 @@ void CGGameVectorCleaningLevelObject::Skip() {
 }
 
 void CGGameVectorCleaningLevelObject::Settle(bool solved) {
-    if (!solved) {
+    if (!CompletedAsShown(solved)) {
         Init();
         return;
     }

@@ -102,7 +102,8 @@ protected:
 private:
     // Stores the mouse point and shows the cursor.
     void Track(float x, float y);
-    // The picture clean (solved) or Init, after a load.
+    // The picture clean (solved, as the completion bits back it) or Init,
+    // after a load.
     void Settle(bool solved);
     // Name to the pen alpha (the record's and the state's head).
     bool TransferSettings(CRecordTransfer& t);

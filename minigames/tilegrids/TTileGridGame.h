@@ -128,7 +128,8 @@ protected:
     }
 
     // Name, the sound file, position, game rect, rows, columns, tile size and
-    // the solved byte: the head of the records.
+    // the solved byte (read as the completion bits back it): the head of the
+    // records.
     bool TransferGridHead(CRecordTransfer& t, CGString& sound) {
         t.String(m_strName);
         t.String(sound);
@@ -137,7 +138,7 @@ protected:
         t.Int32(m_nRows);
         t.Int32(m_nCols);
         t.Vector2(m_vTileSize);
-        return t.Bool(m_blSolved);
+        return TransferSolved(t, m_blSolved);
     }
     // The head, then the sides checked: the whole settings of a grid game
     // without fields of its own there.

@@ -269,7 +269,8 @@ bool CGCatalogLevelObject::TransferCells(CRecordTransfer& t, bool counted) {
 }
 
 // The checks of a read record: sizes that are not negative and stay within
-// the largest board, and cell states that fit the catalogue.
+// the largest board, and cell states that fit the catalogue. An open count
+// of 0 the completion bits do not back is counted again from the states.
 bool CGCatalogLevelObject::AfterRead(CRecordTransfer& t, bool counted) {
     if (!ReadIntact(t.Ok())) return false;
     const int64_t n = RealCells();
@@ -277,6 +278,8 @@ bool CGCatalogLevelObject::AfterRead(CRecordTransfer& t, bool counted) {
         LogRefused(u"the cell states do not fit the catalogue");
         return false;
     }
+    if (!counted || m_nOpenCount != 0 || ShowsCompletion()) return true;
+    for (int32_t state : m_arrCellStates) m_nOpenCount += state == kCellRight ? 0 : 1;
     return true;
 }
 

@@ -131,7 +131,7 @@ bool CGGameGearWheelLevelObject::Save(CGFile* file) {
     TransferWheels(t, false);
     for (CGGearWheel* wheel : m_arrWheels) TransferRun(t, *wheel);
     TransferAxes(t);
-    t.Bool32(m_blSolved);
+    TransferSolvedWord(t, m_blSolved);
     int32_t held = m_pHeldWheel ? IndexOf(m_pHeldWheel.Peek()) : -1;
     return !t.From(kCarryRecordVersion) || TransferCarried(t, held, m_arrWheels.GetCount());
 }
@@ -153,7 +153,7 @@ bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
         for (CGGearWheel* wheel : m_arrWheels) TransferRun(t, *wheel);
     }
     if (t.From(3)) TransferAxes(t);
-    if (t.From(2)) t.Bool32(m_blSolved);
+    if (t.From(2)) TransferSolvedWord(t, m_blSolved);
     int32_t held = -1;
     if (t.From(kCarryRecordVersion)) TransferCarried(t, held, m_arrWheels.GetCount());
     if (!ReadIntact(t.Ok())) return false;
@@ -170,7 +170,7 @@ bool CGGameGearWheelLevelObject::SaveState(CGFile* state, CGFile* second) {
     TransferHead(t);
     t.Count(count, kWheelStateBytes);
     TransferAxes(t);
-    t.Bool32(m_blSolved);
+    TransferSolvedWord(t, m_blSolved);
     const bool resources = IsOpen(second);
     CRecordTransfer s = CRecordTransfer::Writer(resources ? *second : *state);
     if (resources) TransferVersionWord(s, version);
@@ -202,7 +202,7 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     int32_t count = 0;
     t.Count(count, kWheelStateBytes);
     TransferAxes(t);
-    t.Bool32(m_blSolved);
+    TransferSolvedWord(t, m_blSolved);
     if (t.Ok()) {
         SetResourceContext(renderer, sound);
         LoadSounds();

@@ -86,7 +86,7 @@ void CGGameRingsLevelObject::Init() {
 }
 
 void CGGameRingsLevelObject::Solve() {
-    if (m_blSolved) return;
+    if (CompletedAsShown(m_blSolved)) return;
     m_blSolved = true;
     for (CRingEntry& ring : m_arrRings) ring.m_fRingAngle = 0.0f;
     Complete();
@@ -335,7 +335,7 @@ bool CGGameRingsLevelObject::ReadOwn(CGFile& file, CGERenderer* renderer, bool l
             t.Float(angle);
             if (keep && ring < m_arrRings.size()) m_arrRings[ring++].m_fRingAngle = angle;
         }
-        t.Bool32(m_blSolved);
+        TransferSolvedWord(t, m_blSolved);
     }
     return ReadIntact(t.Ok());
 }

@@ -415,7 +415,7 @@ bool CGGameSimilarityLevelObject::TransferTiles(CRecordTransfer& t, bool createN
 // count and the open groups.
 bool CGGameSimilarityLevelObject::TransferGroups(CRecordTransfer& t) {
     t.ValueList(m_arrGroupSizes);
-    t.Bool32(m_blCompleted);
+    TransferSolvedWord(t, m_blCompleted);
     t.Int32(m_nCurGroup);
     t.Int32(m_nSelectedCount);
     return t.Int32(m_nOpenGroups);

@@ -19,6 +19,7 @@
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
 namespace {
@@ -246,6 +247,26 @@ TEST(BoardsSavedPlay, WordsOnceFoundAreRefused) {
         {SlidingBoxes(), {"the columns", 1, 70, 4, 0xFFFFFFFFu, true}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// A record under way whose solved flag (or finished play state) is set while
+// the completion bits are not (as a damaged save leaves it) loads into a
+// board that the moves left and skip both complete: the flag is read as the
+// bits back it, and a finished state is judged on the board anew.
+TEST(BoardsSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
+    struct Case {
+        SavedPlay play;
+        kv3test::SolvedFlag flag;
+    };
+    const Case cases[] = {
+        {DarkMaze(), {"the solved byte", 1, 88}},
+        {TwoFigures(), {"the solved byte", 1, 86}},
+        {SlidingLine(), {"the solved byte", 1, 560}},
+        {TurnAndDrop(), {"the play state, solved", 0, 108, 1}},
+        {MarbleJumps(), {"the play phase, completed", 1, 447, 4}},
+        {SlidingBoxes(), {"the play phase, completed", 1, 738, 4}},
+    };
+    for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
 namespace {
@@ -238,6 +239,26 @@ TEST(CellGridsSavedPlay, WordsOnceFoundAreRefused) {
         {NumberPipes(), {"the vertical margin at the reach", 1, 86, 0, reach | 0x80000000u, false}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// A record under way whose completed flag is set while the completion bits
+// are not (as a damaged save leaves it) loads into a game that the moves
+// left and skip both complete: the flag is read as the bits back it.
+TEST(CellGridsSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
+    struct Case {
+        SavedPlay play;
+        kv3test::SolvedFlag flag;
+    };
+    const Case cases[] = {
+        {ReleaseBrick(), {"the completed byte", 1, 67}},
+        {CrossInvert(), {"the completion word", 1, 60}},
+        {BoxPushing(), {"the completion word", 1, 60}},
+        {RollingCubes(), {"the completion word", 1, 72}},
+        {SlidingMarker(), {"the completion word", 1, 56}},
+        {EulerTriangle(), {"the completed byte", 1, 200}},
+        {DisjointLines(), {"the solved byte", 1, 2792}},
+    };
+    for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
 }
 
 }  // namespace

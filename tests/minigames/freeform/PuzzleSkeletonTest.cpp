@@ -86,38 +86,46 @@ MiniGameDriver Toy(bool ignoreCase, bool whileUnsolved, uint32_t available = 0x6
 }
 
 TEST(PuzzleSkeleton, CommandsRunByTheTable) {
+    // Open; solved (the flag and the completion bits); or a solved flag the
+    // completion bits do not back, as a damaged record once left it.
+    enum class EState { kOpen, kSolved, kStaleFlag };
+    using enum EState;
     struct Case {
         const char16_t* text;  // null: a command event of `id`
         int32_t id;
         bool ignoreCase;
         bool whileUnsolved;
-        bool solved;
+        EState state;
         const char* ran;
     };
     const Case cases[] = {
-        {u"skip_btn", 0, false, false, false, "S"},
-        {u"Reset", 0, false, false, false, "I"},
-        {u"reset", 0, false, false, false, ""},  // exact: case counts
-        {u"reset", 0, true, false, false, "I"},  // folded
-        {u"FLIP", 0, true, false, false, "F"},
-        {u"Flip", 0, false, false, false, ""},
-        {u"START", 0, false, false, false, "I"},  // an entry folded in an exact table
-        {u"SKIP_BTN", 0, false, false, false, ""},
-        {u"", 0, false, false, false, "S"},  // no text names the first entry
-        {u"", 0, true, true, false, "S"},
-        {u"other", 0, true, false, false, ""},
-        {nullptr, 13, false, false, false, "S"},
-        {nullptr, 12, false, false, false, ""},
-        {nullptr, 13, false, true, true, ""},  // guarded while solved
-        {u"flip", 0, false, true, true, ""},
-        {u"flip", 0, false, false, true, "F"},  // unguarded
-        {nullptr, 13, false, false, true, "S"},
+        {u"skip_btn", 0, false, false, kOpen, "S"},
+        {u"Reset", 0, false, false, kOpen, "I"},
+        {u"reset", 0, false, false, kOpen, ""},  // exact: case counts
+        {u"reset", 0, true, false, kOpen, "I"},  // folded
+        {u"FLIP", 0, true, false, kOpen, "F"},
+        {u"Flip", 0, false, false, kOpen, ""},
+        {u"START", 0, false, false, kOpen, "I"},  // an entry folded in an exact table
+        {u"SKIP_BTN", 0, false, false, kOpen, ""},
+        {u"", 0, false, false, kOpen, "S"},  // no text names the first entry
+        {u"", 0, true, true, kOpen, "S"},
+        {u"other", 0, true, false, kOpen, ""},
+        {nullptr, 13, false, false, kOpen, "S"},
+        {nullptr, 12, false, false, kOpen, ""},
+        {nullptr, 13, false, true, kSolved, ""},  // guarded while solved
+        {u"flip", 0, false, true, kSolved, ""},
+        {u"flip", 0, false, false, kSolved, "F"},  // unguarded
+        {nullptr, 13, false, false, kSolved, "S"},
+        // A game the level does not see completed is not guarded.
+        {nullptr, 13, false, true, kStaleFlag, "S"},
+        {u"skip_btn", 0, false, true, kStaleFlag, "S"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         MiniGameDriver toy = Toy(c.ignoreCase, c.whileUnsolved);
         auto* puzzle = toy.As<ToyPuzzle>();
-        puzzle->m_blSolved = c.solved;
+        puzzle->m_blSolved = c.state != kOpen;
+        if (c.state == kSolved) puzzle->SetCompleted();
         const bool processed = c.text ? toy.CommandText(c.text) : toy.Command(c.id);
         EXPECT_TRUE(processed);
         EXPECT_EQ(puzzle->m_strJournal, c.ran);

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
 namespace {
@@ -315,6 +317,62 @@ TEST(FreeFormSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
+// A record under way whose solved flag (or finished play state) is set while
+// the completion bits are not (as a damaged save leaves it) loads into a
+// puzzle that the moves left and skip both complete: the flag is read as
+// the bits back it, and a finished state is judged anew.
+TEST(FreeFormSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
+    struct Case {
+        SavedPlay play;
+        kv3test::SolvedFlag flag;
+    };
+    const Case cases[] = {
+        {FillHex(), {"the board's solved byte", 1, 665}},
+        {Needlework(), {"the board's solved byte", 1, 363}},
+        {Constellation(), {"the solved byte", 1, 312}},
+        {PolygonLevers(), {"the game state, done", 1, 453, 2, 1, 0.3f}},
+        {GlowWorms(), {"the play state, completed", 1, 294, 8, 3}},
+    };
+    for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
+}
+
+// A record whose group count no longer fits the saved arrangement (read
+// with the counts of another design) loads into a twister that plays: the
+// arrangement gives way to the board built anew, out of edit mode, so skip
+// completes it and so do the moves that undo a central turn; the record the
+// loaded game writes comes back the same way.
+TEST(FreeFormSavedPlay, ATwisterWhoseArrangementNoLongerFitsPlaysFromTheBuiltBoard) {
+    using twistertest::Of;
+    using twistertest::Press;
+    const SavedPlay play = PolygonTwister();
+    const kv3test::extremewords::Swept swept = kv3test::extremewords::PlayOnce(play, 1);
+    std::vector<uint8_t> record = swept.record.bytes;
+    const size_t groupCount = swept.ownStart + 80;
+    ASSERT_LE(groupCount + 4, record.size());
+    int32_t groups = 0;
+    std::memcpy(&groups, record.data() + groupCount, 4);
+    ASSERT_EQ(groups, 4) << "the record holds another field at byte 80";
+    groups = 2;
+    std::memcpy(record.data() + groupCount, &groups, 4);
+    for (const char* which : {"the record read with two groups", "the record the loaded game writes"}) {
+        SCOPED_TRACE(which);
+        MiniGameDriver skipped = MiniGameDriver::FromRecord(record, play.renderer);
+        ASSERT_TRUE(skipped);
+        EXPECT_FALSE(Of(skipped).m_blEditMode);
+        EXPECT_FALSE(skipped.Completed());
+        skipped.Command(EGCEC_DoSkip);
+        EXPECT_TRUE(skipped.Completed()) << "skip did not complete the twister";
+
+        MiniGameDriver played = MiniGameDriver::FromRecord(record, play.renderer);
+        ASSERT_TRUE(played);
+        Press(played, 2);
+        EXPECT_FALSE(played.Completed()) << "a central turn left the pieces in their groups";
+        Press(played, 2);
+        EXPECT_TRUE(played.Completed()) << "turning back did not complete the twister";
+        record = MiniGameDriver::FromRecord(record, play.renderer).Record();
+    }
+}
+
 // A puzzle at its start writes the record version levels are made with;
 // after its first move (and that move's animation) the version that adds
 // the play.
@@ -389,6 +447,13 @@ TEST_F(PointPaintSavedPlay, AStrokeSavedAnywhereGoesOnToTheWin) {
 
 TEST_F(PointPaintSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     kv3test::ExpectExtremeWordsCarried(Stroke());
+}
+
+// A stroke saved under way whose solved byte is set while the completion
+// bits are not loads into a puzzle that finishing the stroke, and skip,
+// complete.
+TEST_F(PointPaintSavedPlay, ASolvedByteTheCompletionBitsDoNotBackLocksNothing) {
+    kv3test::ExpectSolvedFlagUnbacked(Stroke(), {"the solved byte", 1, 74});
 }
 
 // A good count read at the canvas's pixels (the bound it is read within)

@@ -28,6 +28,7 @@
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
 namespace {
@@ -446,6 +447,27 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {FourNumbers(), {"the vertical margin", 1, 152, 0, fltMax, true}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// A record under way whose solved flag is set (or whose open count is 0)
+// while the completion bits are not, as a damaged save leaves it, loads into
+// a game that the moves left and skip both complete: the flag is read as the
+// bits back it, the count counted again.
+TEST(PlacementSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
+    struct Case {
+        SavedPlay play;
+        kv3test::SolvedFlag flag;
+    };
+    const Case cases[] = {
+        {MouseHole(), {"the solved byte", 1, 122}},
+        {Labyrinth(), {"the solved byte", 1, 96}},
+        {SmallSudoku(), {"the completed word", 1, 396}},
+        {GroupedRotatingTiles(), {"the solved byte", 1, 2746}},
+        {DependentRings(), {"the solved byte", 1, 930}},
+        {Construct(), {"the open count", 1, 73, 0u, 3}},
+        {Painting(), {"the wrong count", 1, 72, 0u, 2}},
+    };
+    for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
 }
 
 }  // namespace

@@ -221,34 +221,41 @@ TEST(FlyFightersKinds, TheTrailIsMadeByParticleKind) {
 }
 
 // Commands compare ignoring case and act over or not; skip does nothing
-// once the game is over.
+// once the game is won, and completes a game lost to a kick (over, but not
+// complete).
 TEST(FlyFightersKinds, CommandTable) {
     enum Outcome { kNothing, kSkipped, kRestarted };
+    enum Before { kPlaying, kWon, kLost };
     struct Case {
         const char16_t* text;  // null: a command event of `id`
         int32_t id;
-        bool overBefore;
+        Before before;
         Outcome outcome;
     };
     const Case cases[] = {
-        {u"skip_btn", 0, false, kSkipped},  {u"BTN_SKIP", 0, false, kSkipped},     {u"", 0, false, kSkipped},
-        {nullptr, 13, false, kSkipped},     {nullptr, 13, true, kNothing},         {u"Skip_Btn", 0, true, kNothing},
-        {u"reset", 0, true, kRestarted},    {u"BTN_Reset", 0, false, kRestarted}, {u"reset_btn", 0, false, kNothing},
-        {nullptr, 12, false, kNothing},
+        {u"skip_btn", 0, kPlaying, kSkipped},  {u"BTN_SKIP", 0, kPlaying, kSkipped},
+        {u"", 0, kPlaying, kSkipped},          {nullptr, 13, kPlaying, kSkipped},
+        {nullptr, 13, kWon, kNothing},         {u"Skip_Btn", 0, kWon, kNothing},
+        {nullptr, 13, kLost, kSkipped},        {u"skip_btn", 0, kLost, kSkipped},
+        {u"reset", 0, kWon, kRestarted},       {u"BTN_Reset", 0, kPlaying, kRestarted},
+        {u"reset_btn", 0, kPlaying, kNothing}, {nullptr, 12, kPlaying, kNothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         MiniGameDriver play = Game3D(2);
         play.NewGame(3);
         FlyOf(play, 0).m_blActive = false;
-        Of(play).m_blSolved = c.overBefore;
+        Of(play).m_blSolved = c.before != kPlaying;
+        if (c.before == kWon) play->SetCompleted();
         EXPECT_TRUE(c.text ? play.CommandText(c.text) : play.Command(c.id));
-        EXPECT_EQ(Of(play).IsOver(), c.outcome == kSkipped || (c.outcome == kNothing && c.overBefore));
+        const bool overBefore = c.before != kPlaying;
+        EXPECT_EQ(Of(play).IsOver(), c.outcome == kSkipped || (c.outcome == kNothing && overBefore));
         EXPECT_EQ(Of(play).m_arrFlies.GetCount(), c.outcome == kSkipped ? 0 : 2);
         if (c.outcome != kSkipped) {
             EXPECT_EQ(FlyOf(play, 0).m_blActive, c.outcome == kRestarted);
         }
-        EXPECT_EQ(play.CompletionBits(), c.outcome == kSkipped ? 1u : 0u);
+        const bool complete = c.outcome == kSkipped || (c.outcome == kNothing && c.before == kWon);
+        EXPECT_EQ(play.CompletionBits(), complete ? 1u : 0u);
     }
 }
 

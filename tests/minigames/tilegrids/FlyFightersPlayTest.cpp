@@ -233,8 +233,9 @@ TEST(FlyFightersPlay, EachFlyRunsEffectsOfItsOwnAndAllTogetherStayWithinOneSyste
 }
 
 // The first fly to reach the front runs the kick events once and ends the
-// game without completion; a skip after it changes nothing.
-TEST(FlyFightersPlay, AKickLosesOnceAndSkipAfterItChangesNothing) {
+// game without completion; the lost game is not complete, so a skip after it
+// completes it.
+TEST(FlyFightersPlay, AKickLosesOnceAndSkipCompletesTheLostGame) {
     FramedGame game(2);
     MiniGameDriver& play = game.play;
     play.NewGame(9);
@@ -249,10 +250,11 @@ TEST(FlyFightersPlay, AKickLosesOnceAndSkipAfterItChangesNothing) {
     play.Step(0.05f);
     EXPECT_FALSE(FlyOf(play, 1).m_blStateAttack) << "an attack ends at once while over";
     EXPECT_EQ(game.scene.Counter(u"kicks"), 1);
-    play.Command(13);
-    play.CommandText(u"skip_btn");
-    EXPECT_EQ(Of(play).m_arrFlies.GetCount(), 2);
     EXPECT_EQ(play.CompletionBits(), 0u);
+    play.Command(13);
+    EXPECT_EQ(Of(play).m_arrFlies.GetCount(), 0) << "skip releases the flies";
+    EXPECT_EQ(play.CompletionBits(), 0x1u);
+    EXPECT_EQ(game.scene.Counter(u"kicks"), 1);
     // Without kick events a kick does not end the game.
     MiniGameDriver bare = Game3D(1);
     bare.NewGame(9);

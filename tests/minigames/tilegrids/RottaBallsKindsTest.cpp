@@ -163,6 +163,7 @@ TEST(RottaBallsKinds, CommandTable) {
         balls.Rotate(2, 2);  // away from both arrangements
         ASSERT_FALSE(balls.IsSolvedArrangement());
         balls.m_blSolved = c.solved;
+        if (c.solved) play->SetCompleted();
         const std::vector<int32_t> before = Current(play);
         EXPECT_TRUE(c.text ? play.CommandText(c.text) : play.Command(c.id)) << "marked processed";
         if (c.skipped) {

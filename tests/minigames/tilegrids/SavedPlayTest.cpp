@@ -27,6 +27,7 @@
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
 namespace {
@@ -303,6 +304,32 @@ TEST(TileGridsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
          {"a fly's hover speed at the reach", 1, 551, 0x3ED1ABAFu, std::bit_cast<uint32_t>(KV3::kRecordReach), false}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// A record under way whose solved (over) flag is set while the completion
+// bits are not (as a damaged save leaves it) loads into a puzzle that the
+// moves left and skip both complete: the flag is read as the bits back it,
+// and a swatted fly marked active while hidden is inactive.
+TEST(TileGridsSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
+    struct Case {
+        SavedPlay play;
+        kv3test::SolvedFlag flag;
+    };
+    const Case cases[] = {
+        {Towers(), {"the solved byte", 1, 52}},
+        {NumberJumps(), {"the grid head's solved byte", 1, 78}},
+        {Matrix(), {"the grid head's solved byte", 1, 90}},
+        {MovingBlocks(), {"the grid head's solved byte", 0, 90}},
+        {BlockRotation(), {"the grid head's solved byte", 1, 98}},
+        {BallRings(), {"the solved byte", 1, 6729}},
+        {FlyFighters(), {"the over byte", 1, 76}},
+        {FlyFighters(), {"a swatted fly's active byte", 1, 447}},
+        {GridFill(), {"the solved byte", 1, 88}},
+        {Bottles(), {"the solved byte", 1, 68}},
+        {RuneSudoku(), {"the solved byte", 0, 126}},
+        {PictureCleaning(), {"the solved word", 1, 9859}},
+    };
+    for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
 }
 
 }  // namespace

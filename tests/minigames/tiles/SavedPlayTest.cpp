@@ -37,6 +37,7 @@
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
 namespace {
@@ -666,6 +667,25 @@ TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {Rings(), {"a ring vertex's x", 1, 169, std::bit_cast<uint32_t>(-100.0f), inf, true}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// A record under way whose solved (completed) word is set, or whose open
+// count is 0, while the completion bits are not (as a damaged save leaves
+// it) loads into a game that the moves left and skip both complete: the word
+// is read as the bits back it, the count counted again.
+TEST(TilesSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
+    struct Case {
+        SavedPlay play;
+        kv3test::SolvedFlag flag;
+    };
+    const Case cases[] = {
+        {SimilarTiles(), {"the completed word", 1, 1451}},
+        {Rings(), {"the solved word", 1, 615}},
+        {GearTrain(), {"the solved word", 1, 1157}},
+        // The catalogue has no skip: its clicks still find the tiles left.
+        {Catalogue(), {"the open count", 1, 252, 0u, 5, -1.0f, false}},
+    };
+    for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
 }
 
 }  // namespace
