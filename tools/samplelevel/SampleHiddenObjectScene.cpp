@@ -276,12 +276,21 @@ void AddStudyDoor(CGERenderer& renderer, CGLevelFrame& manor) {
     SampleScenes_Hide(manor, kStudyDoorOpen);
     AddStudyPortal(manor);
     HiddenObjectSceneAddVariable(manor, new CGLogicVariable(), kSampleStudyUnlocked);
-    HiddenObjectSceneAddRule(
+    CGProduction* unlock = HiddenObjectSceneAddRule(
         manor, u"unlock_study",
         {HiddenObjectSceneLetter(kSampleStudyDoor, true), HiddenObjectSceneLetter(kSampleKeyItem, true)},
         {kSampleStudyUnlocked, kSampleStudyDoor, kStudyDoorOpen, kSampleStudyPortal},
         CGProduction::kHint | CGProduction::kEnable | CGProduction::kOneTime);
     AddLockedDoorMessages(manor);
+    // The key dropped through a locked message opens the door: the message
+    // that says it is locked goes with it.
+    for (const char16_t* message : {kDoorLockedMessage, kDoorLockedKeyHeldMessage}) {
+        auto* hide = new CGLogicEvent();
+        hide->SetAddress(EGFrameAddr_FramePath, EGEventHandler_LOID, message);
+        hide->m_strFrameID.Assign(u"Root\\Manor\\");
+        hide->m_nOff = EGLevObjFlags_Visible;
+        Add(*unlock, hide);
+    }
 }
 
 // ---- The study ----

@@ -78,9 +78,9 @@ TEST_F(SampleCursors, ThePointerShowsWhatAClickDoes) {
     MoveTo(469, 230);
     EXPECT_EQ(Cursor(), "default");
     // Dropped on the study door, the key opens it, even through the locked
-    // door's message, which a click on the door shows first; the open
-    // door's way into the study keeps the pointer's cog (an unnamed cursor
-    // would hide it).
+    // door's message, which a click on the door shows first and the opening
+    // puts away; the open door's way into the study keeps the pointer's cog
+    // (an unnamed cursor would hide it).
     Click(709, 290);
     Frames(60, [] { return false; });
     CGCountedRef<CGLevelFrame> manor;
@@ -92,6 +92,7 @@ TEST_F(SampleCursors, ThePointerShowsWhatAClickDoes) {
     Click(152, 718);
     Click(709, 290);
     ASSERT_TRUE(Frames(300, [this] { return HallHolds(kv3tools::kSampleStudyUnlocked); }));
+    EXPECT_FALSE(message->IsShown()) << "the door that opened says no more that it is locked";
     Frames(50, [] { return false; });
     MoveTo(469, 230);
     MoveTo(709, 290);
