@@ -80,10 +80,9 @@ void CGGameNeedleworkLevelObject::Init() {
     TestSolved();
 }
 
-void CGGameNeedleworkLevelObject::Skip() {
-    if (m_arrPattern.empty()) return;
-    Solve();
-}
+// A grid of no cells can never be stitched: skip completes it all the same,
+// so the level is never left with a puzzle that cannot end.
+void CGGameNeedleworkLevelObject::Skip() { Solve(); }
 
 bool CGGameNeedleworkLevelObject::TestSolved() {
     if (m_arrPattern.empty()) return false;

@@ -481,6 +481,8 @@ void CGGamePolygonLeversLevelObject::RestorePlay(int32_t gameState, const std::v
     for (size_t i = 0; i < play.size(); ++i) {
         Lever& lever = *m_arrElements.GetItems()[i];
         lever.SetState(play[i].state, play[i].movingTime);
+        // A lever at rest keeps the time of its last move, as it was written.
+        lever.m_fMovingTime = Wait_Delay(play[i].movingTime);
         // A move read goes on for what is left of it, no longer than a move.
         if (lever.IsMoving()) lever.m_fRemaining = std::min(play[i].remaining, lever.m_fMovingTime);
     }

@@ -667,6 +667,9 @@ void CGGamePolygonTwisterLevelObject::ReplaceSavedArrangementThatDoesNotFit() {
 // Goes on with a saved play that fits the board (G groups of C places over
 // G x C pieces); otherwise the game stays at its start.
 void CGGamePolygonTwisterLevelObject::RestorePlay(CGGamePolygonTwisterLevelObject& read) {
+    // A game read under way is played, not edited, whatever its board: out
+    // of edit mode its turns and skip complete it.
+    m_blEditMode = false;
     if (!ArrangementFits(read.m_arrGroups, read.m_arrPieces)) return;
     const bool turning = read.m_nGameState == kTurning && read.m_nPressed >= 0 && read.m_nPressed <= m_nGroupCount;
     if (!turning && read.m_nGameState != kIdle && read.m_nGameState != kDone) return;

@@ -247,6 +247,10 @@ void CGGameScannerLevelObject::Reset() {
 }
 
 void CGGameScannerLevelObject::Skip() {
+    // An idle scanner the completion bits do not show complete (a damaged
+    // save) would otherwise never end: skip scans and ends it.
+    const uint32_t allowed = m_nAvailableFlags & kLevObjCompletionFlags;
+    if (m_nState == kIdle && (m_nFlags & allowed) != allowed) m_nState = kScanning;
     if (m_nState != kScanning) return;
     ForEachChildObject([](CGLevelObject& target) { target.m_nUserExecFlags |= kFoundMark; });
     CompletionCheck();

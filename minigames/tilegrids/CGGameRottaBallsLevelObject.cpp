@@ -267,8 +267,9 @@ void CGGameRottaBallsLevelObject::Init() {
     SetSelection(-1);
 }
 
+// A board without places has nothing to arrange: skip completes it all the
+// same, so a game never stays open for good.
 void CGGameRottaBallsLevelObject::Skip() {
-    if (m_arrSlots.empty()) return;
     Solve();
     for (CBallSlot& slot : m_arrSlots) {
         if (!slot.m_blOnBoard) continue;

@@ -201,6 +201,9 @@ bool CGGameClockLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMana
     const bool read = t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) &&
                       (!t.From(2) || t.Int32(m_nTrueMinEpsilon)) && TransferHands(t, renderer) &&
                       t.Rect(m_rcActiveRect);
+    // A tolerance is kept as its property keeps it: a negative one would
+    // leave no minute that wins, not even the skip's.
+    SetTolerance(m_nTrueMinEpsilon);
     return ReadIntact(read);
 }
 
@@ -225,6 +228,7 @@ bool CGGameClockLevelObject::LoadState(CGFile* state, CGFile* second, CGERendere
     m_pGeometryRenderer = renderer;
     const bool read = t.String(m_strName) && t.Vector3(m_vPos) && TransferTimes(t) && t.Int32(m_nTrueMinEpsilon) &&
                       t.Rect(m_rcActiveRect);
+    SetTolerance(m_nTrueMinEpsilon);
     if (!ReadIntact(read)) return false;
     if (!IsOpen(second)) return true;
     CRecordTransfer s = CRecordTransfer::Reader(*second);

@@ -26,6 +26,7 @@ using kv3test::SavedPlay;
 SavedPlay OdometerSpins() {
     SavedPlay play;
     play.name = "odometer spins";
+    play.skips = false;
     play.make = [] { return MiniGameDriver(EGLevObjCLSID_Odometer); };
     play.moves = {[](MiniGameDriver& odometer) { odometer.As<CGOdometerLevelObject>()->SetFinishNumber(42); },
                   [](MiniGameDriver& odometer) { odometer.As<CGOdometerLevelObject>()->AddToFinish(7); }};
@@ -74,6 +75,7 @@ SavedPlay OdometerCountsDownAndUp() {
 SavedPlay ShownBox(int32_t kind, const char* name) {
     SavedPlay play;
     play.name = name;
+    play.skips = false;
     play.make = [kind] {
         MiniGameDriver box(kind);
         box.As<CGTextBoxLevelObject>()->SetDelayComplete(2.0f);
@@ -90,6 +92,7 @@ SavedPlay ShownBox(int32_t kind, const char* name) {
 SavedPlay DialogPlays() {
     SavedPlay play;
     play.name = "dialog player";
+    play.skips = false;
     play.make = [] {
         MiniGameDriver dialog(EGLevObjCLSID_DialogPlayer);
         auto* player = dialog.As<CGDialogPlayerLevelObject>();

@@ -9,7 +9,8 @@
 //
 // The records swept are those written after the first, the middle and the
 // last move, each a third into the move's animation (at once after the
-// move when moves end at once); for each the game is played once through
+// move when moves end at once), and the first move's also two thirds into
+// its animation and after it; for each the game is played once through
 // its moves. Records are written one field per file call, so the write
 // calls mark the fields. The record a third into the first move is swept
 // in every field after the own version word; the later ones in their play
@@ -32,7 +33,10 @@
 // in one call; of one wider than kBlockWords words its first kBlockWords
 // words and its last) gets the floats NaN, +inf, FLT_MAX, -FLT_MAX, 1e9, -1
 // and 0 and the stored value plus one. Fields of one and two bytes get the
-// like values of their width.
+// like values of their width. Every word of every field swept also gets
+// kRandomWords words drawn from a generator seeded by its place and its
+// stored value, so a sweep is the same on every run and still reaches
+// values no list names.
 //
 // A game the damaged record loads into runs through the rest of the move's
 // animation in a few coarse updates, gets the inputs the next move handed
@@ -42,7 +46,11 @@
 // step, such as a count of the pieces still open, must stay in step, or the
 // reader would find another game), unless the undamaged record's game does
 // not either or the play says its reader lets go of something play wrote
-// (SavedPlay::readsAsWritten).
+// (SavedPlay::readsAsWritten). It then plays on past the longest wait play
+// allows (foundation/WaitBounds.h), and a game that skips must then be
+// completed by the skip command: a damaged value may change the puzzle, so
+// the winning moves need not win it, but nothing it holds may make it a
+// game that cannot end.
 //
 // Slow: the thread's processor time for loading, playing and saving the
 // damaged record is held to kSlowFactor times the most the undamaged
@@ -60,11 +68,14 @@
 #include <ctime>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
+#include "foundation/WaitBounds.h"
+#include "scene/CGCmdEvent.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/RecordKit.h"
@@ -156,6 +167,31 @@ inline constexpr size_t kMaxMatchCells = size_t{1} << 22;
 inline constexpr int32_t kMaxReports = 12;
 // Coarse updates for each stretch of time a loaded game runs through.
 inline constexpr int32_t kUpdates = 3;
+// Random words each word of a field swept gets besides the listed ones.
+inline constexpr int32_t kRandomWords = 3;
+// The play past every wait before the skip, and again after it, in updates
+// of a few seconds each: a delay, then a motion, then a little more.
+inline constexpr float kPastWaits = KV3::kWaitLongestDelay + KV3::kWaitLongestMotion + 2.0f;
+inline constexpr int32_t kPastWaitUpdates = 24;
+
+// Where a record is cut in a move: a third into its animation, two thirds
+// into it, or after it (the animation run through and settled).
+enum class Point { kThird = 1, kTwoThirds = 2, kAfter = 3 };
+
+// A record swept: written at `point` of move `move` (1 for the first).
+struct Cut {
+    size_t move = 1;
+    Point point = Point::kThird;
+};
+
+inline const char* PointName(Point point) {
+    switch (point) {
+        case Point::kThird: return "a third into";
+        case Point::kTwoThirds: return "two thirds into";
+        case Point::kAfter: return "after";
+    }
+    return "";
+}
 
 // A record as its writer made it: the bytes and, for each write call (one
 // call per field), where it began and how many bytes it wrote.
@@ -196,10 +232,10 @@ struct Swept {
     bool writtenAlike = true;
 };
 
-// Plays the game once, keeping the record of every cut and the inputs of
-// every move; the record swept is the one a third into move `cut` (1 for
-// the first).
-inline Swept PlayOnce(const SavedPlay& play, size_t cut) {
+// Plays the game once, keeping the record of every cut (a third into each
+// move and after it, and two thirds into the first) and the inputs of every
+// move; the record swept is the one at `cut`.
+inline Swept PlayOnce(const SavedPlay& play, Cut cut) {
     Swept swept;
     const size_t moves = play.moves.size();
     const float a = play.animation;
@@ -208,22 +244,29 @@ inline Swept PlayOnce(const SavedPlay& play, size_t cut) {
     const savedplay::CleanedAtEnd cleaned(play, game);
     swept.ownStart = OwnRecordStart(game);
     swept.others.push_back(LoggedRecord(game));
+    auto keep = [&](size_t move, Point point) {
+        if (move == cut.move && point == cut.point) {
+            swept.record = LoggedRecord(game);
+        } else {
+            swept.others.push_back(LoggedRecord(game));
+        }
+    };
     std::vector<std::vector<MiniGameDriver::Input>> inputs(moves);
     for (size_t i = 0; i < moves; ++i) {
         game.KeepInputs(&inputs[i]);
         play.moves[i](game);
         game.KeepInputs(nullptr);
         StepThrough(game, a / 3.0f);
-        if (i + 1 == cut) {
-            swept.record = LoggedRecord(game);
-        } else {
-            swept.others.push_back(LoggedRecord(game));
+        keep(i + 1, Point::kThird);
+        if (i == 0) {
+            StepThrough(game, a / 3.0f);
+            keep(i + 1, Point::kTwoThirds);
         }
-        StepThrough(game, a - a / 3.0f + savedplay::kSettle);
-        swept.others.push_back(LoggedRecord(game));
+        StepThrough(game, a - (i == 0 ? 2.0f : 1.0f) * a / 3.0f + savedplay::kSettle);
+        keep(i + 1, Point::kAfter);
     }
-    if (moves > 0) swept.next = inputs[std::min(cut, moves - 1)];
-    swept.rest = a - a / 3.0f;
+    if (moves > 0) swept.next = inputs[std::min(cut.move, moves - 1)];
+    swept.rest = cut.point == Point::kAfter ? 0.0f : a - static_cast<float>(cut.point) * a / 3.0f;
     return swept;
 }
 
@@ -306,6 +349,11 @@ inline void AddWords(const std::vector<uint8_t>& bytes, size_t at, uint32_t widt
         }
         damages.push_back({at, width, bits, std::move(name)});
     };
+    std::mt19937 random(static_cast<uint32_t>(at) * 2654435761u ^ stored ^ (width << 28));
+    for (int32_t i = 0; i < kRandomWords; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(random());
+        add(bits, "the random word " + std::to_string(bits & mask));
+    }
     if (width < 4) {
         const uint32_t* words = width == 1 ? std::begin(kByteWords) : std::begin(kShortWords);
         const uint32_t* end = width == 1 ? std::end(kByteWords) : std::end(kShortWords);
@@ -413,6 +461,21 @@ inline const char* PlayedAndSavedAgain(const SavedPlay& play, const Swept& swept
     return nullptr;
 }
 
+// Runs a game past the longest wait of play in updates of a few seconds.
+inline void RunPastWaits(MiniGameDriver& game) {
+    game.Step(kPastWaits / static_cast<float>(kPastWaitUpdates), kPastWaitUpdates);
+}
+
+// Null when the skip command, given after the game has played past every
+// wait, completes it (as seen past every wait after); else the fault.
+inline const char* SkippedToCompletion(const SavedPlay& play, MiniGameDriver& game) {
+    if (!play.skips) return nullptr;
+    RunPastWaits(game);
+    game.Command(KV3::EGCEC_DoSkip);
+    RunPastWaits(game);
+    return game.Completed() ? nullptr : "played past every wait, the game was not completed by skip";
+}
+
 // What the game `bytes` loads into failed to do, or null (also when the
 // record is refused).
 inline const char* LoadedPlayedAndSaved(const SavedPlay& play, const Swept& swept,
@@ -420,7 +483,8 @@ inline const char* LoadedPlayedAndSaved(const SavedPlay& play, const Swept& swep
     MiniGameDriver game = MiniGameDriver::FromRecord(bytes, play.renderer);
     const savedplay::CleanedAtEnd cleaned(play, game);
     if (!game) return nullptr;
-    return PlayedAndSavedAgain(play, swept, game);
+    if (const char* fault = PlayedAndSavedAgain(play, swept, game)) return fault;
+    return SkippedToCompletion(play, game);
 }
 
 // The processor time LoadedPlayedAndSaved takes over `bytes`; its fault in
@@ -450,14 +514,16 @@ inline double SlowBudget(const SavedPlay& play, Swept& swept) {
 
 // The records of one cut damaged in turn: every field of the own part, or
 // the play part only.
-inline void ExpectCutCarried(const SavedPlay& play, size_t cut, bool design) {
-    SCOPED_TRACE(testing::Message() << "the record a third into move " << cut);
+inline void ExpectCutCarried(const SavedPlay& play, Cut cut, bool design) {
+    SCOPED_TRACE(testing::Message() << "the record " << PointName(cut.point) << " move " << cut.move);
     Swept swept = PlayOnce(play, cut);
     const std::vector<uint8_t>& record = swept.record.bytes;
     ASSERT_GT(record.size(), swept.ownStart + 4) << "no record was written under way";
     const std::vector<bool> playPart = PlayPart(swept);
-    ASSERT_NE(std::find(playPart.begin(), playPart.end(), true), playPart.end())
-        << "no field of the record changed in play";
+    const bool played = std::find(playPart.begin(), playPart.end(), true) != playPart.end();
+    // Within and after the first move a record may hold what another does.
+    if (!played && cut.point != Point::kThird) return;
+    ASSERT_TRUE(played) << "no field of the record changed in play";
     const std::vector<Damage> damages = SweptDamages(swept, design ? OwnPart(swept) : playPart);
     const double budget = SlowBudget(play, swept);
     int32_t reports = 0;
@@ -480,7 +546,7 @@ inline void ExpectCutCarried(const SavedPlay& play, size_t cut, bool design) {
 }  // namespace extremewords
 
 // One word a sweep found a game could not carry, kept as a case: the record
-// a third into move `cut`, the byte of the own record the word goes to, what
+// at `point` of move `cut`, the byte of the own record the word goes to, what
 // the undamaged record holds there (so a fixture that changes its layout
 // fails here rather than testing another field), the word, and whether the
 // record must now be refused (else it must load, play on, save what loads
@@ -492,20 +558,23 @@ struct FoundWord {
     uint32_t stored;
     uint32_t bits;
     bool refused;
+    extremewords::Point point = extremewords::Point::kThird;
+    // The field's width in bytes (1, 2 or 4).
+    uint32_t width = 4;
 };
 
 inline void ExpectFoundWordCarried(const SavedPlay& play, const FoundWord& word) {
     using namespace extremewords;
     SCOPED_TRACE(testing::Message() << play.name << ": " << word.field);
-    Swept swept = PlayOnce(play, word.cut);
+    Swept swept = PlayOnce(play, {word.cut, word.point});
     const size_t at = swept.ownStart + word.at;
-    ASSERT_LE(at + 4, swept.record.bytes.size());
+    ASSERT_LE(at + word.width, swept.record.bytes.size());
     uint32_t stored = 0;
-    std::memcpy(&stored, swept.record.bytes.data() + at, 4);
+    std::memcpy(&stored, swept.record.bytes.data() + at, word.width);
     ASSERT_EQ(stored, word.stored) << "the record holds another field at byte " << word.at;
     const double budget = SlowBudget(play, swept);
     std::vector<uint8_t> damaged = swept.record.bytes;
-    std::memcpy(damaged.data() + at, &word.bits, 4);
+    std::memcpy(damaged.data() + at, &word.bits, word.width);
     {
         MiniGameDriver game = MiniGameDriver::FromRecord(damaged, play.renderer);
         const savedplay::CleanedAtEnd cleaned(play, game);
@@ -520,11 +589,20 @@ inline void ExpectFoundWordCarried(const SavedPlay& play, const FoundWord& word)
 // The rule above for one designed game.
 inline void ExpectExtremeWordsCarried(const SavedPlay& play) {
     SCOPED_TRACE(play.name);
+    using extremewords::Point;
     const size_t moves = play.moves.size();
     ASSERT_GT(moves, 0u) << "no move puts play under way";
-    std::vector<size_t> cuts{1, (moves + 1) / 2, moves};
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-    for (const size_t cut : cuts) extremewords::ExpectCutCarried(play, cut, cut == cuts.front());
+    extremewords::ExpectCutCarried(play, {1, Point::kThird}, true);
+    // Moves that end at once leave nothing between their third and after.
+    if (play.animation > 0.0f) {
+        extremewords::ExpectCutCarried(play, {1, Point::kTwoThirds}, false);
+        extremewords::ExpectCutCarried(play, {1, Point::kAfter}, false);
+    }
+    std::vector<size_t> later{(moves + 1) / 2, moves};
+    later.erase(std::unique(later.begin(), later.end()), later.end());
+    for (const size_t move : later) {
+        if (move > 1) extremewords::ExpectCutCarried(play, {move, Point::kThird}, false);
+    }
 }
 
 }  // namespace kv3test

@@ -56,6 +56,9 @@ struct SavedPlay {
     // wrote (the cell under the mouse, a selection that waits for a new
     // click).
     bool readsAsWritten = true;
+    // Whether the skip command completes the game (scene objects and a few
+    // kinds have none).
+    bool skips = true;
 };
 
 // Updates through `seconds` in frames of at most 1/60 s.

@@ -170,8 +170,7 @@ TEST(Needlework, SkipAndResetCommandsOnlyWhileUnsolved) {
     empty.Set(u"m_nRowsCnt", kv3test::IntValue(0));
     empty->Reset();
     empty.Command(13);
-    EXPECT_FALSE(Of(empty).m_blSolved) << "skip with an empty pattern does nothing";
-    EXPECT_EQ(empty.CompletionBits(), 0u);
+    EXPECT_TRUE(empty.Completed()) << "a grid of no cells cannot be stitched, and skip completes it";
 }
 
 // An empty canvas writes version 1; a stitched one version 2, which keeps

@@ -294,7 +294,10 @@ TEST(FreeFormSavedPlay, ATimerReadAtItsExtremeEndsItsWait) {
 // delay at the float range's end made the step-by-step example's timer
 // infinite, and a stack's shift there laid its third piece at infinity:
 // each next record was refused. The example now lasts at most the longest
-// delay, and a shift beyond the reach of a record is refused.
+// delay, and a shift beyond the reach of a record is refused. A grid of no
+// columns or rows, and a twister of no groups or no pieces, could not be
+// skipped (the twister stayed in edit mode); a lever at rest forgot the time
+// of its last move when read, so its record read back otherwise.
 TEST(FreeFormSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -313,6 +316,11 @@ TEST(FreeFormSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {GlowWorms(), {"the example delay", 2, 200, std::bit_cast<uint32_t>(1.0f), fltMax, false}},
         {CashMachineWithASpare(), {"a stack's shift", 1, 2008, thirty, fltMax, true}},
         {CashMachineWithASpare(), {"a stack's shift down", 1, 2008, thirty, fltMax | 0x80000000u, true}},
+        {Needlework(), {"the column count, none", 1, 74, 2, 0, false}},
+        {Needlework(), {"the row count, none", 1, 78, 2, 0, false}},
+        {PolygonTwister(), {"the group count, none", 1, 80, 4, 0, false}},
+        {PolygonTwister(), {"the pieces per group, none", 1, 84, 4, 0, false}},
+        {PolygonLevers(), {"the sound name's length, over the game state", 1, 449, 0, 2, false, kv3test::extremewords::Point::kAfter}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
@@ -345,7 +353,7 @@ TEST(FreeFormSavedPlay, ATwisterWhoseArrangementNoLongerFitsPlaysFromTheBuiltBoa
     using twistertest::Of;
     using twistertest::Press;
     const SavedPlay play = PolygonTwister();
-    const kv3test::extremewords::Swept swept = kv3test::extremewords::PlayOnce(play, 1);
+    const kv3test::extremewords::Swept swept = kv3test::extremewords::PlayOnce(play, {1});
     std::vector<uint8_t> record = swept.record.bytes;
     const size_t groupCount = swept.ownStart + 80;
     ASSERT_LE(groupCount + 4, record.size());

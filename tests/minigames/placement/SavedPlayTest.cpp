@@ -433,7 +433,9 @@ TEST(PlacementSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
 // open, and the game never ended) now closes on that turn; a node whose
 // home no tile has (the open count a move adjusts drifted from the board)
 // and edge-tile margins at the float range's end (cells laid out at
-// infinity, the next record refused) are refused.
+// infinity, the next record refused) are refused. A scanner read idle, its
+// completion not shown, took no click and no skip: skip now scans and
+// ends it.
 TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -445,6 +447,8 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {NodeBoard(), {"a node's home tile", 1, 328, 5, 0, true}},
         {FourNumbers(), {"the horizontal margin", 1, 148, 0, fltMax | 0x80000000u, true}},
         {FourNumbers(), {"the vertical margin", 1, 152, 0, fltMax, true}},
+        {TargetScanner(), {"the scanner's state, idle", 1, 529, 1, 0, false}},
+        {TargetScanner(), {"a target's word, over the scanner's state", 1, 282, 38, 0, false}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }

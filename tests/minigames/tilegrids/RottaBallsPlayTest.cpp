@@ -236,10 +236,11 @@ TEST(RottaBallsPlay, SkipCompletesAFreshBoardWithTheSolvedArrangement) {
     play.NewGame(1);
     EXPECT_EQ(play.CompletionBits(), 0u);
     EXPECT_FALSE(balls.m_blSolved);
-    // Without places nothing is skipped.
+    // Without places there is nothing to arrange, and skip completes all
+    // the same.
     MiniGameDriver empty(kKind);
     empty.Command(13);
-    EXPECT_EQ(empty.CompletionBits(), 0u);
+    EXPECT_EQ(empty.CompletionBits(), 0xC1u);
 }
 
 TEST(RottaBallsPlay, RandomInitModeKeepsTheArrangementOnTheBoard) {

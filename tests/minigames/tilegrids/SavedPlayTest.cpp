@@ -283,12 +283,14 @@ TEST(TileGridsSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
 // past the bound its reader holds it to; each next record was refused or
 // read back otherwise. Speeds and factors beyond the reach of a record, fade
 // speeds below 0 and volumes outside 0 .. the capacity are now refused; a
-// hover speed at the reach carries (the phase stops at its bound).
+// hover speed at the reach carries (the phase stops at its bound). A ball
+// board left with no places could not be skipped; skip now completes it.
 TEST(TileGridsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
         kv3test::FoundWord word;
     };
+    constexpr auto kThird = kv3test::extremewords::Point::kThird;
     const uint32_t lowest = std::bit_cast<uint32_t>(std::numeric_limits<float>::lowest());
     const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
     const uint32_t one = std::bit_cast<uint32_t>(1.0f);
@@ -302,6 +304,10 @@ TEST(TileGridsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {FlyFighters(), {"a fly's sine factor", 1, 563, 0x3FDF7A00u, fltMax, true}},
         {FlyFighters(),
          {"a fly's hover speed at the reach", 1, 551, 0x3ED1ABAFu, std::bit_cast<uint32_t>(KV3::kRecordReach), false}},
+        {BallRings(), {"a place on the board, off it", 1, 5723, 1, 0, false, kThird, 1}},
+        {BallRings(), {"a byte that leaves no place", 1, 6188, 8, 2, false, kThird, 1}},
+        {BallRings(), {"a place on the board, off it", 1, 6276, 1, 0, false, kThird, 1}},
+        {BallRings(), {"a byte that leaves no place", 1, 6730, 25, 0, false, kThird, 1}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }

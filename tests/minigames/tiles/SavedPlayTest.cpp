@@ -156,6 +156,8 @@ SavedPlay TokenExchange() {
     using Game = CGGameTripletsLevelObject;
     SavedPlay play;
     play.name = "token exchange";
+    // The token exchange has no skip.
+    play.skips = false;
     play.make = [] {
         MiniGameDriver game(12);
         game.As<Game>()->m_vPos = {};
@@ -180,6 +182,8 @@ SavedPlay TokenExchange() {
 SavedPlay Lever() {
     SavedPlay play;
     play.name = "lever";
+    // The lever has no skip: the scene's commands step it.
+    play.skips = false;
     play.make = [] {
         MiniGameDriver game(15);
         for (int32_t i = 0; i < 3; ++i) EXPECT_GE(game.AddElement(u"m_arrLeverStates"), 0);
@@ -528,6 +532,8 @@ SavedPlay Catalogue() {
     using Game = CGCatalogLevelObject;
     SavedPlay play;
     play.name = "catalogue";
+    // The catalogue has no skip: its clicks find the tiles left.
+    play.skips = false;
     play.make = [] {
         MiniGameDriver game(11);
         auto* catalogue = game.As<Game>();
@@ -650,7 +656,9 @@ TEST(TilesSavedPlay, ADelayAtItsExtremeEndsItsWait) {
 // could never end (refused now) or whose open groups play counted down past
 // the tiles (counted again from the tiles now), and a ring geometry out of
 // reach gave the rings a game rect of infinities their next record could
-// not hold (refused now).
+// not hold (refused now). A clock's minute tolerance below 0 left no minute
+// that won, so not even skip completed it: it is read as its property
+// keeps it.
 TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -665,6 +673,7 @@ TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {Rings(), {"a ring geometry's scale", 1, 93, 0x3F800000u, fltMax, true}},
         {Rings(), {"a ring geometry's last 1", 1, 153, 0x3F800000u, 0u, true}},
         {Rings(), {"a ring vertex's x", 1, 169, std::bit_cast<uint32_t>(-100.0f), inf, true}},
+        {Clock(), {"the minute tolerance, below 0", 1, 58, 2, 0xFFFFFFFFu, false}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
