@@ -61,8 +61,9 @@ constexpr SPropertyString kPropertyStrings[] = {
 bool CGLevelObject::Update(int32_t frameId, float seconds) {
     if (frameId == m_nLastUpdateID) return true;
     m_nLastUpdateID = frameId;
-    // It may end slightly below 0: only time above 0 vibrates.
-    if (m_fVibroTime > 0.0f) m_fVibroTime -= seconds;
+    // It may end slightly below 0: only time above 0 vibrates. A vibration
+    // lasts at most the longest delay, whatever time was stored or added.
+    if (m_fVibroTime > 0.0f) m_fVibroTime = Wait_CappedDelay(m_fVibroTime) - seconds;
     FollowMouse();
     UpdateAlphaFades(seconds);
     if (m_blStandardScaleInOut) {

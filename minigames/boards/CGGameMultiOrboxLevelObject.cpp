@@ -157,7 +157,11 @@ void Box::SetStatic(Look* look) {
 
 void Box::Update(float seconds) {
     if (m_pStatic && IsAtTrue()) m_pStatic->UpdateAnimation(seconds);
-    m_fTimeLeft -= seconds;
+    // The time left counts down to 0 and stays there while the element
+    // stands, so a board at rest holds still however long it waits; a time
+    // left that is not a number ends the step.
+    const float left = m_fTimeLeft - seconds;
+    m_fTimeLeft = left > 0.0f ? left : 0.0f;
     const float duration = Wait_Delay(m_fDuration);
     if (m_fTimeLeft <= 0.0f || duration <= 0.0f) {
         m_fX = static_cast<float>(m_nToX);

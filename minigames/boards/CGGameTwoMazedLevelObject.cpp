@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "audio/CGBassSound.h"
 #include "foundation/CGFile.h"
@@ -11,6 +12,7 @@
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
@@ -44,11 +46,26 @@ constexpr SPuzzleCommand kTwoMazedCommandTexts[] = {
 // Edit-mode colours of the cell types 0 .. 5.
 constexpr uint32_t kTypeColours[] = {0x55333333, 0x55AA3333, 0x55FFFF00, 0x5500FF00, 0x5500FFFF, 0x550000FF};
 
-// Moves `value` toward `target` by at most `step`.
+// Moves `value` toward `target` by at most `step`, and by at least one float
+// step, so that every call brings it nearer; a value that is not a number
+// takes the target.
 float Approach(float value, float target, float step) {
     const float left = target - value;
-    if (std::fabs(left) <= step) return target;
-    return left > 0.0f ? value + step : value - step;
+    if (!(std::fabs(left) > step)) return target;
+    return Wait_MotionStep(value, left > 0.0f ? step : -step);
+}
+
+// The least a figure moves in a frame of `seconds`: the slowest rate that
+// crosses the whole grid within the longest motion. The speed is a step
+// per frame, and no figure stands further from its cell than the grid is
+// wide or high (a read brings it onto the grid), so whatever the speed,
+// the tile size and the frame length, every move ends within that bound;
+// a frame of no time moves by the speed alone.
+float LeastStep(const Maze& maze, float seconds) {
+    if (!(seconds > 0.0f)) return 0.0f;
+    const float across = 2.0f * std::max(std::fabs(maze.m_vTileSize.x) * static_cast<float>(maze.m_nCols),
+                                         std::fabs(maze.m_vTileSize.y) * static_cast<float>(maze.m_nRows));
+    return Wait_MotionRate(std::numeric_limits<float>::min(), across) * seconds;
 }
 
 bool ValidSide(int32_t side) { return side >= 0 && side <= Maze::kMaxSide; }
@@ -338,7 +355,7 @@ bool CGGameTwoMazedLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds) || m_blSolved) return true;
     const int32_t s = EffectiveSpeed();
     m_fSpeed = static_cast<float>(s);
-    const float step = m_fSpeed;
+    const float step = std::max(m_fSpeed, LeastStep(*this, seconds));
     m_blAtRest = true;
     for (SFigure& figure : m_Figures) {
         const CGVector2 centre = CellCentre(figure.row, figure.column);

@@ -58,12 +58,19 @@ float ArrowAngle(int32_t direction) {
 }
 
 // Moves one component toward its target; true when it passed and snapped.
+// A component or target that is not finite is put on its target at once,
+// since no step of time brings it there; a step too small for the value's
+// precision still moves it (Wait_MotionStep).
 bool Approach(float& value, float target, float step) {
+    if (!std::isfinite(value) || !std::isfinite(target)) {
+        value = target;
+        return true;
+    }
     if (value < target) {
-        value += step;
+        value = Wait_MotionStep(value, step);
         if (value <= target) return false;
     } else if (value > target) {
-        value -= step;
+        value = Wait_MotionStep(value, -step);
         if (value >= target) return false;
     } else {
         return false;
@@ -136,6 +143,7 @@ void CGOrboxPuzzleLevelObject::CleanUp() {
     m_pGeomCorner.Release();
     m_arrPuzzle.RemoveAll();
     m_blSliding = false;
+    m_fSlideSpan = 0.0f;
     m_nOpenDirections = 0;
     CleanUpKeepingFlags();
     DropContexts();
@@ -261,6 +269,7 @@ bool CGOrboxPuzzleLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
     } else {
         m_vTarget = m_vMarker;
     }
+    m_fSlideSpan = CellGrid_MotionSpan(m_vMarker, m_vTarget);
     m_blSliding = true;
     return true;
 }
@@ -268,7 +277,7 @@ bool CGOrboxPuzzleLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
 float CGOrboxPuzzleLevelObject::SlideRate() const {
     const float across = std::max(std::fabs(m_fCellSizeX) * static_cast<float>(m_dwNumColumns),
                                   std::fabs(m_fCellSizeY) * static_cast<float>(m_dwNumRows));
-    return Wait_MotionRate(m_fSpeed, across);
+    return Wait_MotionRate(m_fSpeed, std::max(across, m_fSlideSpan));
 }
 
 bool CGOrboxPuzzleLevelObject::MoveMarker(float step) {
@@ -429,7 +438,8 @@ bool CGOrboxPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createNow
 
 // From version 2 the saved state (and the level record of a game under
 // way) ends with the marker as played: its cell, place, slide target and
-// whether it slides (TransferPlay).
+// whether it slides (TransferPlay). A slide read goes on toward the place
+// of the cell read (ResumePlay).
 constexpr int32_t kPlayedStateVersion = 2;
 
 bool CGOrboxPuzzleLevelObject::PlayUnderWay() const {
@@ -439,6 +449,12 @@ bool CGOrboxPuzzleLevelObject::PlayUnderWay() const {
 void CGOrboxPuzzleLevelObject::ResumePlay() {
     Layout();
     ComputeOpenDirections();
+    if (!m_blSliding) return;
+    // A slide always heads for the place of the cell it stops on, so that
+    // place is the target; the marker goes on from where it was read, as
+    // fast as brings it there within the longest motion.
+    if (const OrboxCell* cell = ElementOf(m_nCurrentCell)) m_vTarget = cell->m_vPos;
+    m_fSlideSpan = CellGrid_MotionSpan(m_vMarker, m_vTarget);
 }
 
 bool CGOrboxPuzzleLevelObject::TransferPlay(CRecordTransfer& t) {

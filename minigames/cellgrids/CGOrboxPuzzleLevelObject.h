@@ -43,8 +43,9 @@ public:
 // Factory id 10005: the sliding marker. A marker stands in one cell of a
 // board whose cell sides may carry borders; a click slides it toward the
 // side of the marker the mouse points to until a border or the edge stops
-// it, at the marker's speed, a slide across the whole board within the
-// longest motion at the slowest (foundation/WaitBounds.h). Solved when a
+// it, at the marker's speed, a slide across the whole board (or from
+// wherever the marker stood as it started or was read) within the longest
+// motion at the slowest (foundation/WaitBounds.h). Solved when a
 // slide ends on the end cell. The board is drawn about the centre of the
 // game rect. The saved state from version 2 keeps the marker's cell and
 // slide, so a loaded game goes on where it stood; so does the level record
@@ -91,7 +92,9 @@ public:
     void ComputeOpenDirections();
     // Moved from the start, sliding or completed.
     bool PlayUnderWay() const;
-    // The board laid out again around the marker as read.
+    // The board laid out again around the marker as read; a slide read
+    // heads for the place of its cell and covers its span from where the
+    // marker stands.
     void ResumePlay();
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);
@@ -112,6 +115,9 @@ public:
     int32_t m_nOpenDirections = 0;
     int32_t m_nPointedDirection = 0;
     bool m_blSliding = false;
+    // The span of the slide under way, from the marker to its target as the
+    // slide started or was read (CellGrid_MotionSpan); not stored.
+    float m_fSlideSpan = 0.0f;
     CGRefArray<CGOrboxPuzzleElement> m_arrPuzzle;
     CGCountedRef<CGExpSimpleGeometryR> m_pGeomMarker;
     CGCountedRef<CGExpSimpleGeometryR> m_pGeomArrow;
@@ -130,10 +136,11 @@ private:
     bool TransferPlay(CRecordTransfer& t);
     bool TransferResources(CRecordTransfer& t, bool createNow);
     bool TransferRecord(CRecordTransfer& t, bool createNow);
-    // One frame of the slide; true when it ended.
-    // The marker's speed, at least what slides it across the whole board
-    // within the longest motion (foundation/WaitBounds.h).
+    // The marker's speed, at least what slides it across the whole board,
+    // and over the slide's span, within the longest motion
+    // (foundation/WaitBounds.h).
     float SlideRate() const;
+    // One frame of the slide; true when it ended.
     bool MoveMarker(float step);
     void EndSlide();
     void DrawBorders(CGERenderer* renderer, const CGOrboxPuzzleElement& cell);

@@ -34,14 +34,21 @@ constexpr SArrow kArrows[] = {
     {ECellDirection_Left, 2}, {ECellDirection_Right, 6}, {ECellDirection_Up, 10}, {ECellDirection_Down, 14}};
 
 // Moves one component toward its target with a companion; true when it
-// reached or passed the target (and was snapped to it).
+// reached or passed the target (and was snapped to it). A component or
+// target that is not finite is put on its target at once, since no step of
+// time brings it there; a step too small for the value's precision still
+// moves it (Wait_MotionStep).
 bool Advance(float& value, float& companion, float target, float step) {
+    if (!std::isfinite(value) || !std::isfinite(target)) {
+        value = target;
+        return true;
+    }
     if (value < target) {
-        value += step;
+        value = Wait_MotionStep(value, step);
         companion += step;
         if (value < target) return false;
     } else if (value > target) {
-        value -= step;
+        value = Wait_MotionStep(value, -step);
         companion -= step;
         if (value > target) return false;
     } else {
@@ -65,6 +72,7 @@ void CGSokobanPuzzleLevelObject::CleanUp() {
     m_dwNumColumns = 0;
     m_dwNumRows = 0;
     m_blMoving = false;
+    m_fStepSpan = 0.0f;
     m_nPushedBoxCell = -1;
     CleanUpKeepingFlags();
     DropContexts();
@@ -138,6 +146,7 @@ bool CGSokobanPuzzleLevelObject::AllTargetsFilled() const {
 void CGSokobanPuzzleLevelObject::PlacePlayerAtStart() {
     m_nPlayerCell = m_nStartPointID;
     m_vPlayer = CellCentre(m_nStartPointID);
+    MeasureStep();
     m_nPointedDirection = -1;
     for (int32_t& value : m_arrCells) {
         if ((value & kBox) != 0) value = (value & ~kBox) | kFree;
@@ -196,6 +205,7 @@ void CGSokobanPuzzleLevelObject::TryStep(int32_t direction) {
     }
     PlaySound(m_pEffectSound.Peek());
     m_nPlayerCell = a;
+    MeasureStep();
     m_blMoving = true;
     m_blArrowMoving = true;
 }
@@ -222,8 +232,11 @@ void CGSokobanPuzzleLevelObject::EditCell(float x, float y) {
         m_nStartPointID = cell;
         m_nPlayerCell = cell;
         m_vPlayer = CellCentre(cell);
+        MeasureStep();
     }
 }
+
+void CGSokobanPuzzleLevelObject::MeasureStep() { m_fStepSpan = CellGrid_MotionSpan(m_vPlayer, m_vTarget); }
 
 bool CGSokobanPuzzleLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     const bool canStep = !m_blSolved && !m_blMoving && m_nPointedDirection > 0;
@@ -241,14 +254,16 @@ bool CGSokobanPuzzleLevelObject::MoveStep(float step) {
     }
     bool ended = Advance(m_vPlayer.x, m_vPushedBox.x, m_vTarget.x, step);
     ended = Advance(m_vPlayer.y, m_vPushedBox.y, m_vTarget.y, step) || ended;
-    return ended;
+    // A player already on its target (a step of no length) ends the step.
+    return ended || (m_vPlayer.x == m_vTarget.x && m_vPlayer.y == m_vTarget.y);
 }
 
 bool CGSokobanPuzzleLevelObject::Update(int32_t frameId, float seconds) {
     const bool result = CGLevelObject::Update(frameId, seconds);
-    // A step of a cell ends within the longest motion, whatever the speed.
-    const float cell = std::max(std::fabs(m_fCellSizeX), std::fabs(m_fCellSizeY));
-    if (m_blMoving && MoveStep(Wait_MotionRate(m_fSpeed, cell) * seconds)) {
+    // A step of a cell, or over the span the step started or was read with,
+    // ends within the longest motion, whatever the speed.
+    const float span = std::max({std::fabs(m_fCellSizeX), std::fabs(m_fCellSizeY), m_fStepSpan});
+    if (m_blMoving && MoveStep(Wait_MotionRate(m_fSpeed, span) * seconds)) {
         m_blMoving = false;
         m_blArrowMoving = false;
         ComputeOpenDirections();
@@ -358,7 +373,8 @@ bool CGSokobanPuzzleLevelObject::TransferRecord(CRecordTransfer& t, bool createN
 
 // From version 3 the saved state (and the level record of a game under
 // way) ends with the player as played: its cell, place and step
-// (TransferPlay).
+// (TransferPlay). A step read goes on toward the centre of the player's
+// cell (ResumePlay).
 constexpr int32_t kPlayedStateVersion = 3;
 
 bool CGSokobanPuzzleLevelObject::PlayUnderWay() const {
@@ -369,6 +385,13 @@ bool CGSokobanPuzzleLevelObject::PlayUnderWay() const {
 
 void CGSokobanPuzzleLevelObject::ResumePlay() {
     Layout();
+    if (m_blMoving) {
+        // A step always heads for the centre of the cell the player steps
+        // to, so that centre is the target; the player goes on from where it
+        // was read, as fast as brings it there within the longest motion.
+        m_vTarget = CellCentre(m_nPlayerCell);
+        MeasureStep();
+    }
     m_blArrowMoving = m_blMoving;
     m_nPointedDirection = -1;
     ComputeOpenDirections();

@@ -19,8 +19,9 @@ class CRecordTransfer;
 // Factory id 10008: box pushing. Cells of a board are walls or floor; floor
 // cells may hold a box and may be targets. A click toward an open side of
 // the player steps it one cell, pushing a box ahead when the cell behind the
-// box is free, at the player's speed, a cell within the longest motion at
-// the slowest (foundation/WaitBounds.h). Solved, at the end of a step, when
+// box is free, at the player's speed, a cell (or the span from wherever the
+// player stood as the step started or was read) within the longest motion
+// at the slowest (foundation/WaitBounds.h). Solved, at the end of a step, when
 // every target holds a box. In edit mode a click cycles the cell under the
 // mouse: wall, floor, floor with a box, target, and back to floor as the
 // start. The geometry palette keeps its roles by index: 0 a box, 1 the
@@ -77,7 +78,8 @@ public:
     // Solved, stepping, or the player or a box off its start.
     bool PlayUnderWay() const;
     // The board laid out again around the player and boxes as read, the
-    // arrows following the step read.
+    // arrows following the step read; a step read heads for the centre of
+    // the player's cell and covers its span from where the player stands.
     void ResumePlay();
     IElementArray* FindElementArray(const char16_t* name) {
         return m_Geometries.Names(name) ? &m_Geometries : nullptr;
@@ -102,6 +104,10 @@ public:
     int32_t m_nOpenDirections = 0;
     int32_t m_nPointedDirection = 0;
     bool m_blMoving = false;
+    // The span of the step under way, from the player to its target as the
+    // step started, the player was placed or the step was read
+    // (CellGrid_MotionSpan); not stored.
+    float m_fStepSpan = 0.0f;
     bool m_blArrowMoving = false;
     bool m_blShowPlayer = false;
     CGArray<int32_t> m_arrCells{8};
@@ -120,7 +126,10 @@ private:
     void PlacePlayerAtStart();
     void TryStep(int32_t direction);
     void EditCell(float x, float y);
-    // One frame of the step; true when it ended.
+    // The step's span from where the player stands (m_fStepSpan).
+    void MeasureStep();
+    // One frame of the step; true when it ended (the player passed, reached
+    // or stands on its target).
     bool MoveStep(float step);
     bool TransferPlay(CRecordTransfer& t);
     CGExpSimpleGeometryR* Geometry(int32_t index) const;

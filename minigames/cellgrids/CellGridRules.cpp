@@ -1,7 +1,9 @@
 // Rules the cell-matrix puzzles share.
 #include "minigames/cellgrids/CellGridRules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "foundation/CGColor.h"
 #include "foundation/CGMatrix.h"
@@ -60,6 +62,20 @@ bool CellGrid_SideFits(CGLevelObject& game, int64_t side) {
 bool CellGrid_VersionWord(CRecordTransfer& t, int32_t version) { return t.Int32(version); }
 
 bool CellGrid_SpeedMoves(float speed) { return std::isfinite(speed) && speed > 0.0f; }
+
+namespace {
+
+float AxisSpan(float from, float to) {
+    const float distance = std::fabs(to - from);
+    if (distance <= std::numeric_limits<float>::max()) return distance;
+    return distance > 0.0f ? std::numeric_limits<float>::max() : 0.0f;
+}
+
+}  // namespace
+
+float CellGrid_MotionSpan(const CGVector3& from, const CGVector3& to) {
+    return std::max(AxisSpan(from.x, to.x), AxisSpan(from.y, to.y));
+}
 
 void CellGrid_DrawOutline(CGERenderer* renderer, const CGRect& rect, float alpha) {
     renderer->ApplyTransforms();

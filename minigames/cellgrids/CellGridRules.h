@@ -61,6 +61,15 @@ bool CellGrid_VersionWord(CRecordTransfer& t, int32_t version);
 // Whether a speed lets a slide or step move (finite and above 0).
 bool CellGrid_SpeedMoves(float speed);
 
+// The span of a slide or step from `from` to `to`, the x and y components
+// moving apart at one rate: the larger of the two distances. A distance
+// beyond the float range counts as the largest float and one that is not a
+// number as 0 (a component that is not finite is put on its target at
+// once). A game takes the span as its motion starts or is read, so
+// Wait_MotionRate covers it within the longest motion however far from its
+// cell a position stood.
+float CellGrid_MotionSpan(const CGVector3& from, const CGVector3& to);
+
 // The outline of `rect` in 0xFFFF8040 with its alpha scaled by `alpha`,
 // under the world matrix the renderer holds.
 void CellGrid_DrawOutline(CGERenderer* renderer, const CGRect& rect, float alpha);

@@ -2,10 +2,12 @@
 // What the two token-exchange games share: seven places, two kinds of token, a token's move, slide and record
 // fields, the goal test, the two texture layouts (drawing the tokens) and the editor's choice between them.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/CGRect.h"
 #include "foundation/CGVector2.h"
+#include "foundation/WaitBounds.h"
 #include "scene/EventEditTables.h"
 
 namespace KV3 {
@@ -49,12 +51,21 @@ struct STripletsPlaces {
         }
         return true;
     }
-    // Each place's token (int32) and slide (float), in place order, through a record transfer.
+    // A slide read as play can settle it: at most as far as `speed` settles within the longest
+    // motion, and none when the speed settles nothing or the slide is no number.
+    static float SettlingSlide(float slide, float speed) {
+        if (!std::isfinite(slide) || !(speed > 0.0f)) return 0.0f;
+        const float reach = speed * kWaitLongestMotion;
+        return std::clamp(slide, -reach, reach);
+    }
+    // Each place's token (int32) and slide (float), in place order, through a record transfer; a
+    // slide read settles at `speed` within the longest motion.
     template <class Transfer>
-    static void TransferPlaces(Transfer& t, Places& places) {
+    static void TransferPlaces(Transfer& t, Places& places, float speed) {
         for (SPlace& p : places) {
             t.Int32(p.token);
             t.Float(p.slide);
+            if (t.IsReading()) p.slide = SettlingSlide(p.slide, speed);
         }
     }
     // The texture rect (left, top, right, bottom) of a token by layout, kind and hover, over a

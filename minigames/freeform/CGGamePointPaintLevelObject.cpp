@@ -562,7 +562,9 @@ void CGGamePointPaintLevelObject::RestoreStroke(const SStroke& stroke) {
     const int32_t pixels = stroke.canvas.GetCount();
     m_nGoodCount = std::clamp(stroke.good, 0, pixels);
     m_nWrongCount = std::clamp(stroke.wrong, 0, pixels);
-    m_fSndTimer = stroke.soundTimer;
+    // Play never sets the time to the next paint sound beyond the sound's
+    // delay: one read beyond it is read as the delay.
+    m_fSndTimer = std::min(stroke.soundTimer, m_fSndDelay);
     if (CGAlphaMaskBornRegion* region = PaintRegion()) region->SetMask(m_pCanvas.Peek());
 }
 

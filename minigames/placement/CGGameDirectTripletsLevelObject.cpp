@@ -173,7 +173,7 @@ bool CGGameDirectTripletsLevelObject::Transfer(CRecordTransfer& t, CGERenderer* 
         SetResourceContext(renderer, sound);
         if (loadResources) LoadTexture();
     }
-    TransferPlaces(t, m_arrPlaces);
+    TransferPlaces(t, m_arrPlaces, m_fSpeed);
     if (!t.From(2)) {
         if (t.IsReading()) {
             m_strSndFilename.Clear();

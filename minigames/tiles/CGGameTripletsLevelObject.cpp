@@ -136,7 +136,7 @@ bool CGGameTripletsLevelObject::Transfer(CRecordTransfer& t, CGERenderer* render
         SetResourceContext(renderer, nullptr);
         if (loadResources) LoadTexture();
     }
-    TransferPlaces(t, m_arrPlaces);
+    TransferPlaces(t, m_arrPlaces, m_fSpeed);
     return t.Ok();
 }
 

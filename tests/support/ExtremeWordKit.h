@@ -47,10 +47,13 @@
 // reader would find another game), unless the undamaged record's game does
 // not either or the play says its reader lets go of something play wrote
 // (SavedPlay::readsAsWritten). It then plays on past the longest wait play
-// allows (foundation/WaitBounds.h), and a game that skips must then be
-// completed by the skip command: a damaged value may change the puzzle, so
-// the winning moves need not win it, but nothing it holds may make it a
-// game that cannot end.
+// allows (foundation/WaitBounds.h): when the undamaged game holds still by
+// then (its level record no longer changes as time goes on) and the kind
+// has nothing that moves until the player acts (SavedPlay::holdsStill),
+// the damaged one must hold still too, for a wait or a motion that never
+// ends shows as a game that still changes; and a game that skips must then be completed by the skip
+// command: a damaged value may change the puzzle, so the winning moves need
+// not win it, but nothing it holds may make it a game that cannot end.
 //
 // Slow: the thread's processor time for loading, playing and saving the
 // damaged record is held to kSlowFactor times the most the undamaged
@@ -170,9 +173,10 @@ inline constexpr int32_t kUpdates = 3;
 // Random words each word of a field swept gets besides the listed ones.
 inline constexpr int32_t kRandomWords = 3;
 // The play past every wait before the skip, and again after it, in updates
-// of a few seconds each: a delay, then a motion, then a little more.
+// of a quarter of a second (a slow machine's frames): a delay, then a
+// motion, then a little more.
 inline constexpr float kPastWaits = KV3::kWaitLongestDelay + KV3::kWaitLongestMotion + 2.0f;
-inline constexpr int32_t kPastWaitUpdates = 24;
+inline constexpr int32_t kPastWaitUpdates = 288;
 
 // Where a record is cut in a move: a third into its animation, two thirds
 // into it, or after it (the animation run through and settled).
@@ -230,6 +234,10 @@ struct Swept {
     // Whether the level record the undamaged game writes after its play
     // loads into a game that writes it alike (a damaged one must then too).
     bool writtenAlike = true;
+    // Whether the undamaged game, played past every wait, holds still: its
+    // level record no longer changes as time goes on (a damaged one must
+    // then hold still too).
+    bool restsAfterWaits = true;
 };
 
 // Plays the game once, keeping the record of every cut (a third into each
@@ -461,16 +469,26 @@ inline const char* PlayedAndSavedAgain(const SavedPlay& play, const Swept& swept
     return nullptr;
 }
 
-// Runs a game past the longest wait of play in updates of a few seconds.
+// Runs a game past the longest wait of play in updates of a quarter of a second.
 inline void RunPastWaits(MiniGameDriver& game) {
     game.Step(kPastWaits / static_cast<float>(kPastWaitUpdates), kPastWaitUpdates);
 }
 
-// Null when the skip command, given after the game has played past every
-// wait, completes it (as seen past every wait after); else the fault.
-inline const char* SkippedToCompletion(const SavedPlay& play, MiniGameDriver& game) {
-    if (!play.skips) return nullptr;
+// The fault of a game still changing after every wait of play has ended.
+inline constexpr const char* kStillRunning =
+    "played past every wait, the game still changes as time goes on (a wait that does not end)";
+
+// Null when the game, played past every wait, holds still (when the
+// undamaged one does) and the skip command then completes it (as seen past
+// every wait after); else the fault.
+inline const char* SkippedToCompletion(const SavedPlay& play, const Swept& swept, MiniGameDriver& game) {
     RunPastWaits(game);
+    if (play.holdsStill && swept.restsAfterWaits) {
+        const std::vector<uint8_t> rested = game.Record();
+        RunPastWaits(game);
+        if (game.Record() != rested) return kStillRunning;
+    }
+    if (!play.skips) return nullptr;
     game.Command(KV3::EGCEC_DoSkip);
     RunPastWaits(game);
     return game.Completed() ? nullptr : "played past every wait, the game was not completed by skip";
@@ -484,7 +502,7 @@ inline const char* LoadedPlayedAndSaved(const SavedPlay& play, const Swept& swep
     const savedplay::CleanedAtEnd cleaned(play, game);
     if (!game) return nullptr;
     if (const char* fault = PlayedAndSavedAgain(play, swept, game)) return fault;
-    return SkippedToCompletion(play, game);
+    return SkippedToCompletion(play, swept, game);
 }
 
 // The processor time LoadedPlayedAndSaved takes over `bytes`; its fault in
@@ -505,6 +523,10 @@ inline double SlowBudget(const SavedPlay& play, Swept& swept) {
         most = std::max(most, SecondsToCarry(play, swept, swept.record.bytes, fault));
         if (fault == kWrittenOtherwise) {
             swept.writtenAlike = false;
+            continue;
+        }
+        if (fault == kStillRunning) {
+            swept.restsAfterWaits = false;
             continue;
         }
         EXPECT_EQ(fault, nullptr) << "the undamaged record: " << fault;

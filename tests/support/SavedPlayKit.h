@@ -59,6 +59,10 @@ struct SavedPlay {
     // Whether the skip command completes the game (scene objects and a few
     // kinds have none).
     bool skips = true;
+    // Whether the game, left alone once every wait of play is over, holds
+    // still; false for a game whose pieces move on their own until the
+    // player acts (flies hovering until kicked).
+    bool holdsStill = true;
 };
 
 // Updates through `seconds` in frames of at most 1/60 s.

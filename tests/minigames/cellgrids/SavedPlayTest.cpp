@@ -224,19 +224,28 @@ TEST(CellGridsSavedPlay, ASpeedAtItsExtremeEndsItsWait) {
 // range's end laid the cells out at infinity, where no press reaches one,
 // and the next record was refused. A margin beyond the reach of a record is
 // now refused; one at the reach lays the cells out far away, and carries.
-TEST(CellGridsSavedPlay, WordsOnceFoundAreRefused) {
+// A marker or a player read a billion units from its cell, or with its
+// slide's target at the float range's end, slid home at its speed for
+// years: a slide or step read heads for its cell, and covers the span it
+// starts with within the longest motion.
+TEST(CellGridsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
         kv3test::FoundWord word;
     };
     const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
     const uint32_t reach = std::bit_cast<uint32_t>(KV3::kRecordReach);
+    const uint32_t billion = std::bit_cast<uint32_t>(1e9f);
     const Case cases[] = {
         {ChainReaction(), {"the horizontal margin", 1, 100, 0, fltMax, true}},
         {ChainReaction(), {"the vertical margin", 1, 104, 0, fltMax | 0x80000000u, true}},
         {ChainReaction(), {"the horizontal margin at the reach", 1, 100, 0, reach, false}},
         {NumberPipes(), {"the horizontal margin", 1, 82, 0, fltMax, true}},
         {NumberPipes(), {"the vertical margin at the reach", 1, 86, 0, reach | 0x80000000u, false}},
+        {SlidingMarker(), {"the marker's y, far off", 1, 484, 0x43055557u, billion, false}},
+        {SlidingMarker(), {"the slide target's y", 1, 496, 0x437A0000u, fltMax, false}},
+        {BoxPushing(), {"the player's x", 1, 189, 1128136706u, fltMax, false}},
+        {BoxPushing(), {"the step target's x", 1, 201, 0x437A0000u, fltMax, false}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }

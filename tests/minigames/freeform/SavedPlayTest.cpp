@@ -470,5 +470,11 @@ TEST_F(PointPaintSavedPlay, AGoodCountAtItsBoundCountsOnToNoMore) {
     kv3test::ExpectFoundWordCarried(Stroke(), {"the good count", 1, 139, 2304, 65536, false});
 }
 
+// A stroke read with its next paint sound 3e7 s away counted that time down
+// for good; play never sets it beyond the sound's delay, nor does a read.
+TEST_F(PointPaintSavedPlay, ASoundTimerBeyondTheSoundsDelayIsReadAsTheDelay) {
+    kv3test::ExpectFoundWordCarried(Stroke(), {"the sound timer", 1, 147, 0, std::bit_cast<uint32_t>(3.0182e7f), false});
+}
+
 }  // namespace
 }  // namespace KV3

@@ -435,7 +435,10 @@ TEST(PlacementSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
 // and edge-tile margins at the float range's end (cells laid out at
 // infinity, the next record refused) are refused. A scanner read idle, its
 // completion not shown, took no click and no skip: skip now scans and
-// ends it.
+// ends it. A target read vibrating for hours, and a token's slide a billion
+// units off, never came to rest: a vibration lasts at most the longest
+// delay, and a slide is read as far as the speed settles within the longest
+// motion.
 TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -449,6 +452,8 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {FourNumbers(), {"the vertical margin", 1, 152, 0, fltMax, true}},
         {TargetScanner(), {"the scanner's state, idle", 1, 529, 1, 0, false}},
         {TargetScanner(), {"a target's word, over the scanner's state", 1, 282, 38, 0, false}},
+        {TargetScanner(), {"a target's vibration time", 1, 99, 0, std::bit_cast<uint32_t>(16436.18f), false}},
+        {DirectTriplets(), {"a token's slide, far off", 1, 100, 0, std::bit_cast<uint32_t>(1e9f), false}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }

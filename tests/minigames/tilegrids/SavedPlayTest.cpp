@@ -241,6 +241,8 @@ SavedPlay FlyFighters() {
         });
     }
     play.animation = 1.0f;
+    // A fly hovers until it is swatted or its countdown sends it to attack.
+    play.holdsStill = false;
     return play;
 }
 

@@ -658,7 +658,9 @@ TEST(TilesSavedPlay, ADelayAtItsExtremeEndsItsWait) {
 // reach gave the rings a game rect of infinities their next record could
 // not hold (refused now). A clock's minute tolerance below 0 left no minute
 // that won, so not even skip completed it: it is read as its property
-// keeps it.
+// keeps it. A token's slide a billion units off slid home at the token
+// speed for months; a slide is read as far as the speed settles within the
+// longest motion.
 TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -674,6 +676,7 @@ TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {Rings(), {"a ring geometry's last 1", 1, 153, 0x3F800000u, 0u, true}},
         {Rings(), {"a ring vertex's x", 1, 169, std::bit_cast<uint32_t>(-100.0f), inf, true}},
         {Clock(), {"the minute tolerance, below 0", 1, 58, 2, 0xFFFFFFFFu, false}},
+        {TokenExchange(), {"a token's slide, far off", 1, 194, 0, std::bit_cast<uint32_t>(1e9f), false}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
