@@ -177,6 +177,10 @@ inline constexpr int32_t kRandomWords = 3;
 // motion, then a little more.
 inline constexpr float kPastWaits = KV3::kWaitLongestDelay + KV3::kWaitLongestMotion + 2.0f;
 inline constexpr int32_t kPastWaitUpdates = 288;
+// The play that shows whether a game holds still: as long, in updates of
+// three seconds, whose steps a motion far from its end cannot lose to the
+// precision of the value it moves.
+inline constexpr int32_t kStillUpdates = 24;
 
 // Where a record is cut in a move: a third into its animation, two thirds
 // into it, or after it (the animation run through and settled).
@@ -485,7 +489,7 @@ inline const char* SkippedToCompletion(const SavedPlay& play, const Swept& swept
     RunPastWaits(game);
     if (play.holdsStill && swept.restsAfterWaits) {
         const std::vector<uint8_t> rested = game.Record();
-        RunPastWaits(game);
+        game.Step(kPastWaits / static_cast<float>(kStillUpdates), kStillUpdates);
         if (game.Record() != rested) return kStillRunning;
     }
     if (!play.skips) return nullptr;
