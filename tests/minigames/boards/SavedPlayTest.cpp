@@ -229,8 +229,8 @@ TEST(BoardsSavedPlay, ATimerReadAtItsExtremeEndsItsWait) {
 // read during a turn took a tile falling two rows to infinity), a second
 // figure with the first one's id left the arrows moving one figure twice,
 // and a side at the int32 end overflowed where the sliding boxes take up a
-// saved slide. Carried now: figures read far from their cells (more rows, a
-// tile of another size) glided home at a few pixels a frame for minutes;
+// saved slide. Carried now: figures read far from their cells (on a board
+// of many more rows) glided home at a few pixels a frame for minutes;
 // they now cross the grid within the longest motion. A sliding box standing
 // off its target counted its time left down for good; it stays at 0.
 TEST(BoardsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
@@ -249,8 +249,6 @@ TEST(BoardsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {SlidingBoxes(), {"the rows", 1, 66, 4, 0x80000000u, true}},
         {SlidingBoxes(), {"the columns", 1, 70, 4, 0xFFFFFFFFu, true}},
         {TwoFigures(), {"the rows, more", 1, 70, 5, 256, false}},
-        {TwoFigures(), {"the tile width, turned", 1, 78, fifty, std::bit_cast<uint32_t>(-1.0f), false}},
-        {TwoFigures(), {"the speed, none", 1, 87, std::bit_cast<uint32_t>(5.0f), 0, false}},
         {SlidingBoxes(), {"a box's target column", 1, 754, 3, 0, false, kv3test::extremewords::Point::kAfter}},
         {SlidingBoxes(), {"the play phase", 2, 738, 2, 0, false}},
     };

@@ -473,7 +473,22 @@ TEST_F(PointPaintSavedPlay, AGoodCountAtItsBoundCountsOnToNoMore) {
 // A stroke read with its next paint sound 3e7 s away counted that time down
 // for good; play never sets it beyond the sound's delay, nor does a read.
 TEST_F(PointPaintSavedPlay, ASoundTimerBeyondTheSoundsDelayIsReadAsTheDelay) {
-    kv3test::ExpectFoundWordCarried(Stroke(), {"the sound timer", 1, 147, 0, std::bit_cast<uint32_t>(3.0182e7f), false});
+    const SavedPlay play = Stroke();
+    MiniGameDriver game = kv3test::savedplay::PlayedTo(play, 1, -1.0f);
+    std::vector<uint8_t> record = game.Record();
+    const size_t at = kv3test::OwnRecordStart(game) + 147;
+    ASSERT_LE(at + 4, record.size());
+    float stored = 0.0f;
+    std::memcpy(&stored, record.data() + at, 4);
+    ASSERT_EQ(stored, game.As<CGGamePointPaintLevelObject>()->m_fSndTimer) << "byte 147 holds another field";
+    const float far = 3.0182e7f;
+    std::memcpy(record.data() + at, &far, 4);
+    MiniGameDriver loaded = MiniGameDriver::FromRecord(record, play.renderer);
+    ASSERT_TRUE(loaded);
+    const auto* paint = loaded.As<CGGamePointPaintLevelObject>();
+    EXPECT_EQ(paint->m_fSndTimer, paint->m_fSndDelay);
+    // A third into the stroke's press the timer has not started yet.
+    kv3test::ExpectFoundWordCarried(play, {"the sound timer", 1, 147, 0, std::bit_cast<uint32_t>(far), false});
 }
 
 }  // namespace
