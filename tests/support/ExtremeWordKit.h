@@ -47,13 +47,15 @@
 // reader would find another game), unless the undamaged record's game does
 // not either or the play says its reader lets go of something play wrote
 // (SavedPlay::readsAsWritten). It then plays on past the longest wait play
-// allows (foundation/WaitBounds.h): when the undamaged game holds still by
-// then (its level record no longer changes as time goes on) and the kind
-// has nothing that moves until the player acts (SavedPlay::holdsStill),
-// the damaged one must hold still too, for a wait or a motion that never
-// ends shows as a game that still changes; and a game that skips must then be completed by the skip
-// command: a damaged value may change the puzzle, so the winning moves need
-// not win it, but nothing it holds may make it a game that cannot end.
+// allows (foundation/WaitBounds.h), in updates of a quarter of a second.
+// When the undamaged game holds still by then (its level record no longer
+// changes over as long again in updates of three seconds) and the kind has
+// nothing that moves until the player acts (SavedPlay::holdsStill), the
+// damaged one must hold still too: a wait or a motion that never ends shows
+// as a game that still changes. A game that skips must then be completed by
+// the skip command: a damaged value may change the puzzle, so the winning
+// moves need not win it, but nothing it holds may make it a game that
+// cannot end.
 //
 // Slow: the thread's processor time for loading, playing and saving the
 // damaged record is held to kSlowFactor times the most the undamaged
