@@ -184,7 +184,7 @@ bool CGPSMovieLayer::GetBoundRect(CGRect& out) {
     const bool answered = m_pPS->GetDrawRect(rect);
     CGMatrix world;
     GetWorldMatrix(world);
-    CGRect::TransformBoundsTo(out, rect, world);
+    CGRect::TransformBoundsKeepZ(out, rect, world);
     return answered;
 }
 

@@ -46,7 +46,7 @@ public:
     // The system's draw rect moved by the position (only); the depth is the
     // position's z plus the rect's.
     bool HitTest(float x, float y, float* depth) override;
-    // The draw rect through the world matrix.
+    // The draw rect through the world matrix, keeping its depth.
     bool GetBoundRect(CGRect& out) override;
     // Creates the system's device resources, then resets it.
     bool LoadResources(CGERenderer* renderer) override;

@@ -260,7 +260,7 @@ bool CGAnimLevelObject::GetRect(CGRect& out, bool world) {
     CGMatrix m;
     if (!world || !GetWorldMatrix(m)) m = BuildLocalMatrix();
     if (!m_blUseActiveArea) return m_pAnim->GetBoundRectTransformed(m, &out);
-    CGRect::TransformBoundsTo(out, m_rcActiveArea, m);
+    CGRect::TransformBoundsKeepZ(out, m_rcActiveArea, m);
     return true;
 }
 

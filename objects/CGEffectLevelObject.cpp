@@ -264,7 +264,7 @@ CGRect CGEffectLevelObject::MovedBounds(const CGVector3& by) {
     CGMatrix move;
     move.SetTranslationV(by);
     CGRect moved;
-    CGRect::TransformBoundsTo(moved, bounds, move);
+    CGRect::TransformBoundsKeepZ(moved, bounds, move);
     return moved;
 }
 

@@ -103,6 +103,7 @@ private:
     struct Rows;
     void DropEffect();
     void Host();
+    // The effect's bounds moved by `by` in x and y; their depth is kept.
     CGRect MovedBounds(const CGVector3& by);
     // A new run of the effect; the name its completion sets is made ready.
     void StartRun();

@@ -74,7 +74,7 @@ void GeometryObject_Bounds(CGExpSimpleGeometryR* geometry, bool rectEnabled, con
     const bool bounded = geometry && geometry->GetBoundsTransformed(result, m);
     if (rectEnabled) {
         CGRect r;
-        CGRect::TransformBoundsTo(r, rect, m);
+        CGRect::TransformBoundsKeepZ(r, rect, m);
         if (bounded) {
             result.left = std::min(result.left, r.left);
             result.top = std::min(result.top, r.top);

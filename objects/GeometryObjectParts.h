@@ -48,6 +48,7 @@ bool GeometryObject_HitTest(CGExpSimpleGeometryR* geometry, bool rectEnabled, co
                             const CGMatrix& local, float x, float y, float* z);
 // The geometry's bounds under `m` united with the enabled rectangle's; `out`
 // keeps what the geometry leaves (no geometry and no rectangle: unchanged).
+// The depth is the geometry's, or without one the rectangle's own.
 void GeometryObject_Bounds(CGExpSimpleGeometryR* geometry, bool rectEnabled, const CGRect& rect, const CGMatrix& m,
                            CGRect& out);
 

@@ -313,6 +313,7 @@ TEST_F(EffectLayers, HitsUseTheDrawRectMovedByThePositionOnly) {
     ASSERT_TRUE(layer->GetBoundRect(bounds));
     EXPECT_FLOAT_EQ(bounds.left, 0.0f) << "the bound rect goes through the whole world matrix";
     EXPECT_FLOAT_EQ(bounds.right, 20.0f);
+    EXPECT_FLOAT_EQ(bounds.z, 0.25f) << "the draw rect keeps its depth";
     layer->Detach();
 }
 

@@ -45,11 +45,12 @@ protected:
         ASSERT_NE(Create(), nullptr);
     }
 
-    // A static effect drawing a quad (0, 0)-(10, 10), with the External
-    // variable "lit" and the plain variable "quiet", both starting false.
-    Held<CGStaticEffect> Effect() {
+    // A static effect drawing a quad (0, 0)-(10, 10) at `depth`, with the
+    // External variable "lit" and the plain variable "quiet", both starting
+    // false.
+    Held<CGStaticEffect> Effect(float depth = 0.0f) {
         Held<CGStaticEffect> effect(static_cast<CGStaticEffect*>(CGEffect::CreateByKind(CGEffect::kKindStatic)));
-        Held<CGExpSimpleGeometryR> quad(spritetest::MakeGeometry(renderer.get(), u"quad", 0.0f, 0.0f, 10.0f, 10.0f));
+        Held<CGExpSimpleGeometryR> quad(spritetest::MakeGeometry(renderer.get(), u"quad", 0.0f, 0.0f, 10.0f, 10.0f, depth));
         effect->AddGeometry(quad.get());
         effect->SetName(u"fx");
         for (const char16_t* name : {u"lit", u"quiet"}) {
@@ -63,10 +64,10 @@ protected:
     }
 
     // "glow" holding the effect, with the renderer given.
-    Held<CGEffectLevelObject> Glow() {
+    Held<CGEffectLevelObject> Glow(float depth = 0.0f) {
         Held<CGEffectLevelObject> glow(new CGEffectLevelObject());
         glow->SetName(u"glow");
-        glow->SetEffect(Effect().get());
+        glow->SetEffect(Effect(depth).get());
         glow->SetResourceContext(renderer.get(), nullptr);
         return glow;
     }
@@ -349,8 +350,10 @@ TEST_F(EffectObjectTest, AnimationCommandsResetPauseAndShow) {
     }
 }
 
+// The effect's bounds (a quad at depth 0.5) moved by the position in x and
+// y keep their depth; a hit answers the position's depth.
 TEST_F(EffectObjectTest, BoundsAreTheEffectsMovedByThePosition) {
-    Held<CGEffectLevelObject> glow = Glow();
+    Held<CGEffectLevelObject> glow = Glow(0.5f);
     glow->m_vPos = {100.0f, 50.0f, 2.0f};
     glow->m_vScale = {3.0f, 3.0f, 1.0f};
     float z = 0.0f;
@@ -358,8 +361,10 @@ TEST_F(EffectObjectTest, BoundsAreTheEffectsMovedByThePosition) {
     EXPECT_FLOAT_EQ(z, 2.0f);
     EXPECT_FALSE(glow->HitTest(120.0f, 55.0f, nullptr)) << "the scale is not taken into account";
     CGRect rect;
-    ASSERT_TRUE(glow->GetRect(rect, false));
-    EXPECT_EQ(rect, (CGRect{100.0f, 50.0f, 110.0f, 60.0f, 0.0f}));
+    for (bool world : {false, true}) {
+        ASSERT_TRUE(glow->GetRect(rect, world));
+        EXPECT_EQ(rect, (CGRect{100.0f, 50.0f, 110.0f, 60.0f, 0.5f})) << world;
+    }
     glow->CleanUp();
 }
 

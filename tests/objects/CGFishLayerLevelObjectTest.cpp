@@ -37,9 +37,9 @@ using testing_support::ExpectRecordRoundTrip;
 
 constexpr float kPi = 3.14159265f;
 
-struct CleanUpOnExit {
+struct FishCleanUpOnExit {
     CGLevelObject* object;
-    ~CleanUpOnExit() { object->CleanUp(); }
+    ~FishCleanUpOnExit() { object->CleanUp(); }
 };
 
 // A fish 20 wide and 10 high around its position, noting the times its
@@ -106,7 +106,7 @@ TEST(CGFishLayerLevelObjectTest, TheKindIsMadeByItsIdAndCannotBeDuplicated) {
     Held<CGLevelObject> made(CGLevelObject::CreateByClassID(EGLevObjCLSID_FishLayer));
     auto* layer = dynamic_cast<CGFishLayerLevelObject*>(made.get());
     ASSERT_NE(layer, nullptr);
-    CleanUpOnExit cleanup{layer};
+    FishCleanUpOnExit cleanup{layer};
     EXPECT_EQ(layer->GetClassID(), 0x455);
     EXPECT_EQ(layer->GetCLSID(), 30);
     const auto* entry = CGLevelObject::Kinds().Find(30);
@@ -234,7 +234,7 @@ TEST(CGFishLayerLevelObjectTest, TheTopUpFollowsTheSineOfThePhase) {
 TEST(CGFishLayerLevelObjectTest, ATopUpBeyondTheInt32RangeFromARecordLaunchesEveryIdleFish) {
     Objects_RegisterKinds();
     Held<CGFishLayerLevelObject> layer(new CGFishLayerLevelObject());
-    CleanUpOnExit cleanup{layer.get()};
+    FishCleanUpOnExit cleanup{layer.get()};
     layer->m_rcGame = {0.0f, 0.0f, 400.0f, 200.0f, 0.0f};
     layer->m_nMinFishCount = layer->m_nMaxFishCount = INT32_MAX;
     layer->m_fFishMinSpeed = 1000.0f;
@@ -249,7 +249,7 @@ TEST(CGFishLayerLevelObjectTest, ATopUpBeyondTheInt32RangeFromARecordLaunchesEve
     Held<CGLevelObject> read(objtest::ObjectFromBytes(SaveBytes(*layer)));
     auto* back = dynamic_cast<CGFishLayerLevelObject*>(read.get());
     ASSERT_NE(back, nullptr);
-    CleanUpOnExit readCleanup{back};
+    FishCleanUpOnExit readCleanup{back};
     ASSERT_EQ(back->GetTargetCount(), INT32_MAX);
     back->Update(1, 1.0f);
     ASSERT_EQ(back->GetSwimming().size(), 0u) << "all swam out before the first top-up";
@@ -444,7 +444,7 @@ Held<CGFishLayerLevelObject> RecordLayer() {
 TEST(CGFishLayerLevelObjectTest, RecordRoundTripsRebuildsTheSwarmAndEveryCutFails) {
     Objects_RegisterKinds();
     Held<CGFishLayerLevelObject> layer = RecordLayer();
-    CleanUpOnExit cleanup{layer.get()};
+    FishCleanUpOnExit cleanup{layer.get()};
     ExpectRecordRoundTrip([&](CGFile& f) { return layer->Save(&f); },
                           [&](CGFile& in, CGFile& out) {
                               Held<CGLevelObject> read(CGLevelObject::CreateFromFile(&in, nullptr, nullptr, false));
@@ -464,7 +464,7 @@ TEST(CGFishLayerLevelObjectTest, RecordRoundTripsRebuildsTheSwarmAndEveryCutFail
     Held<CGLevelObject> read(objtest::ObjectFromBytes(bytes));
     auto* back = dynamic_cast<CGFishLayerLevelObject*>(read.get());
     ASSERT_NE(back, nullptr);
-    CleanUpOnExit readCleanup{back};
+    FishCleanUpOnExit readCleanup{back};
     EXPECT_EQ(back->m_rcGame, layer->m_rcGame);
     EXPECT_EQ(back->m_fScaleFactor, 18.0f);
     EXPECT_EQ(back->GetIdle().size(), 2u) << "the swarm is rebuilt after a load";
@@ -496,7 +496,7 @@ TEST(CGFishLayerLevelObjectTest, AHugeFishCountFails) {
 TEST(CGFishLayerLevelObjectTest, StateKeepsTheSettingsAndRebuildsTheSwarmWithTheSecondStream) {
     Objects_RegisterKinds();
     Held<CGFishLayerLevelObject> layer = RecordLayer();
-    CleanUpOnExit cleanup{layer.get()};
+    FishCleanUpOnExit cleanup{layer.get()};
     for (bool withSecond : {true, false}) {
         SCOPED_TRACE(withSecond ? "two streams" : "first stream only");
         CGMemFile state(256, eventtest::kReadWrite);
@@ -508,7 +508,7 @@ TEST(CGFishLayerLevelObjectTest, StateKeepsTheSettingsAndRebuildsTheSwarmWithThe
             CGLevelObject::CreateFromStateFile(&state, withSecond ? &second : nullptr, nullptr, nullptr, false));
         auto* back = dynamic_cast<CGFishLayerLevelObject*>(read.get());
         ASSERT_NE(back, nullptr);
-        CleanUpOnExit readCleanup{back};
+        FishCleanUpOnExit readCleanup{back};
         EXPECT_EQ(back->m_rcGame, layer->m_rcGame);
         EXPECT_EQ(back->m_nMaxFishCount, 1);
         EXPECT_EQ(back->m_fUpdatePriod, 17.0f);
