@@ -192,22 +192,26 @@ bool CGDialogPlayerLevelObject::VoiceTimes(const CGDlgString& line) const {
     return !voice || !(voice->GetSndFlags() & kSndCPI_PlayLooping);
 }
 
-// Whether a click can reach the player: it takes clicks and its click area
-// holds a point of the design screen (tested the way HitTest tests a point).
-bool CGDialogPlayerLevelObject::ClicksReach() const {
+// Whether a click can reach the player: it takes clicks, its click area
+// holds a point of the design screen (tested the way HitTest tests a point)
+// and its frame's click road reaches it (not through a container).
+bool CGDialogPlayerLevelObject::ClicksReach() {
     constexpr uint32_t kTakesClicks = EGLevObjFlags_WantUI | EGLevObjFlags_Enable;
     if ((m_nFlags & kTakesClicks) != kTakesClicks) return false;
     const CGRect& r = m_rcClick;
     const bool empty = r.left > r.right || r.top > r.bottom;
     const bool offScreen = r.right < 0.0f || r.bottom < 0.0f || r.left > kDesignWidth || r.top > kDesignHeight;
-    return !empty && !offScreen;
+    if (empty || offScreen) return false;
+    CGCountedRef<CGLevelFrame> frame;
+    frame.Adopt(GetFrameRef());
+    return frame && frame->IsOnClickRoad(this);
 }
 
 // Its show time when it has one (the longest delay at most); else the end
 // of its voice. A line neither can end waits for a click or a command. A
 // line no click can reach ends after the longest delay: as its voice's end
 // would end it, or as a click would when it has no voice to wait for.
-CGDialogPlayerLevelObject::ELineEnd CGDialogPlayerLevelObject::LineEnd(const CGDlgString& line) const {
+CGDialogPlayerLevelObject::ELineEnd CGDialogPlayerLevelObject::LineEnd(const CGDlgString& line) {
     if (line.m_fShowDelay > 0.0f) {
         return m_fTimer >= Wait_CappedDelay(line.m_fShowDelay) ? ELineEnd::kByItself : ELineEnd::kNotYet;
     }

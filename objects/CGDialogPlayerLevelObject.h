@@ -136,8 +136,8 @@ private:
     enum class ELineEnd { kNotYet, kByItself, kAsClicked };
     CGDlgString* Current() const;
     bool VoiceTimes(const CGDlgString& line) const;
-    bool ClicksReach() const;
-    ELineEnd LineEnd(const CGDlgString& line) const;
+    bool ClicksReach();
+    ELineEnd LineEnd(const CGDlgString& line);
     void StartVideo(CGDlgString* line, bool start);
     void PlayVoice(const char16_t* id);
     bool Transfer(CRecordTransfer& t, CGSndManager* sound, bool state);

@@ -81,6 +81,15 @@ int32_t CGLevelFrame::CollectObjectsAt(CGLevelObjectList& list, float x, float y
     return static_cast<int32_t>(list.size());
 }
 
+bool CGLevelFrame::IsOnClickRoad(CGLevelObject* object) {
+    if (!object) return false;
+    if (IndexOfChild(object) >= 0) return true;
+    for (const CGCountedRef<CGNamespace>& ns : m_Namespaces) {
+        if (ns->IsEnabled() && ns->IndexOfChild(object) >= 0) return true;
+    }
+    return false;
+}
+
 int32_t CGLevelFrame::CollectObjects(CGLevelObjectList& list, uint32_t mask) {
     for (const CGCountedRef<CGLevelObject>& object : m_Objects) {
         if (Holds(object, mask)) list.push_back(object);

@@ -17,6 +17,7 @@
 #include "scene/CGChanelData.h"
 #include "scene/CGCmdEvent.h"
 #include "scene/CGLevel.h"
+#include "scene/CGLevelFrame.h"
 #include "scene/CGLogicEvent.h"
 #include "scene/IGUIManagerServices.h"
 #include "scene/IGVideoPlayback.h"
@@ -473,13 +474,15 @@ TEST_F(DialogVoiceTest, AVoicePlayingWhenSavedIsNotStartedAgainByLoading) {
 // A voice that plays on (here: never mixed, so it never ends) is waited
 // for while a click can end the string; when none can reach the player, the
 // string ends after the longest delay as its voice's end would (into the
-// margin).
+// margin). The player stands in a frame, where the frame's clicks reach it.
 TEST_F(DialogVoiceTest, AVoiceThatPlaysOnIsWaitedForUnlessNoClickCanReachThePlayer) {
     Objects_RegisterKinds();
     WriteSound("voice.wav", {{static_cast<size_t>(kv3test::kRate) * 2, 0.5f}});
     for (const bool clickable : {true, false}) {
         SCOPED_TRACE(clickable ? "clickable" : "not clickable");
+        Held<CGLevelFrame> frame(new CGLevelFrame());
         Held<CGDialogPlayerLevelObject> player(new CGDialogPlayerLevelObject());
+        frame->AddChild(player.get());
         player->SetResourceContext(nullptr, m_pManager);
         Held<CGSoundCPI> voice(CGSoundCPI::Create(m_pManager, u"voice", u"voice.wav", nSndGroup_Voice, 0));
         ASSERT_TRUE(player->m_pSndPalette->Add(voice.get()));
@@ -495,7 +498,7 @@ TEST_F(DialogVoiceTest, AVoiceThatPlaysOnIsWaitedForUnlessNoClickCanReachThePlay
         EXPECT_EQ(SecondsIn(*player, frameId, limit), clickable ? limit : kWaitLongestDelay);
         EXPECT_EQ(player->m_nState,
                   clickable ? CGDialogPlayerLevelObject::kShowing : CGDialogPlayerLevelObject::kMargin);
-        player->CleanUp();
+        frame->CleanUp();
     }
 }
 

@@ -283,5 +283,51 @@ TEST(CGLevelFrameQueriesTest, FindByPathAsksOwnObjectsThenEnabledNamespaces) {
     EXPECT_EQ(scene.frame.FindByPath(nullptr), nullptr);
 }
 
+// The click road reaches what a press collects: the frame's own objects
+// and those of enabled namespaces, whatever their flags; an object that only
+// shares the frame (held by another object) and one of another frame are
+// not on it. Enabling a namespace puts its objects on the road.
+TEST(CGLevelFrameQueriesTest, TheClickRoadReachesWhatAPressCollects) {
+    Scene scene;
+    Scene other;
+    Held<CGNamespace> off = Namespace(scene.frame, u"off", false);
+    Held<SpotObject> own = Spot(u"own", 0.0f, 0.0f);
+    Held<SpotObject> grouped = Spot(u"grouped", 3.0f, 0.0f);
+    Held<SpotObject> switched = Spot(u"switched", 6.0f, 0.0f);
+    Held<SpotObject> held = Spot(u"held", 9.0f, 0.0f);
+    Held<SpotObject> elsewhere = Spot(u"elsewhere", 12.0f, 0.0f);
+    scene.frame.AddChild(own.get());
+    Namespace(scene.frame, u"on", true)->AddChild(grouped.get());
+    off->AddChild(switched.get());
+    held->SetFrame(&scene.frame);
+    other.frame.AddChild(elsewhere.get());
+    own->m_nFlags = EGLevObjFlags_Visible;
+    auto collected = [&](SpotObject& object) {
+        CGLevelObjectList list;
+        scene.frame.CollectObjectsAt(list, object.m_vPos.x, 0.0f, EGLevObjFlags_Visible);
+        return !list.empty() && list.front().Peek() == &object;
+    };
+    struct SCase {
+        const char* what;
+        SpotObject* object;
+        bool onRoad;
+    };
+    for (bool enabled : {false, true}) {
+        off->SetEnabled(enabled);
+        const SCase cases[] = {{"own", own.get(), true},
+                               {"in an enabled namespace", grouped.get(), true},
+                               {"in the switched namespace", switched.get(), enabled},
+                               {"held by another", held.get(), false},
+                               {"of another frame", elsewhere.get(), false}};
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (enabled ? ", switched on" : ", switched off"));
+            EXPECT_EQ(scene.frame.IsOnClickRoad(c.object), c.onRoad);
+            EXPECT_EQ(collected(*c.object), c.onRoad) << "a press collects it";
+        }
+    }
+    EXPECT_FALSE(scene.frame.IsOnClickRoad(nullptr));
+    held->SetFrame(nullptr);
+}
+
 }  // namespace
 }  // namespace KV3
