@@ -264,9 +264,9 @@ public:
     int32_t CollectObjects(CGLevelObjectList& list, uint32_t mask);
     // Whether a press on this frame can reach the object: it is one of the
     // objects CollectObjectsAt walks, the own ones and those of enabled
-    // namespaces. An object another holds (a container's child, a path's, an
-    // attached one) is not: the press goes to its holder, and no holder
-    // hands a press on to what it holds.
+    // namespaces. An object that only another holds (a container's child, a
+    // path's) is not: the press goes to its holder, and no holder hands a
+    // press on to what it holds.
     bool IsOnClickRoad(CGLevelObject* object);
     // Appends the own objects of the class id that are Visible and Enable;
     // answers the list's count.

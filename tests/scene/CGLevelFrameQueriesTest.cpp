@@ -288,45 +288,49 @@ TEST(CGLevelFrameQueriesTest, FindByPathAsksOwnObjectsThenEnabledNamespaces) {
 // shares the frame (held by another object) and one of another frame are
 // not on it. Enabling a namespace puts its objects on the road.
 TEST(CGLevelFrameQueriesTest, TheClickRoadReachesWhatAPressCollects) {
-    Scene scene;
-    Scene other;
-    Held<CGNamespace> off = Namespace(scene.frame, u"off", false);
-    Held<SpotObject> own = Spot(u"own", 0.0f, 0.0f);
-    Held<SpotObject> grouped = Spot(u"grouped", 3.0f, 0.0f);
-    Held<SpotObject> switched = Spot(u"switched", 6.0f, 0.0f);
-    Held<SpotObject> held = Spot(u"held", 9.0f, 0.0f);
-    Held<SpotObject> elsewhere = Spot(u"elsewhere", 12.0f, 0.0f);
-    scene.frame.AddChild(own.get());
-    Namespace(scene.frame, u"on", true)->AddChild(grouped.get());
-    off->AddChild(switched.get());
-    held->SetFrame(&scene.frame);
-    other.frame.AddChild(elsewhere.get());
-    own->m_nFlags = EGLevObjFlags_Visible;
-    auto collected = [&](SpotObject& object) {
-        CGLevelObjectList list;
-        scene.frame.CollectObjectsAt(list, object.m_vPos.x, 0.0f, EGLevObjFlags_Visible);
-        return !list.empty() && list.front().Peek() == &object;
-    };
+    enum class EPlace { kOwn, kEnabledNamespace, kSwitchedNamespace, kHeld, kOtherFrame };
     struct SCase {
         const char* what;
-        SpotObject* object;
-        bool onRoad;
+        EPlace place;
     };
+    const SCase cases[] = {{"own, only Visible", EPlace::kOwn},
+                           {"in an enabled namespace", EPlace::kEnabledNamespace},
+                           {"in the switched namespace", EPlace::kSwitchedNamespace},
+                           {"held by another", EPlace::kHeld},
+                           {"of another frame", EPlace::kOtherFrame}};
+    Scene scene;
+    Scene other;
+    Held<CGNamespace> on = Namespace(scene.frame, u"on", true);
+    Held<CGNamespace> switched = Namespace(scene.frame, u"switched", false);
+    std::vector<Held<SpotObject>> spots;
+    for (const SCase& c : cases) {
+        spots.push_back(Spot(u"spot", 3.0f * static_cast<float>(spots.size()), 0.0f));
+        SpotObject* spot = spots.back().get();
+        switch (c.place) {
+            case EPlace::kOwn:
+                spot->m_nFlags = EGLevObjFlags_Visible;
+                scene.frame.AddChild(spot);
+                break;
+            case EPlace::kEnabledNamespace: on->AddChild(spot); break;
+            case EPlace::kSwitchedNamespace: switched->AddChild(spot); break;
+            case EPlace::kHeld: spot->SetFrame(&scene.frame); break;
+            case EPlace::kOtherFrame: other.frame.AddChild(spot); break;
+        }
+    }
     for (bool enabled : {false, true}) {
-        off->SetEnabled(enabled);
-        const SCase cases[] = {{"own", own.get(), true},
-                               {"in an enabled namespace", grouped.get(), true},
-                               {"in the switched namespace", switched.get(), enabled},
-                               {"held by another", held.get(), false},
-                               {"of another frame", elsewhere.get(), false}};
-        for (const SCase& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.what << (enabled ? ", switched on" : ", switched off"));
-            EXPECT_EQ(scene.frame.IsOnClickRoad(c.object), c.onRoad);
-            EXPECT_EQ(collected(*c.object), c.onRoad) << "a press collects it";
+        switched->SetEnabled(enabled);
+        for (size_t i = 0; i < spots.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << cases[i].what << (enabled ? ", switched on" : ", switched off"));
+            const EPlace place = cases[i].place;
+            const bool onRoad = place == EPlace::kOwn || place == EPlace::kEnabledNamespace ||
+                                (place == EPlace::kSwitchedNamespace && enabled);
+            EXPECT_EQ(scene.frame.IsOnClickRoad(spots[i].get()), onRoad);
+            CGLevelObjectList list;
+            scene.frame.CollectObjectsAt(list, spots[i]->m_vPos.x, 0.0f, EGLevObjFlags_Visible);
+            EXPECT_EQ(!list.empty() && list.front().Peek() == spots[i].get(), onRoad) << "a press collects it";
         }
     }
     EXPECT_FALSE(scene.frame.IsOnClickRoad(nullptr));
-    held->SetFrame(nullptr);
 }
 
 }  // namespace
