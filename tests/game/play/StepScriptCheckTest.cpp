@@ -31,13 +31,11 @@ std::string StepScriptCheckFault(const std::vector<uint8_t>& bytes) {
     return plat::Utf16ToUtf8(StepScript_FindFault(table, StepScriptCheckLevelOpens));
 }
 
-// The text as UTF-16 little-endian units, without a byte-order mark.
+// The text as UTF-16 little-endian units, without the data tool's
+// byte-order mark.
 std::vector<uint8_t> StepScriptCheckUnits(const std::u16string& text) {
-    std::vector<uint8_t> bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(unit >> 8));
-    }
+    std::vector<uint8_t> bytes = kv3tools::GameData_Utf16Bytes(text);
+    bytes.erase(bytes.begin(), bytes.begin() + 2);
     return bytes;
 }
 
