@@ -54,7 +54,9 @@ double Now() {
 
 // A level step's level and the step, as a fatal box names them.
 std::u16string LevelOfStep(const CGString& level, int32_t step) {
-    return u"\"" + std::u16string(level.GetText()) + u"\" (step " + CStepScript::StepKey(step, u")");
+    std::u16string shown(u"\"");
+    shown.append(level.GetText()).append(u"\" (step ");
+    return shown.append(CStepScript::StepKey(step, u")"));
 }
 
 void ReleaseLevel(CGCountedRef<CGLevel>& level) {
