@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,10 @@ const std::string& GameFolder() {
         std::filesystem::create_directories(path + "/Common/csh", copyError);
         std::filesystem::copy(std::string(shaders.begin(), shaders.end()), path + "/Common/csh",
                               std::filesystem::copy_options::overwrite_existing, copyError);
+        // The start opens the level the sample's step script names; no frame
+        // here plays it, so an empty file stands for it.
+        std::filesystem::create_directories(path + "/Common/data/levels", copyError);
+        std::ofstream(path + "/Common/data/levels/sample.lvl").close();
         return !copyError;
     }();
     static const std::string empty;

@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,10 @@ const std::string& GameFolder() {
                 std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive,
                 copyError);
         }
+        // The start opens the level the sample's step script names; no frame
+        // here plays it, so an empty file stands for it.
+        std::filesystem::create_directories(path + "/Common/data/levels", copyError);
+        std::ofstream(path + "/Common/data/levels/sample.lvl").close();
         return !copyError;
     }();
     static const std::string empty;

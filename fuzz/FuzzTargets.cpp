@@ -51,6 +51,8 @@ const std::vector<FuzzTarget>& FuzzTargets() {
         // The game's input scripts.
         InputScriptTarget(),
         GameRecordsTarget(),
+        // The step script, read whole as play would run it.
+        StepScriptTarget(),
         // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
         CarryGamesTarget(),
         // Tile-grid, board and free-form puzzles and the direction button.

@@ -11,6 +11,7 @@
 #include "foundation/SearchFolders.h"
 #include "game/CMainLogic.h"
 #include "game/MainLoop.h"
+#include "game/play/StepScriptCheck.h"
 #include "gui/CGUIManager3.h"
 #include "movie/CGMovie.h"
 #include "platform/os/Display.h"
@@ -52,6 +53,13 @@ std::u16string DefaultLanguageFolder(CLangXmlParser* languages) {
     std::u16string folder = FolderOf(languages->GetDefault());
     if (folder.empty()) folder = FolderOf(languages->GetAt(0));
     return folder;
+}
+
+// A level step's file opens as the step opens it: from the data folder
+// through the search folders, under its own name or its disguised one.
+bool StartupLevelFileOpens(const char16_t* level) {
+    CGDiskFile file;
+    return DataFile_Open(file, u"CMainLogic::OnGameStart", level);
 }
 
 }  // namespace
@@ -228,12 +236,22 @@ bool CMainLogic::OnGameStart() {
     }
     g_pStepScript.Adopt(new CStrLocTable());
     ChangeToDataFolder();
-    // Without its steps the game has nothing to play: the start ends here.
+    // Without its steps the game has nothing to play, and a script whose
+    // steps do not read would fail only once Play is pressed: either way the
+    // start ends here.
     if (!CStrLocTable::Load(kStepScriptFile, g_pStepScript.Peek(), false)) {
         GLog_Write(nullptr, u"CMainLogic::OnGameStart(): the step script \"%s\" cannot be read; the game cannot start",
                    kStepScriptFile);
         FailStart(u"The game cannot start: its step script \"" + std::u16string(kStepScriptFile) +
                   u"\" is missing or cannot be read.");
+        return false;
+    }
+    const std::u16string fault = StepScript_FindFault(*g_pStepScript.Peek(), StartupLevelFileOpens);
+    if (!fault.empty()) {
+        GLog_Write(nullptr, u"CMainLogic::OnGameStart(): the step script \"%s\" is damaged (%s); the game cannot start",
+                   kStepScriptFile, fault.c_str());
+        FailStart(u"The game cannot start: its step script \"" + std::u16string(kStepScriptFile) +
+                  u"\" is damaged: " + fault + u".");
         return false;
     }
     SetState(kStateLogo1FadeIn);

@@ -64,6 +64,8 @@ FuzzTarget BoardGamesTarget();
 FuzzTarget InputScriptTarget();
 // The player's profile, the story-book progress and the story book.
 FuzzTarget GameRecordsTarget();
+// The step script, read whole as play would run it.
+FuzzTarget StepScriptTarget();
 // Carry-and-drop puzzles: logic puzzle, construct, painting, edge-matching tiles.
 FuzzTarget CarryGamesTarget();
 // Tile-grid, board and free-form puzzles and the direction button.

@@ -73,7 +73,8 @@ private:
     // Logs why the current step cannot run and goes on with the next.
     void RefuseStep(const char16_t* why);
     void GoOnToNextStep();
-    void EndStoryWithoutLevel();
+    // Tells why no level can start, then the main menu.
+    void EndStoryWithoutLevel(const std::u16string& why);
     void RunLevelStep();
     void RunMovieStep();
     void RunBookStep();
@@ -81,7 +82,8 @@ private:
     void RunSurveyStep();
     void FinishChapter(bool bonus);
     void ReturnToMenuAfterFailure();
-    void ShowFatal(const char16_t* text);
+    // The system's fatal text, then on a line of its own what could not run.
+    void ShowFatal(const char16_t* text, const std::u16string& what);
     // Opens the player's saved file of the name (plain saved-game names of
     // the per-user folder only), else the data file (confined names only).
     enum EOpened : int32_t { kNotOpened = 0, kOpenedSave = 1, kOpenedData = 2 };

@@ -12,11 +12,6 @@ namespace {
 constexpr const char16_t* kCommands[] = {u"level",          u"movie",           u"book",         u"next",
                                          u"loading_screen", u"survey_complete", u"se_game_over", u"ce_game_over"};
 
-std::u16string Decimal(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 }  // namespace
 
 int32_t StepScript_ParseDecimal(const char16_t* text) {
@@ -38,10 +33,15 @@ int32_t CStepScript::StepNumber() const {
     return m_pProfile->m_bBonusChapter ? m_pProfile->m_nBonusStep : m_pProfile->m_nMainStep;
 }
 
+std::u16string CStepScript::StepKey(int32_t step, const char16_t* suffix) {
+    const std::string digits = std::to_string(step);
+    return std::u16string(digits.begin(), digits.end()) + suffix;
+}
+
 const char16_t* CStepScript::Value(const char16_t* suffix) const {
     const int32_t step = StepNumber();
     if (step < 0) return nullptr;
-    return m_pScript->GetString((Decimal(step) + suffix).c_str());
+    return m_pScript->GetString(StepKey(step, suffix).c_str());
 }
 
 int32_t CStepScript::MatchCommand(const char16_t* value) {
@@ -67,7 +67,7 @@ int32_t CStepScript::GetStepDataInt() const {
 int32_t CStepScript::GetStepMaxBook() const {
     const int32_t step = StepNumber();
     if (step < 0) return -1;
-    const int32_t value = m_pScript->GetInt((Decimal(step) + u"_step_maxbook").c_str(), -2);
+    const int32_t value = m_pScript->GetInt(StepKey(step, u"_step_maxbook").c_str(), -2);
     const int32_t limit = m_pProfile->m_bookProgress.m_nLimit;
     return value < limit ? limit : value;
 }
@@ -87,11 +87,11 @@ int32_t CStepScript::NextStep() {
     int32_t step = 0;
     if (m_pProfile->m_bBonusChapter) {
         step = m_pProfile->m_nBonusStep + 1;
-        if (step >= m_pScript->GetInt(u"ce_num_steps", 0)) step = kFirstBonusStep;
+        if (step >= m_pScript->GetInt(kBonusStepsKey, 0)) step = kFirstBonusStep;
         m_pProfile->m_nBonusStep = step;
     } else {
         step = m_pProfile->m_nMainStep + 1;
-        if (step >= m_pScript->GetInt(u"se_num_steps", 0)) step = 0;
+        if (step >= m_pScript->GetInt(kMainStepsKey, 0)) step = 0;
         m_pProfile->m_nMainStep = step;
     }
     if (m_write) m_write();

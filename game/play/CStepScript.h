@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace KV3 {
 class CStrLocTable;
@@ -28,6 +29,9 @@ public:
         kBonusGameOver = 7,
     };
     static constexpr int32_t kFirstBonusStep = 100;
+    // The main story's number of steps, and one past the bonus chapter's last.
+    static constexpr const char16_t* kMainStepsKey = u"se_num_steps";
+    static constexpr const char16_t* kBonusStepsKey = u"ce_num_steps";
 
     // The profile writer runs whenever the profile changes here.
     using ProfileWriter = std::function<bool()>;
@@ -40,6 +44,8 @@ public:
     const char16_t* GetStepCommandText() const { return Value(u"_step_cmd"); }
     // The command value's index in the table, -1 when none occurs in it.
     static int32_t MatchCommand(const char16_t* value);
+    // The key of a step's value: the number in decimal joined to the suffix.
+    static std::u16string StepKey(int32_t step, const char16_t* suffix);
     const char16_t* GetStepData() const;
     // The data as a number, -1 when absent.
     int32_t GetStepDataInt() const;

@@ -1,6 +1,7 @@
 // The step executor of the game hooks and the level loading.
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "audio/CGSndManager.h"
 #include "foundation/CGDiskFile.h"
@@ -49,6 +50,13 @@ constexpr SHintTimes kHintTimes[] = {{40.0f, 10.0f}, {70.0f, 20.0f}, {550.0f, 14
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A level step's level and the step, as a fatal box names them.
+std::u16string LevelOfStep(const CGString& level, int32_t step) {
+    std::u16string shown(u"\"");
+    shown.append(level.GetText()).append(u"\" (step ");
+    return shown.append(CStepScript::StepKey(step, u")"));
 }
 
 void ReleaseLevel(CGCountedRef<CGLevel>& level) {
@@ -107,7 +115,7 @@ bool CGameHooks::MayRunStep(const CStepScript& steps) {
     const int32_t step = steps.StepNumber();
     if (step < 0) {
         GLog_Write(nullptr, u"CMainLogic::ExecuteStep(): no player or no step script: nothing to play");
-        EndStoryWithoutLevel();
+        EndStoryWithoutLevel(u"No player or step script to play.");
         return false;
     }
     if (std::find(m_arrStepsRun.begin(), m_arrStepsRun.end(), step) == m_arrStepsRun.end()) {
@@ -115,7 +123,7 @@ bool CGameHooks::MayRunStep(const CStepScript& steps) {
         return true;
     }
     GLog_Write(nullptr, u"CMainLogic::ExecuteStep(): step %d comes round again without a level to play", step);
-    EndStoryWithoutLevel();
+    EndStoryWithoutLevel(u"Step " + CStepScript::StepKey(step, u" comes round again without a level to play."));
     return false;
 }
 
@@ -132,12 +140,20 @@ void CGameHooks::GoOnToNextStep() {
     m_logic.g_bStepPending = true;
 }
 
-void CGameHooks::EndStoryWithoutLevel() {
-    ShowFatal(u"Fatal error! Can't start Level!");
+void CGameHooks::EndStoryWithoutLevel(const std::u16string& why) {
+    ShowFatal(u"Fatal error! Can't start Level!", why);
     ReturnToMenuAfterFailure();
 }
 
-void CGameHooks::ShowFatal(const char16_t* text) { m_logic.ShowMessageBox(text, kWarningCaption, 1, kFatalBoxFlags); }
+// The box's text block takes a backslash before "n" as a line break, so the
+// backslashes of a name show as slashes.
+void CGameHooks::ShowFatal(const char16_t* text, const std::u16string& what) {
+    CGUIManager3* gui = m_logic.g_pGUIManager.Peek();
+    std::u16string shown = gui ? gui->Localize(text) : text;
+    shown += u'\n';
+    for (char16_t unit : what) shown += unit == u'\\' ? u'/' : unit;
+    m_logic.ShowMessageBox(shown.c_str(), kWarningCaption, 1, kFatalBoxFlags);
+}
 
 int32_t CGameHooks::OpenSavedOrData(CGDiskFile& file, const CGString& saved, const char16_t* dataName) {
     const std::u16string folder(m_logic.g_strUserFolder.GetText());
@@ -156,7 +172,9 @@ int32_t CGameHooks::OpenSavedOrData(CGDiskFile& file, const CGString& saved, con
 // be set aside once, and the level then starts from its data file.
 void CGameHooks::RunLevelStep() {
     CUserProfile* profile = PeekProfile();
-    const char16_t* data = Steps().GetStepData();
+    const CStepScript steps = Steps();
+    const int32_t step = steps.StepNumber();
+    const char16_t* data = steps.GetStepData();
     if (!profile) return;
     if (!data || !*data) {
         RefuseStep(u"names no level file");
@@ -166,7 +184,7 @@ void CGameHooks::RunLevelStep() {
     int32_t started = kStepRetry;
     for (int32_t attempt = 0; attempt < 3 && started == kStepRetry; ++attempt) started = StartLevel(*profile, name);
     if (started == kStepNotFound) {
-        ShowFatal(u"Fatal error! Level not found!");
+        ShowFatal(u"Fatal error! Level not found!", LevelOfStep(name, step));
         GoOnToNextStep();
         return;
     }
@@ -174,7 +192,7 @@ void CGameHooks::RunLevelStep() {
         m_arrStepsRun.clear();
         return;
     }
-    ShowFatal(u"Fatal error! Can't start Level!");
+    ShowFatal(u"Fatal error! Can't start Level!", LevelOfStep(name, step));
     ReturnToMenuAfterFailure();
 }
 

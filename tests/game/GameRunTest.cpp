@@ -134,6 +134,56 @@ TEST_F(RunTest, AStartThatCannotGoOnNamesWhatIsMissingAndFails) {
     EXPECT_EQ(said.find("Harrowmere: "), std::string::npos) << said;
 }
 
+// The sample's step script cut short, or its level file gone, is refused
+// at the start as a missing one is: exit code 4 and the file and the step
+// named. The whole script starts, and so does one laid out otherwise (blank
+// lines, a comment, LF line ends, no end after the last line).
+TEST_F(RunTest, AStepScriptWhoseStepsDoNotReadIsNamedAndTheRunFails) {
+    constexpr const char* kScript = "Common/data/script_survey.map";
+    const std::vector<uint8_t> whole = exe.ReadBytes(kScript);
+    ASSERT_EQ(whole.size(), 320u) << "the cuts below are of the sample's script";
+    const auto cut = [&whole](size_t length) { return std::vector<uint8_t>(whole.begin(), whole.begin() + length); };
+    const struct {
+        std::vector<uint8_t> script;
+        bool levelThere;
+        const char* told;
+    } refused[] = {
+        {cut(2), true, "it gives no number of steps above 0"},
+        {cut(60), true, "step 0 has no command"},
+        {cut(whole.size() / 2), true, "step 0 names the level file \"l\", which cannot be opened"},
+        {cut(194), true, "step 0 names the level file \"levels\\sample.lvl\xEF\xBF\xBD\", which cannot be opened"},
+        {cut(314), true, "step 2 has no command the game knows: \"se_game_ove\""},
+        {whole, false, "step 0 names the level file \"levels\\sample.lvl\", which cannot be opened"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::to_string(c.script.size()) + (c.levelThere ? " bytes" : " bytes, no level"));
+        exe.WriteBytes(kScript, c.script);
+        if (!c.levelThere) {
+            ASSERT_EQ(std::remove(exe.Sub("Common/data/levels/sample.lvl").c_str()), 0);
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run("wait frames 1\n"), CMainLogic::kExitStartFailed);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("its step script \"script_survey.map\" is damaged: " + std::string(c.told)),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(RunLog().find("the step script \"script_survey.map\" is damaged"), std::string::npos);
+        exe.WriteText("Common/data/levels/sample.lvl", "");
+        std::remove(user.Sub("Harrowmere.log").c_str());
+    }
+    const std::vector<uint8_t> laidOut = kv3tools::GameData_Utf16Bytes(
+        u"table=sample\n\n# the story=the hall, then the film\nse_num_steps=3\n\n0_step_cmd=level\n"
+        u"0_step_data=levels\\sample.lvl\n1_step_cmd=movie\n1_step_data=m0.vs\n2_step_cmd=se_game_over");
+    for (const std::vector<uint8_t>& script : {whole, cut(whole.size() - 4), laidOut}) {
+        SCOPED_TRACE(std::to_string(script.size()) + " bytes that start");
+        exe.WriteBytes(kScript, script);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run("wait frames 1\n"), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Harrowmere: "), std::string::npos) << said;
+    }
+}
+
 TEST_F(RunTest, ASecondCopyLeavesThePerUserFolderAloneAndSaysSo) {
     auto lock = plat::InstanceLock::Acquire(user.Path(), kInstanceLockFile);
     ASSERT_NE(lock, nullptr);

@@ -112,6 +112,11 @@ protected:
         std::string error;
         ASSERT_TRUE(kv3tools::GameData_WriteTables(exe.Path(), error)) << error;
         ASSERT_TRUE(kv3tools::GameData_WritePictures(exe.Path(), kDejaVuFolder, error)) << error;
+        // The sample's step script names its level, and a start refuses a
+        // script whose level file is not there. Tests that play the level
+        // write it over this empty stand-in; no other test opens it.
+        exe.MakeFolder("Common/data/levels");
+        exe.WriteText("Common/data/levels/sample.lvl", "");
         window = plat::Window::Create({u"test", 1366, 768, plat::kStyleCaption | plat::kStyleSysMenu, nullptr});
         KV3::GLog_SetDirectory(user.Path16().c_str());
         KV3::GLog_Open(u"Harrowmere.log", true);

@@ -33,7 +33,8 @@ TEST_F(LevelPlayTest, StepsThatFinishAtOnceRunInConsecutiveUpdates) {
         steps.push_back(Player().m_nMainStep);
     }
     EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(game->boxes, (std::vector<std::string>{"Fatal error! Level not found!|MsgBoxCap_warning|1"}));
+    EXPECT_EQ(game->boxes, (std::vector<std::string>{
+                               "Fatal error! Level not found!\n\"levels/gone.lvl\" (step 4)|MsgBoxCap_warning|1"}));
     EXPECT_EQ(Player().m_bookProgress.m_nLimit, 40);
     EXPECT_TRUE(logic->g_bStepPending);
     logic->Update(0.02f);
@@ -51,11 +52,17 @@ TEST_F(LevelPlayTest, StepsThatFinishAtOnceRunInConsecutiveUpdates) {
 // Play never leaves the game waiting on a black screen: a step the game
 // cannot run is refused with a log line and the story goes on; a step that
 // comes round again before a level started, or play without a player,
-// ends at the main menu with a message.
+// ends at the main menu with a message. Each box names, below its text, the
+// level or the step it could not run.
 TEST_F(LevelPlayTest, EveryStepScriptEndsInALevelOrAtTheMenu) {
     using Keys = std::vector<std::pair<const char16_t*, const char16_t*>>;
-    const std::string cannotStart = "Fatal error! Can't start Level!|MsgBoxCap_warning|1";
-    const std::string notFound = "Fatal error! Level not found!|MsgBoxCap_warning|1";
+    const auto cannotStart = [](const std::string& why) {
+        return "Fatal error! Can't start Level!\n" + why + "|MsgBoxCap_warning|1";
+    };
+    const auto notFound = [](const std::string& level) {
+        return "Fatal error! Level not found!\n" + level + "|MsgBoxCap_warning|1";
+    };
+    const std::string cameRound = cannotStart("Step 0 comes round again without a level to play.");
     struct Case {
         const char* name;
         Keys keys;
@@ -77,16 +84,18 @@ TEST_F(LevelPlayTest, EveryStepScriptEndsInALevelOrAtTheMenu) {
           {u"1_step_data", playtest::kSampleLevelStep}},
          true, kStateLevel, "step 0 (\"level\") names no level file", {}},
         {"only next", {{u"se_num_steps", u"3"}, {u"0_step_cmd", u"next"}, {u"1_step_cmd", u"next"}, {u"2_step_cmd", u"next"}},
-         true, kStateMainMenu, "step 0 comes round again without a level to play", {cannotStart}},
+         true, kStateMainMenu, "step 0 comes round again without a level to play", {cameRound}},
         {"only misspelt commands", {{u"se_num_steps", u"2"}, {u"0_step_cmd", u"lvl"}, {u"1_step_cmd", u"mvie"}},
-         true, kStateMainMenu, "step 1 (\"mvie\") has no command", {cannotStart}},
-        {"no steps at all", {}, true, kStateMainMenu, "step 0 comes round again", {cannotStart}},
+         true, kStateMainMenu, "step 1 (\"mvie\") has no command", {cameRound}},
+        {"no steps at all", {}, true, kStateMainMenu, "step 0 comes round again", {cameRound}},
         {"only levels that are missing",
          {{u"se_num_steps", u"2"}, {u"0_step_cmd", u"level"}, {u"0_step_data", u"levels\\gone.lvl"},
           {u"1_step_cmd", u"level"}, {u"1_step_data", u"levels\\lost.lvl"}},
-         true, kStateMainMenu, "step 0 comes round again", {notFound, notFound, cannotStart}},
+         true, kStateMainMenu, "step 0 comes round again",
+         {notFound("\"levels/gone.lvl\" (step 0)"), notFound("\"levels/lost.lvl\" (step 1)"), cameRound}},
         {"no player", {{u"se_num_steps", u"1"}, {u"0_step_cmd", u"level"}, {u"0_step_data", playtest::kSampleLevelStep}},
-         false, kStateMainMenu, "no player or no step script: nothing to play", {cannotStart}},
+         false, kStateMainMenu, "no player or no step script: nothing to play",
+         {cannotStart("No player or step script to play.")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +150,8 @@ TEST_F(LevelPlayTest, ALevelThatFailsToLoadReturnsToTheMenuWithBothReleased) {
     exe.WriteBytes("Common/data/levels/sample.lvl",
                    std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2));
     EXPECT_FALSE(PlaySampleLevel());
-    EXPECT_EQ(game->boxes, (std::vector<std::string>{"Fatal error! Can't start Level!|MsgBoxCap_warning|1"}));
+    EXPECT_EQ(game->boxes, (std::vector<std::string>{
+                               "Fatal error! Can't start Level!\n\"levels/sample.lvl\" (step 0)|MsgBoxCap_warning|1"}));
     EXPECT_EQ(logic->g_nState, kStateMainMenu);
     EXPECT_FALSE(logic->g_pLevel);
     EXPECT_FALSE(logic->g_pEvidenceLevel);
