@@ -247,13 +247,15 @@ void CGGameRotateMatchLevelObject::EndTurn() {
 
 // Tiles fall at the speed the drop acceleration builds up; a fall that has
 // lasted the longest motion (an acceleration of 0 or next to it) lands.
+// A speed read at the float range's end moves a tile no further than a
+// float reaches, so its offset stays a number a record carries.
 void CGGameRotateMatchLevelObject::Fall(float seconds) {
     bool stillFalling = false;
     m_fFallTime += seconds;
     const bool landed = m_fFallTime >= kWaitLongestMotion;
     for (SCell& cell : m_Cells) {
         if (cell.kind != kLoose || !(cell.dy < 0.0f)) continue;
-        cell.dy += m_fFallSpeed * seconds;
+        cell.dy = std::max(cell.dy + m_fFallSpeed * seconds, std::numeric_limits<float>::lowest());
         if (cell.dy >= 0.0f || landed) {
             cell.dy = 0.0f;
             PlaySound(m_pFixSound.Peek());

@@ -282,6 +282,26 @@ TEST(RotateMatchRecords, ADropAccelerationAtTheFloatsEndsFallsAndReadsBack) {
     EXPECT_EQ(Of(play).m_fDropAccel, 3000.0f);
 }
 
+// A fall speed read at the float range's end (a record takes any finite
+// speed) moves the falling tiles only as far as a float reaches: a save
+// made mid-fall reads back, and the fall lands.
+TEST(RotateMatchRecords, AFallSpeedReadAtTheFloatsEndKeepsTheFallingTilesFinite) {
+    for (const float speed : {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(speed);
+        MiniGameDriver play = Matrix({"o...", "....", "....", "...."});
+        TurnClick(play, 1);
+        play.Step(0.8f);
+        play.Step(0.1f);
+        ASSERT_EQ(Of(play).m_nState, Match::kFalling);
+        Of(play).m_fFallSpeed = speed;
+        play.Step(0.25f, 6);
+        for (const Match::SCell& cell : Of(play).m_Cells) EXPECT_TRUE(std::isfinite(cell.dy));
+        ExpectMatchRecordsReadBack(play);
+        play.Step(0.1f, 110);
+        EXPECT_EQ(Picture(play), "..../..../..../...o");
+    }
+}
+
 TEST(RotateMatchRecords, TheStateRoundTripsOnTwoStreamsAndEveryCutFails) {
     MiniGameDriver play = Designed();
     play->m_nStatePos = 0;
