@@ -269,7 +269,8 @@ void CGGameDarkMazeLevelObject::StartStep(int32_t direction) {
 }
 
 float CGGameDarkMazeLevelObject::ChipRate() const {
-    return Wait_MotionRate(m_fChipSpeed, static_cast<float>(std::max({m_nRows, m_nCols, 1})));
+    // A straight run across the grid takes one step fewer than its cells.
+    return Wait_MotionRate(m_fChipSpeed, static_cast<float>(std::max({m_nRows - 1, m_nCols - 1, 1})));
 }
 
 void CGGameDarkMazeLevelObject::EndStep() {

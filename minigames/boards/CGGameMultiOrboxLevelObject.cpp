@@ -349,8 +349,10 @@ bool CGGameMultiOrboxLevelObject::AllAtTrue() const {
 }
 
 float CGGameMultiOrboxLevelObject::StepTime() const {
-    const int32_t cells = std::max({m_Board.rows, m_Board.cols, 1});
-    return std::min(kWaitLongestMotion / static_cast<float>(cells), m_fMovingTime);
+    // A slide across the board takes one step fewer than the cells it crosses.
+    const float steps = static_cast<float>(std::max({m_Board.rows - 1, m_Board.cols - 1, 1}));
+    if (m_fMovingTime * steps <= kWaitLongestDelay) return m_fMovingTime;
+    return kWaitLongestDelay / steps;
 }
 
 Box* CGGameMultiOrboxLevelObject::Selected() const {

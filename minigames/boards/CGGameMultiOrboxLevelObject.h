@@ -24,8 +24,9 @@ struct CGMatrix;
 // free sides, and a click on the board slides it towards the side the mouse
 // points to, one cell at a time, until a box, a wall (an element without a
 // look) or the edge stops it. Solved when every box with a look stands on
-// its target. A cell takes the moving time, at most the share of the
-// longest motion that lets a slide across the board end within it; a box
+// its target. A cell takes the moving time, unless a slide across the board
+// would then outlast the longest delay (or the time is no number): then the
+// share of the longest delay that lets such a slide end within it; a box
 // read mid-step with a longer step ends it within the longest delay
 // (foundation/WaitBounds.h).
 //
@@ -140,8 +141,10 @@ public:
     // unless completed the board idle with no selection.
     void ResetPuzzle() override;
     void UpdateLayout() { m_Board.Layout(m_rcGame); }
-    // The seconds a box takes for a cell: the moving time, at most what
-    // lets a slide across the whole board end within the longest motion
+    // The seconds a box takes for a cell: the moving time (one of 0 or
+    // below ends the step at once), unless a slide across the whole board
+    // would then outlast the longest delay or the time is no number; then
+    // the share of the longest delay a step of such a slide takes
     // (foundation/WaitBounds.h).
     float StepTime() const;
     // The game's own state; the base's SetState (the controllers' pass)

@@ -1,6 +1,8 @@
 // The turn-and-drop tile matrix.
 #include "minigames/boards/CGGameRotateMatchLevelObject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "audio/CGBassSound.h"
@@ -10,6 +12,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
+#include "foundation/RecordIO.h"
 #include "foundation/StrFunctions.h"
 #include "foundation/WaitBounds.h"
 #include "minigames/boards/BoardPieceLooks.h"
@@ -113,6 +116,15 @@ bool CGGameRotateMatchLevelObject::SetMatrixSize(int32_t n) {
     }
     m_nMatrixSize = n;
     Rebuild();
+    return true;
+}
+
+bool CGGameRotateMatchLevelObject::SetDropAccel(float accel) {
+    if (std::isnan(accel)) {
+        LogRefused(u"a drop acceleration that is no number");
+        return false;
+    }
+    m_fDropAccel = std::clamp(accel, -kRecordReach, kRecordReach);
     return true;
 }
 
@@ -235,13 +247,15 @@ void CGGameRotateMatchLevelObject::EndTurn() {
 
 // Tiles fall at the speed the drop acceleration builds up; a fall that has
 // lasted the longest motion (an acceleration of 0 or next to it) lands.
+// A speed read at the float range's end moves a tile no further than a
+// float reaches, so its offset stays a number a record carries.
 void CGGameRotateMatchLevelObject::Fall(float seconds) {
     bool stillFalling = false;
     m_fFallTime += seconds;
     const bool landed = m_fFallTime >= kWaitLongestMotion;
     for (SCell& cell : m_Cells) {
         if (cell.kind != kLoose || !(cell.dy < 0.0f)) continue;
-        cell.dy += m_fFallSpeed * seconds;
+        cell.dy = std::max(cell.dy + m_fFallSpeed * seconds, std::numeric_limits<float>::lowest());
         if (cell.dy >= 0.0f || landed) {
             cell.dy = 0.0f;
             PlaySound(m_pFixSound.Peek());
@@ -522,7 +536,9 @@ bool CGGameRotateMatchLevelObject::TransferSettings(CRecordTransfer& t) {
     t.Float(m_fFallSpeed);
     t.Float(m_fAngle);
     t.Int32(m_nState);
-    t.Float(m_fDropAccel);
+    // Falls speed up by the acceleration: within reach, so the fall speed
+    // a fall builds up stays a number.
+    t.Within(m_fDropAccel);
     t.Float(m_fRotateTime);
     // A turn counts its time up from 0.
     t.FloatIn(m_fElapsed, 0.0f, std::numeric_limits<float>::max());
@@ -636,6 +652,11 @@ bool SetTile(Match& o, const CEditParamValue& v) {
     o.m_fTileH = v.m_vVector2.y;
     return true;
 }
+bool DropAccelGet(Match& o, CEditParamValue& v) {
+    v.SetFloat(o.m_fDropAccel);
+    return true;
+}
+bool DropAccelSet(Match& o, const CEditParamValue& v) { return o.SetDropAccel(v.m_fValue); }
 template <int32_t C>
 bool GetCursor(Match& o, CEditParamValue& v) {
     v.SetObjectRef(o.m_Cursor[C].Peek());
@@ -668,7 +689,7 @@ const CPropertyRowTable& CGGameRotateMatchLevelObject::GetPropertyRows() {
         R::CheckedInt<&O::MatrixSize, &O::SetMatrixSize>(u"m_nMatrixSize", u"Matrix Dimension"),
         R::Custom<nEPT_Vector2, &GetTile, &SetTile>(u"m_vTileSize", u"Tile size"),
         R::Field<nEPT_Float, &O::m_fRotateTime>(u"m_fRotateTime", u"Rotate Time"),
-        R::Field<nEPT_Float, &O::m_fDropAccel>(u"m_fDropAccel", u"Drop Accel"),
+        R::Custom<nEPT_Float, &DropAccelGet, &DropAccelSet>(u"m_fDropAccel", u"Drop Accel"),
         R::SoundFile<&O::m_strSndRotateMtrxFilename, &O::ReloadSounds>(u"m_strSndRotateMtrxFilename", u"Snd Rotate"),
         R::SoundFile<&O::m_strSndFixTileFilename, &O::ReloadSounds>(u"m_strSndFixTileFilename", u"Snd FixTile"),
         R::ElementAt<nEPT_Float, &O::m_fRotateFactorGear, 0>(u"m_fRotateFactorGear_1", u"Rotate factor Gear 1"),

@@ -33,7 +33,8 @@ class CGSpriteAnimation;
 // speed, angle, state, drop acceleration, turn time, elapsed turn time, both
 // gear factors and positions, seven geometries and two animations (present
 // word, record), the cells (count, 12 bytes each). n above 256, tile sizes
-// beyond the reach of a record and an elapsed turn time below 0 are refused.
+// and a drop acceleration beyond the reach of a record and an elapsed turn
+// time below 0 are refused.
 class CGGameRotateMatchLevelObject : public CGPuzzleGameLevelObject {
     KV3_PROPERTY_INTERFACE(CGLevelObject)
 
@@ -86,6 +87,11 @@ public:
     // n as set by the editor: the matrix rebuilt as n x n empty cells; below
     // 0 or above 256 refused with a log line.
     bool SetMatrixSize(int32_t n);
+    // Takes the drop acceleration within the reach a record carries
+    // (foundation/RecordIO.h), a value beyond it as the reach's end, so a
+    // fall's speed stays a number and the record reads back; false (and a
+    // log line) for one that is no number, which keeps the held one.
+    bool SetDropAccel(float accel);
     int32_t MatrixSize() const { return m_nMatrixSize; }
     void ReloadSounds();
 

@@ -275,8 +275,10 @@ bool CGOrboxPuzzleLevelObject::OnMouseLBtnDown(float, float, uint32_t) {
 }
 
 float CGOrboxPuzzleLevelObject::SlideRate() const {
-    const float across = std::max(std::fabs(m_fCellSizeX) * static_cast<float>(m_dwNumColumns),
-                                  std::fabs(m_fCellSizeY) * static_cast<float>(m_dwNumRows));
+    // A slide across the board runs from the first cell's centre to the
+    // last one's: one cell fewer than the board is wide or high.
+    const float across = std::max(std::fabs(m_fCellSizeX) * (static_cast<float>(m_dwNumColumns) - 1.0f),
+                                  std::fabs(m_fCellSizeY) * (static_cast<float>(m_dwNumRows) - 1.0f));
     return Wait_MotionRate(m_fSpeed, std::max(across, m_fSlideSpan));
 }
 

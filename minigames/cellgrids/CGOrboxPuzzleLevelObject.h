@@ -136,9 +136,9 @@ private:
     bool TransferPlay(CRecordTransfer& t);
     bool TransferResources(CRecordTransfer& t, bool createNow);
     bool TransferRecord(CRecordTransfer& t, bool createNow);
-    // The marker's speed, at least what slides it across the whole board,
-    // and over the slide's span, within the longest motion
-    // (foundation/WaitBounds.h).
+    // The marker's speed, at least what slides it across the whole board
+    // (from its first cell's centre to its last one's), and over the
+    // slide's span, within the longest motion (foundation/WaitBounds.h).
     float SlideRate() const;
     // One frame of the slide; true when it ended.
     bool MoveMarker(float step);

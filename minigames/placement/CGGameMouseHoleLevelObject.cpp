@@ -171,7 +171,8 @@ int32_t CGGameMouseHoleLevelObject::Wave(int32_t from, int32_t to, int32_t limit
 bool CGGameMouseHoleLevelObject::Runs() const { return std::isfinite(m_fMouseSpeed) && m_fMouseSpeed > 0.0f; }
 
 float CGGameMouseHoleLevelObject::StepRate() const {
-    return Wait_MotionRate(m_fMouseSpeed, static_cast<float>(std::max({m_nRows, m_nCols, 1})));
+    // A straight run across the grid takes one step fewer than its cells.
+    return Wait_MotionRate(m_fMouseSpeed, static_cast<float>(std::max({m_nRows - 1, m_nCols - 1, 1})));
 }
 
 void CGGameMouseHoleLevelObject::Stand() {

@@ -252,8 +252,9 @@ void CGGamePourLevelObject::Skip() {
     const int32_t count = m_arrBottles.GetCount();
     if (count > 0) {
         CBottle* const* bottles = m_arrBottles.GetItems();
-        float d = bottles[0]->m_fCurVolume - m_fTargetFirstBottleVolume;
-        bottles[0]->m_fCurVolume = m_fTargetFirstBottleVolume;
+        const float filled = SkippedVolume(*bottles[0]);
+        float d = bottles[0]->m_fCurVolume - filled;
+        bottles[0]->m_fCurVolume = filled;
         for (int32_t i = 1; i < count && std::fabs(d) >= kEpsilon; ++i) {
             CBottle& other = *bottles[i];
             if (d > 0.0f && other.Room() > 0.0f) {
@@ -268,6 +269,15 @@ void CGGamePourLevelObject::Skip() {
         }
     }
     Solve();
+}
+
+// The target volume as far as the bottle holds it: a target beyond its
+// capacity fills it to the brim, one below 0 (or not a number) empties it,
+// so a skipped game keeps volumes its record carries.
+float CGGamePourLevelObject::SkippedVolume(const CBottle& bottle) const {
+    const float target = m_fTargetFirstBottleVolume;
+    if (target >= bottle.m_fMaxVolume) return bottle.m_fMaxVolume;
+    return target > 0.0f ? target : 0.0f;
 }
 
 void CGGamePourLevelObject::CheckSolved() {

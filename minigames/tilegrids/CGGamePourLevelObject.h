@@ -21,7 +21,8 @@ class CGSpriteAnimation;
 // source, a click on another with room left the destination, and liquid
 // flows at the pour speed (at least what fills the largest bottle within the
 // longest motion) until the source is empty or the destination full. Solved
-// when the first bottle holds the target volume while nothing pours. Every
+// when the first bottle holds the target volume while nothing pours, or on
+// Skip, which fills it with the target as far as it holds it. Every
 // point is relative to the position; there is no edit mode and no reset
 // command.
 //
@@ -118,8 +119,11 @@ public:
 
     // Clears completion, roles, display states and running pours; volumes stay.
     void Init() override;
-    // The first bottle takes the target volume, the others the difference.
+    // The first bottle takes the target volume (as far as it holds it), the
+    // others the difference; the game is then solved.
     void Skip() override;
+    // What Skip pours into `bottle`: the target volume within 0 .. its capacity.
+    float SkippedVolume(const CBottle& bottle) const;
     bool IsAnyPouring() const;
     // The volume a second a pour moves: the pour speed, at least what fills
     // the largest bottle within the longest motion (foundation/WaitBounds.h).

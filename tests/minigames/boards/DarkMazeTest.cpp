@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/KindTable.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/CGGameDarkMazeLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "tests/foundation/EditParamsConformance.h"
@@ -135,6 +137,33 @@ TEST(DarkMaze, CorridorRunsStopAtJunctionsDeadEndsAndTheirStart) {
         EXPECT_FALSE(Of(play).m_blMoving);
         EXPECT_EQ(Chip(play), c.stop);
         EXPECT_EQ(Arrows(play), c.arrows);
+    }
+}
+
+// A run along a straight corridor across a grid of four columns takes its
+// three steps at the chip's speed when that crosses the grid within the
+// longest motion (a slow chip of 3 s a cell walks it in 9 s); the slowest
+// speed the chip takes still walks it within the longest motion.
+TEST(DarkMaze, ARunAcrossTheGridTakesTheChipsSpeedWithinTheLongestMotion) {
+    struct Case {
+        float speed;
+        float seconds;
+    };
+    const Case cases[] = {{1.0f / 3.0f, 9.0f}, {Maze::kMinChipSpeed, kWaitLongestMotion}, {1.0f, 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        MiniGameDriver play =
+            Closed(1, 4, {0, 0}, {6, 0}, {{0, 0, Maze::kRight}, {0, 1, Maze::kRight}, {0, 2, Maze::kRight}});
+        ASSERT_TRUE(play.Set(u"m_fChipSpeed", kv3test::FloatValue(c.speed)));
+        ClickArrow(play, Maze::kRight);
+        float elapsed = 0.0f;
+        while (Of(play).m_blMoving && elapsed < 2.0f * kWaitLongestMotion) {
+            play.Step(0.25f);
+            elapsed += 0.25f;
+        }
+        EXPECT_EQ(Chip(play), (std::pair<int32_t, int32_t>{0, 3}));
+        // Each step may end a frame late.
+        EXPECT_NEAR(elapsed, c.seconds, 0.75f);
     }
 }
 

@@ -3,12 +3,14 @@
 // the records and the saved state (which keeps the board as played).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
 #include "foundation/KindTable.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/CGGameMultiOrboxLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "tests/foundation/EditParamsConformance.h"
@@ -46,6 +48,40 @@ TEST(MultiOrboxPlay, TheFourByFourExampleSlidesToTheEdgeAndCompletes) {
     EXPECT_EQ(steps, 3) << "three one-cell steps";
     EXPECT_EQ(Where(play, 0), (std::pair<float, float>{3.0f, 0.0f}));
     EXPECT_EQ(play.CompletionBits(), 0x1u);
+}
+
+// A slide across the 4 x 4 board (three steps) takes three moving times
+// unless it would then outlast the longest delay: a slow, heavy slide of
+// 3 s a cell plays as designed; a longer time, or one that is no number,
+// takes the share of the longest delay that ends the slide within it; a
+// time below 0 ends each step at once.
+TEST(MultiOrboxPlay, ASlideAcrossTheBoardTakesItsMovingTimesWithinTheLongestDelay) {
+    struct Case {
+        float movingTime;
+        float seconds;
+    };
+    const Case cases[] = {
+        {3.0f, 9.0f},
+        {19.5f, 58.5f},
+        {25.0f, kWaitLongestDelay},
+        {1e20f, kWaitLongestDelay},
+        {std::numeric_limits<float>::infinity(), kWaitLongestDelay},
+        {std::numeric_limits<float>::quiet_NaN(), kWaitLongestDelay},
+        {-std::numeric_limits<float>::infinity(), 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movingTime);
+        MiniGameDriver play = Board({{0, 0, 3, 0, true}});
+        play.Set(u"m_fMovingTime", kv3test::FloatValue(c.movingTime));
+        Push(play, 0, 1, 0);
+        float elapsed = 0.0f;
+        while (Of(play).m_nState == Boxes::kMoving && elapsed < 2.0f * kWaitLongestDelay) {
+            play.Step(0.25f);
+            elapsed += 0.25f;
+        }
+        EXPECT_EQ(Of(play).m_nState, Boxes::kCompleted);
+        EXPECT_NEAR(elapsed, c.seconds, 0.25f);
+    }
 }
 
 TEST(MultiOrboxPlay, SlidesStopAtBoxesWallsAndEdges) {

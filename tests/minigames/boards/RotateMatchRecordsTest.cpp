@@ -3,12 +3,15 @@
 // state on two streams (resuming a turn or a fall), cuts and refused input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "foundation/CGMemFile.h"
 #include "foundation/KindTable.h"
+#include "foundation/RecordIO.h"
 #include "render/CGExpSimpleGeometryR.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/minigames/boards/RotateMatchTestSupport.h"
@@ -236,6 +239,67 @@ TEST(RotateMatchRecords, AStateSavedInEveryPhaseResumes) {
     EXPECT_EQ(Of(copy).m_nState, Match::kTurnLeft);
     copy.Step(0.05f, 40);
     EXPECT_EQ(Picture(copy), "F.../F.../F.../F...");
+}
+
+// Whether the matrix's record and state read back into fresh matrices.
+void ExpectMatchRecordsReadBack(MiniGameDriver& play) {
+    const std::vector<uint8_t> record = play.Record();
+    MiniGameDriver back = MiniGameDriver::FromRecord(record, kv3test::DevicelessRenderer());
+    ASSERT_TRUE(back) << "the record was refused";
+    EXPECT_EQ(back.Record(), record);
+    const testing_support::StateBytes state = testing_support::StateRecordBytes(
+        [&](CGFile& first, CGFile& second) { return play->SaveState(&first, &second); });
+    EXPECT_TRUE(kv3test::GameFromState(state, kKind, kv3test::DevicelessRenderer())) << "the state was refused";
+}
+
+// A drop acceleration set at the float range's ends (or beyond, at the
+// infinities) is taken at the reach a record carries: the fall lands within
+// the longest motion, its speed stays a number, and the record and the
+// state read back mid-fall and after. One that is no number is refused.
+TEST(RotateMatchRecords, ADropAccelerationAtTheFloatsEndsFallsAndReadsBack) {
+    const float ends[] = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    for (const float accel : ends) {
+        SCOPED_TRACE(accel);
+        MiniGameDriver play = Matrix({"o...", "....", "....", "...."});
+        ASSERT_TRUE(play.Set(u"m_fDropAccel", kv3test::FloatValue(accel)));
+        EXPECT_EQ(Of(play).m_fDropAccel, accel < 0.0f ? -kRecordReach : kRecordReach);
+        TurnClick(play, 1);
+        play.Step(0.8f);
+        play.Step(0.1f);
+        ASSERT_EQ(Of(play).m_nState, Match::kFalling);
+        EXPECT_TRUE(std::isfinite(Of(play).m_fFallSpeed));
+        ExpectMatchRecordsReadBack(play);
+        play.Step(0.1f, 110);
+        EXPECT_NE(Of(play).m_nState, Match::kFalling) << "the fall landed";
+        EXPECT_EQ(Picture(play), "..../..../..../...o");
+        EXPECT_EQ(Of(play).m_Cells[Of(play).Cell(3, 3)].dy, 0.0f);
+        EXPECT_TRUE(std::isfinite(Of(play).m_fFallSpeed));
+        ExpectMatchRecordsReadBack(play);
+    }
+    MiniGameDriver play = Matrix({"o...", "....", "....", "...."});
+    EXPECT_FALSE(play.Set(u"m_fDropAccel", kv3test::FloatValue(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(Of(play).m_fDropAccel, 3000.0f);
+}
+
+// A fall speed read at the float range's end (a record takes any finite
+// speed) moves the falling tiles only as far as a float reaches: a save
+// made mid-fall reads back, and the fall lands.
+TEST(RotateMatchRecords, AFallSpeedReadAtTheFloatsEndKeepsTheFallingTilesFinite) {
+    for (const float speed : {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(speed);
+        MiniGameDriver play = Matrix({"o...", "....", "....", "...."});
+        TurnClick(play, 1);
+        play.Step(0.8f);
+        play.Step(0.1f);
+        ASSERT_EQ(Of(play).m_nState, Match::kFalling);
+        Of(play).m_fFallSpeed = speed;
+        play.Step(0.25f, 6);
+        for (const Match::SCell& cell : Of(play).m_Cells) EXPECT_TRUE(std::isfinite(cell.dy));
+        ExpectMatchRecordsReadBack(play);
+        play.Step(0.1f, 110);
+        EXPECT_EQ(Picture(play), "..../..../..../...o");
+    }
 }
 
 TEST(RotateMatchRecords, TheStateRoundTripsOnTwoStreamsAndEveryCutFails) {

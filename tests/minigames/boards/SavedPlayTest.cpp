@@ -226,7 +226,9 @@ TEST(BoardsSavedPlay, ATimerReadAtItsExtremeEndsItsWait) {
 // Words the sweep found the boards could not carry, each now refused: a
 // tile size at the float range's end laid cells out at infinity (the next
 // record was refused; on the turn-and-drop matrix a tile height of -FLT_MAX
-// read during a turn took a tile falling two rows to infinity), a second
+// read during a turn took a tile falling two rows to infinity; a drop
+// acceleration at or near the float range's end built a fall speed of
+// infinity, written into the next record), a second
 // figure with the first one's id left the arrows moving one figure twice,
 // and a side at the int32 end overflowed where the sliding boxes take up a
 // saved slide. Carried now: figures read far from their cells (on a board
@@ -241,10 +243,15 @@ TEST(BoardsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
     const uint32_t lowest = std::bit_cast<uint32_t>(std::numeric_limits<float>::lowest());
     const uint32_t fifty = std::bit_cast<uint32_t>(50.0f);
+    const uint32_t accel = std::bit_cast<uint32_t>(3000.0f);
     const Case cases[] = {
         {BallColumns(), {"the tile width", 1, 77, fifty, fltMax, true}},
         {TurnAndFall(), {"the tile height", 1, 88, std::bit_cast<uint32_t>(40.0f), lowest, true}},
         {TwoFigures(), {"the tile height", 1, 82, fifty, fltMax, true}},
+        {TurnAndFall(), {"the drop acceleration", 1, 112, accel, lowest, true}},
+        {TurnAndFall(), {"the drop acceleration", 1, 112, accel, fltMax, true}},
+        {TurnAndFall(), {"the drop acceleration", 1, 112, accel, std::bit_cast<uint32_t>(-3e38f), true}},
+        {TurnAndFall(), {"the drop acceleration", 1, 112, accel, std::bit_cast<uint32_t>(3e38f), true}},
         {TwoFigures(), {"the second figure's id", 1, 1555, 2, 1, true}},
         {SlidingBoxes(), {"the rows", 1, 66, 4, 0x80000000u, true}},
         {SlidingBoxes(), {"the columns", 1, 70, 4, 0xFFFFFFFFu, true}},

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/WaitBounds.h"
 #include "minigames/cellgrids/CGOrboxPuzzleLevelObject.h"
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
 #include "tests/minigames/cellgrids/OrboxTestSupport.h"
@@ -156,6 +157,34 @@ TEST(Orbox, SpeedsThatCannotMoveEndTheSlideOnItsTarget) {
         EXPECT_FALSE(board->m_blSliding);
         EXPECT_FLOAT_EQ(board->m_vMarker.y, 250.0f);
         EXPECT_EQ(board->m_nCurrentCell, 8u);
+    }
+}
+
+// The slide from the first cell to the last of the top row (300 units)
+// runs at the marker's speed when that crosses the board within the
+// longest motion (a slow marker of 31 units a second takes 9.7 s); a
+// slower one crosses it within the longest motion.
+TEST(Orbox, ASlideAcrossTheBoardTakesTheMarkersSpeedWithinTheLongestMotion) {
+    struct Case {
+        float speed;
+        float seconds;
+    };
+    const Case cases[] = {{31.0f, 300.0f / 31.0f}, {1e-30f, kWaitLongestMotion}, {300.0f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        MiniGameDriver game = Board(c.speed);
+        auto* board = game.As<Game>();
+        const auto [x, y] = PointToward(game, kRight);
+        game.MoveTo(x, y);
+        game.PressAt(x, y);
+        ASSERT_TRUE(board->m_blSliding);
+        float elapsed = 0.0f;
+        while (board->m_blSliding && elapsed < 2.0f * kWaitLongestMotion) {
+            game.Step(0.05f);
+            elapsed += 0.05f;
+        }
+        EXPECT_EQ(board->m_nCurrentCell, 3u);
+        EXPECT_NEAR(elapsed, c.seconds, 0.1f);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/WaitBounds.h"
 #include "minigames/common/MechanismGameFields.h"
 #include "minigames/placement/CGGameLabyrinthLevelObject.h"
 #include "minigames/placement/CGGameMouseHoleLevelObject.h"
@@ -190,6 +191,27 @@ TEST(MazeGames, AStepHomeOverTheFinishDoesNotWin) {
     EXPECT_EQ(MouseColumn(game), 0);
     EXPECT_EQ(game.CompletionBits(), 0u);
     EXPECT_FALSE(game.As<Mouse>()->m_blSolved);
+}
+
+// A step of the mouse on a corridor of ten columns takes one cell at its
+// speed when that runs the nine steps across within the longest motion; a
+// slower mouse takes the share of it that a step across the grid has.
+TEST(MazeGames, TheMouseStepsAtItsSpeedWhenItCrossesTheGridWithinTheLongestMotion) {
+    const float across = 9.0f / kWaitLongestMotion;
+    struct Case {
+        float speed;
+        float stepSeconds;
+    };
+    const Case cases[] = {{0.95f, 1.0f / 0.95f}, {0.01f, 1.0f / across}, {2.0f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        MiniGameDriver game = Corridor(0, 9, 9, 9);
+        game.Set(u"m_fMouseSpeed", kv3test::FloatValue(c.speed));
+        game.Step(0.25f, 8);
+        ASSERT_EQ(game.As<Mouse>()->m_nMouseState, Mouse::kChasing);
+        ASSERT_EQ(MouseColumn(game), 1) << "the first step begins";
+        EXPECT_FLOAT_EQ(game.As<Mouse>()->m_fMouseTimer, c.stepSeconds);
+    }
 }
 
 TEST(MazeGames, AStandingMouseStaysWithoutSpeedOrWithTheCheeseOnAWallBesideIt) {

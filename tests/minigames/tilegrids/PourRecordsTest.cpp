@@ -7,6 +7,7 @@
 
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGMemFile.h"
+#include "scene/CGLevelFrame.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/minigames/tilegrids/PourTestSupport.h"
 #include "tests/scene/EventTestSupport.h"
@@ -183,6 +184,62 @@ TEST(PourRecords, Version2KeepsOnlyTheRolesPlayLeaves) {
             LevelRecord(1, [&](RecordBuilder& b) { WriteBottle(b, 0, c.role, c.pour); }, c.version));
         ASSERT_TRUE(play);
         EXPECT_EQ(BottleOf(play, 0).m_nRole, c.kept);
+    }
+}
+
+// A frame holding the game (as a level's scene holds it), written and read
+// into a fresh frame: whether the frame reads back with the game in it. The
+// game is let go of again, as played.
+bool PourFrameKeepsGame(MiniGameDriver& play) {
+    kv3test::Counted<CGLevelFrame> frame(new CGLevelFrame());
+    frame->SetName(u"Puzzle");
+    EXPECT_TRUE(frame->AddChild(play.get()));
+    const std::vector<uint8_t> bytes = testing_support::RecordBytes([&](CGFile& file) { return frame->Write(&file); });
+    EXPECT_TRUE(frame->RemoveChild(play.get()));
+    kv3test::Counted<CGLevelFrame> back(new CGLevelFrame());
+    CGMemFile file(256, eventtest::kReadWrite);
+    testing_support::RecordKitFill(file, bytes, bytes.size());
+    const bool read = back->Read(&file, kv3test::DevicelessRenderer(), nullptr);
+    kv3test::Counted<CGLevelObject> game(back->FindChildByName(u"game_pour_"));
+    back->CleanUp();
+    return read && game;
+}
+
+// Skip fills the first bottle with the target as far as it holds it, so a
+// target beyond its capacity (set by the property, or read from a record,
+// with the first capacity as designed or damaged) or below 0 leaves volumes
+// its readers take: the skipped game is solved, and its record, its state
+// and a frame holding it read back.
+TEST(PourRecords, ASkipFillsTheFirstBottleAsFarAsItHoldsTheTarget) {
+    struct Case {
+        float target;
+        float firstCapacity;
+        float filled;
+    };
+    const Case cases[] = {
+        {5.5f, 5.0f, 5.0f}, {7.0f, 5.0f, 5.0f}, {4.0f, 0.5f, 0.5f}, {4.0f, 1e-30f, 1e-30f},
+        {-2.0f, 5.0f, 0.0f}, {2.0f, 5.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "target " << c.target << ", first capacity " << c.firstCapacity);
+        MiniGameDriver set = Puzzle({{c.firstCapacity, 0}, {3, 3}, {1, 0}}, c.target);
+        MiniGameDriver read = MiniGameDriver::FromRecord(set.Record(), kv3test::DevicelessRenderer());
+        ASSERT_TRUE(read) << "the reader takes the target and the capacity";
+        for (MiniGameDriver* play : {&set, &read}) {
+            play->Button(u"m_btnSkip");
+            EXPECT_TRUE(play->Completed());
+            EXPECT_EQ(BottleOf(*play, 0).m_fCurVolume, c.filled);
+            const std::vector<uint8_t> record = play->Record();
+            MiniGameDriver back = MiniGameDriver::FromRecord(record, kv3test::DevicelessRenderer());
+            ASSERT_TRUE(back) << "the record of the skipped game was refused";
+            EXPECT_EQ(back.Record(), record);
+            EXPECT_TRUE(back.Completed());
+            const testing_support::StateBytes state = testing_support::StateRecordBytes(
+                [&](CGFile& first, CGFile& second) { return (*play)->SaveState(&first, &second); });
+            EXPECT_TRUE(kv3test::GameFromState(state, kKind, kv3test::DevicelessRenderer()))
+                << "the state of the skipped game was refused";
+            EXPECT_TRUE(PourFrameKeepsGame(*play)) << "the frame lost the skipped game";
+        }
     }
 }
 
