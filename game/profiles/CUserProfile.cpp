@@ -247,21 +247,12 @@ bool CUserProfile::ReadSolvedSearches(CGFile& file) {
     });
 }
 
-bool CUserProfile::EnterSearch(const char16_t* scene) {
+void CUserProfile::EnterSearch(const char16_t* scene) {
     const std::u16string_view entered(scene ? scene : u"");
     const std::u16string_view current(m_strSearchScene.GetText());
-    const bool underWayHere = m_bSearchRunning && (current.empty() || current == entered);
-    if (IsSearchSolved(entered)) {
-        if (underWayHere) {
-            StopSearch();
-        } else {
-            LeaveSearch();
-        }
-        return false;
-    }
-    if (underWayHere) {
+    if (m_bSearchRunning && (current.empty() || current == entered)) {
         m_strSearchScene.Assign(scene ? scene : u"");
-        return true;
+        return;
     }
     LeaveSearch();
     m_bSearchRunning = true;
@@ -272,13 +263,12 @@ bool CUserProfile::EnterSearch(const char16_t* scene) {
         m_bSearchHintUsed = false;
         m_nMisses = 0;
         m_fTaskTime = 0.0f;
-        return true;
+        return;
     }
     m_bSearchHintUsed = left->m_bHintUsed;
     m_nMisses = left->m_nMisses;
     m_fTaskTime = left->m_fTaskTime;
     m_arrSearchesLeft.erase(left);
-    return true;
 }
 
 void CUserProfile::LeaveSearch() {

@@ -49,9 +49,12 @@ struct CSearchMarks {
 // Each search keeps its own marks: the search under way (m_bSearchRunning)
 // is the one of m_strSearchScene, described by m_bSearchHintUsed,
 // m_nMisses and m_fTaskTime; a search whose scene is left waits with its
-// marks in m_arrSearchesLeft until its scene is entered again. A search
-// once solved stays solved: its scene is in m_arrSearchesSolved, and
-// entering it again starts nothing.
+// marks in m_arrSearchesLeft until its scene is entered again. A solved
+// search is over: its marks are gone, and when the level starts a search
+// in its scene again, that is a new search with marks of its own. The
+// scenes of solved searches are recorded in m_arrSearchesSolved and kept
+// in the file; they decide nothing here: whether a scene's search starts
+// again is the level's to say.
 class CUserProfile {
 public:
     static constexpr int32_t kVersion = 1;
@@ -78,15 +81,15 @@ public:
     // The scene's search is entered: the search under way goes on when it
     // is the scene's (or names no scene, as a profile of an older build
     // does); otherwise that one waits, and the scene's own search comes
-    // back with its marks, or starts with none. In a scene whose search
-    // was solved no search is under way afterwards. True when the scene's
-    // search is under way.
-    bool EnterSearch(const char16_t* scene);
+    // back with its marks, or starts with none (also in a scene whose
+    // search was solved before).
+    void EnterSearch(const char16_t* scene);
     // The search under way is left: it waits with its marks.
     void LeaveSearch();
     // The search under way is solved; without one, the search of the scene
-    // given. Its scene stays solved.
+    // given. Its scene is recorded as solved, and nothing of it waits.
     void SolveSearch(const char16_t* scene);
+    // Whether a search in the scene was solved.
     bool IsSearchSolved(std::u16string_view scene) const;
     // No search is under way, waiting or solved (a level started afresh);
     // true when there was one.
