@@ -161,10 +161,10 @@ bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdString
 // way (left before it was solved). Each search under way is known by the
 // scene that runs it (the active frame), so two searches under way keep
 // their own marks. Once solved it is over: the level's next "ispy_enable"
-// in that scene starts a new search with fresh marks.
+// in that scene starts a new search with fresh marks (but for a scene an
+// earlier build's profile lists as solved; see CUserProfile).
 void CGameHooks::OnSearchEntered(CUserProfile& profile) {
-    profile.EnterSearch(ActiveScene().GetText());
-    m_bInSearchScene = true;
+    m_bInSearchScene = profile.EnterSearch(ActiveScene().GetText());
     WriteProfile();
 }
 

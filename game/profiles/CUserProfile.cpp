@@ -247,12 +247,21 @@ bool CUserProfile::ReadSolvedSearches(CGFile& file) {
     });
 }
 
-void CUserProfile::EnterSearch(const char16_t* scene) {
+bool CUserProfile::EnterSearch(const char16_t* scene) {
     const std::u16string_view entered(scene ? scene : u"");
     const std::u16string_view current(m_strSearchScene.GetText());
-    if (m_bSearchRunning && (current.empty() || current == entered)) {
+    const bool underWayHere = m_bSearchRunning && (current.empty() || current == entered);
+    if (IsSearchSolved(entered)) {
+        if (underWayHere) {
+            StopSearch();
+        } else {
+            LeaveSearch();
+        }
+        return false;
+    }
+    if (underWayHere) {
         m_strSearchScene.Assign(scene ? scene : u"");
-        return;
+        return true;
     }
     LeaveSearch();
     m_bSearchRunning = true;
@@ -263,12 +272,13 @@ void CUserProfile::EnterSearch(const char16_t* scene) {
         m_bSearchHintUsed = false;
         m_nMisses = 0;
         m_fTaskTime = 0.0f;
-        return;
+        return true;
     }
     m_bSearchHintUsed = left->m_bHintUsed;
     m_nMisses = left->m_nMisses;
     m_fTaskTime = left->m_fTaskTime;
     m_arrSearchesLeft.erase(left);
+    return true;
 }
 
 void CUserProfile::LeaveSearch() {
@@ -280,7 +290,6 @@ void CUserProfile::LeaveSearch() {
 void CUserProfile::SolveSearch(const char16_t* scene) {
     std::u16string solved(m_strSearchScene.GetText());
     if (!m_bSearchRunning || solved.empty()) solved = scene ? scene : u"";
-    if (!IsSearchSolved(solved)) m_arrSearchesSolved.emplace_back(solved.c_str());
     std::erase_if(m_arrSearchesLeft, [&](const CSearchMarks& s) { return s.m_strScene.GetText() == solved; });
     StopSearch();
 }

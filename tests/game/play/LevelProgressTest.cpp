@@ -192,7 +192,7 @@ TEST_F(LevelProgress, ASaveInTheSolvedStudyContinuesItSolved) {
     ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), onFile));
     EXPECT_FALSE(onFile.m_bSearchRunning);
     EXPECT_EQ(onFile.m_nSearchesMain, 1);
-    EXPECT_TRUE(onFile.IsSearchSolved(kv3tools::kSampleStudyFrame));
+    EXPECT_TRUE(onFile.m_arrSearchesSolved.empty()) << "the level, not the profile, holds the study solved";
 }
 
 // The study solved and saved, in the hall or in the study, with a profile
