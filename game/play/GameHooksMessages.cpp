@@ -158,10 +158,11 @@ bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdString
 
 // A search starts once: its hint and miss marks and its time are reset when
 // it starts, not each time its scene is entered again while it is under
-// way (left before it was solved), and a solved search does not start
-// again when its scene is entered again. Each search is known by the scene
-// that runs it (the active frame), so two searches under way keep their
-// own marks.
+// way (left before it was solved). Each search under way is known by the
+// scene that runs it (the active frame), so two searches under way keep
+// their own marks. Once solved it is over: the level's next "ispy_enable"
+// in that scene starts a new search with fresh marks (but for a scene an
+// earlier build's profile lists as solved; see CUserProfile).
 void CGameHooks::OnSearchEntered(CUserProfile& profile) {
     m_bInSearchScene = profile.EnterSearch(ActiveScene().GetText());
     WriteProfile();
@@ -173,12 +174,17 @@ CGString CGameHooks::ActiveScene() const {
     return scene;
 }
 
+// The search solved is counted. Its awards are judged on its own marks, so
+// only a search under way is judged: without one the marks are those of a
+// search solved or left before.
 void CGameHooks::OnSearchComplete(CUserProfile& profile) {
+    const bool underWay = profile.m_bSearchRunning;
     ++(profile.m_bBonusChapter ? profile.m_nSearchesBonus : profile.m_nSearchesMain);
     profile.SolveSearch(ActiveScene().GetText());
     m_bInSearchScene = false;
     WriteProfile();
     m_logic.StopClickPenalty();
+    if (!underWay) return;
     if (profile.m_fTaskTime <= kQuickSearchSeconds) QueueAchievement(kHOQuick, kAchievementDelay);
     if (profile.m_nMisses == 0) QueueAchievement(kHOSniper, kAchievementDelay);
     if (profile.m_bSearchHintUsed) return;

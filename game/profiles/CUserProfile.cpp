@@ -290,7 +290,6 @@ void CUserProfile::LeaveSearch() {
 void CUserProfile::SolveSearch(const char16_t* scene) {
     std::u16string solved(m_strSearchScene.GetText());
     if (!m_bSearchRunning || solved.empty()) solved = scene ? scene : u"";
-    if (!IsSearchSolved(solved)) m_arrSearchesSolved.emplace_back(solved.c_str());
     std::erase_if(m_arrSearchesLeft, [&](const CSearchMarks& s) { return s.m_strScene.GetText() == solved; });
     StopSearch();
 }

@@ -49,9 +49,17 @@ struct CSearchMarks {
 // Each search keeps its own marks: the search under way (m_bSearchRunning)
 // is the one of m_strSearchScene, described by m_bSearchHintUsed,
 // m_nMisses and m_fTaskTime; a search whose scene is left waits with its
-// marks in m_arrSearchesLeft until its scene is entered again. A search
-// once solved stays solved: its scene is in m_arrSearchesSolved, and
-// entering it again starts nothing.
+// marks in m_arrSearchesLeft until its scene is entered again. A solved
+// search is over: its marks are gone, and when the level starts a search
+// in its scene again, that is a new search with marks of its own; whether
+// a scene's search starts again is the level's to say.
+//
+// m_arrSearchesSolved holds the scenes a profile file of an earlier build
+// lists as solved. That build kept a solved search from starting again by
+// its scene, and the levels saved with it start the search on every entry
+// of the scene, so those scenes start none while that level plays on. No
+// scene is added: the list is carried as read and emptied when a level
+// starts afresh.
 class CUserProfile {
 public:
     static constexpr int32_t kVersion = 1;
@@ -78,15 +86,16 @@ public:
     // The scene's search is entered: the search under way goes on when it
     // is the scene's (or names no scene, as a profile of an older build
     // does); otherwise that one waits, and the scene's own search comes
-    // back with its marks, or starts with none. In a scene whose search
-    // was solved no search is under way afterwards. True when the scene's
-    // search is under way.
+    // back with its marks, or starts with none (also in a scene whose
+    // search was solved before). A scene an earlier build's file lists as
+    // solved starts none. True when the scene's search is under way.
     bool EnterSearch(const char16_t* scene);
     // The search under way is left: it waits with its marks.
     void LeaveSearch();
     // The search under way is solved; without one, the search of the scene
-    // given. Its scene stays solved.
+    // given. Nothing of it waits.
     void SolveSearch(const char16_t* scene);
+    // Whether an earlier build's file lists the scene as solved.
     bool IsSearchSolved(std::u16string_view scene) const;
     // No search is under way, waiting or solved (a level started afresh);
     // true when there was one.

@@ -51,6 +51,8 @@ constexpr int32_t kObjectsToFind = 3;
 // Pixels per second: a flight across the screen takes about half a second.
 constexpr float kFlyingSpeed = 2000.0f;
 constexpr const char16_t* kHintCommand = u"SysCmd_BtnHelp";
+// The study's rule that starts its search while it is unsolved.
+constexpr const char16_t* kStudySearchRule = u"study_search";
 // The border window's controls the study swaps: its list of things to find
 // and the inventory's tab control.
 constexpr const char16_t* kBorderList = u"wnd_border\\ho_list";
@@ -346,16 +348,35 @@ void FillStudy(CGERenderer& renderer, CGLevelFrame& study) {
     Add(*close, back);
 }
 
+// The study's search starts or goes on ("ispy_enable") only while it is
+// unsolved: a rule of the study whose left part is kSampleStudySolved
+// false, called by name (skipped by every search of rules, so it fires only
+// when called). The variable is the level's own, saved with it, so a saved
+// game decides by what it holds.
+CGSysCommandEvent* StartStudySearch(CGLevelFrame& study) {
+    CGSimpleLetter* unsolved = HiddenObjectSceneLetter(kSampleStudySolved);
+    unsolved->m_blNot = true;
+    CGProduction* start = HiddenObjectSceneAddRule(study, kStudySearchRule, {unsolved}, {},
+                                                   CGProduction::kEnable | CGProduction::kSkipped);
+    Add(*start, Message(u"ispy_enable"));
+    auto* call = new CGSysCommandEvent();
+    call->SetOpCode(CGSysCommandEvent::kExecSubRoutine);
+    call->m_strSubRoutineID.Assign(kStudySearchRule);
+    call->m_strCallFrame.Assign(kSampleStudyFrame);
+    call->m_strSubRoutineFrame.Assign(kSampleStudyFrame);
+    return call;
+}
+
 // However the study is entered (its door or the map) the border shows its
-// list, the search starts or goes on ("ispy_enable") and the map's button
-// shows: the study's own events on becoming active, which also run when
-// the level comes back live with the study active (after the border was
-// reset by the closing rule below). However it is left the border gets its
-// inventory back and the search waits ("ispy_disable"): the rule the
+// list, the search starts or goes on while it is unsolved and the map's
+// button shows: the study's own events on becoming active, which also run
+// when the level comes back live with the study active (after the border
+// was reset by the closing rule below). However it is left the border gets
+// its inventory back and the search waits ("ispy_disable"): the rule the
 // templates frame holds for the study's border id.
 void AddStudyEntryAndExit(CGLevelFrame& study, CGLevelFrame& templates) {
     SampleBorder_Append(study.m_pOnActiveEvents, ShowHiddenObjectList(true));
-    SampleBorder_Append(study.m_pOnActiveEvents, Message(u"ispy_enable"));
+    SampleBorder_Append(study.m_pOnActiveEvents, StartStudySearch(study));
     // With a second place to go the map's button shows.
     SampleBorder_Append(study.m_pOnActiveEvents, Message(u"show_map"));
     CGProduction* leave = HiddenObjectSceneAddRule(templates, u"study_OnClose", {}, {}, CGProduction::kEnable);

@@ -18,8 +18,9 @@ namespace kv3tools {
 // with hints). Entering the
 // study, by its door or the map, shows the border window's list of things
 // to find in place of its inventory, starts the search or goes on with it
-// ("ispy_enable") and shows the map's button ("show_map"): the study's own
-// events on becoming active. Reaching the study also unlocks the story book's
+// ("ispy_enable") while it is unsolved (kSampleStudySolved false, which the
+// level saves with itself) and shows the map's button ("show_map"): the
+// study's own events on becoming active. Reaching the study also unlocks the story book's
 // chapter kSampleStudyBookChapter ("book", the study frame's own event).
 //
 // In the study each object of kSampleHiddenObjects fires its own hint rule

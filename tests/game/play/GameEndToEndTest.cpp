@@ -1002,7 +1002,6 @@ TEST_F(GameEndToEnd, ADoubleClickedFindAndTheSolvedStudyEnteredAgainCountNoMiss)
         EXPECT_FALSE(player->m_bSearchRunning);
         EXPECT_EQ(player->m_nMisses, 0);
         EXPECT_EQ(EarnedOrQueued(*player) & 0x2u, 0x2u) << "the search without a miss";
-        EXPECT_TRUE(player->IsSearchSolved(kv3tools::kSampleStudyFrame));
         ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
         const KV3::CGString saved = player->m_arrSavesMain[0].m_strStateFile;
         EXPECT_EQ(StudyState(saved), searched);

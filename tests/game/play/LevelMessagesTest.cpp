@@ -58,7 +58,10 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
     };
     const Case cases[] = {
         {"quick clean search", u"ispy_complete", nullptr, nullptr,
-         [](CUserProfile& p) { p.m_fTaskTime = 100.0f; },
+         [](CUserProfile& p) {
+             p.m_bSearchRunning = true;
+             p.m_fTaskTime = 100.0f;
+         },
          true,
          [&](CUserProfile& p) {
              EXPECT_EQ(Queue(), (std::vector<Queued>{{0x1, 4.0f}, {0x2, 4.0f}, {0x4, 4.0f}}));
@@ -68,6 +71,7 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
          }},
         {"slow search with a miss and a hint", u"ispy_complete", nullptr, nullptr,
          [](CUserProfile& p) {
+             p.m_bSearchRunning = true;
              p.m_fTaskTime = 121.0f;
              p.m_nMisses = 1;
              p.m_bSearchHintUsed = true;
@@ -78,6 +82,15 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
              EXPECT_TRUE(Queue().empty());
              EXPECT_EQ(p.m_nSearchesBonus, 1);
              EXPECT_EQ(p.m_nSearchesNoHintBonus, 0);
+         }},
+        // The marks are those a search solved before left: counted, but
+        // judged on nothing.
+        {"solved without a search under way", u"ispy_complete", nullptr, nullptr,
+         [](CUserProfile& p) { p.m_fTaskTime = 10.0f; }, true,
+         [&](CUserProfile& p) {
+             EXPECT_TRUE(Queue().empty());
+             EXPECT_EQ(p.m_nSearchesMain, 1);
+             EXPECT_EQ(p.m_nSearchesNoHintMain, 0);
          }},
         {"fifth game without skip over both chapters", u"mg_complete", nullptr, nullptr,
          [](CUserProfile& p) {
@@ -329,6 +342,47 @@ TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
     EXPECT_EQ(Player().m_nSearchesNoHintMain, 1) << "the study's search had a hint";
     EXPECT_EQ(queued(), 0u) << "slow, with a miss and a hint";
     EXPECT_TRUE(Player().m_arrSearchesLeft.empty());
+}
+
+// Two searches of a story in one room, one after the other: the first has
+// a hint and two misses and is solved slowly; the level starts the room's
+// second search later, and it is judged on marks of its own: one miss,
+// no hint, quick.
+TEST_F(LevelMessages, TwoSearchesInOneRoomAreEachJudgedOnTheirOwnMarks) {
+    ASSERT_TRUE(PlaySampleLevel());
+    const auto send = [&](const char16_t* text) {
+        KV3::CGCmdStringEvent message;
+        message.m_strCmdID.Assign(text);
+        game->HandleLevelEvent(&message);
+    };
+    const auto queued = [&] {
+        uint32_t bits = 0;
+        for (const Queued& entry : Queue()) bits |= static_cast<uint32_t>(entry.bits);
+        return bits;
+    };
+    const auto miss = [&] { logic->OnMouseClickProcessed(0, 600.0f, 300.0f, 0); };
+    ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(u"Root\\Manor\\"));
+    send(u"ispy_enable");
+    logic->OnHint(1);
+    miss();
+    miss();
+    game->AdvanceProfileClocks(150.0f, kStateLevel);
+    send(u"ispy_complete");
+    ASSERT_EQ(Player().m_nSearchesMain, 1);
+    ASSERT_EQ(queued(), 0u) << "slow, with misses and a hint";
+
+    send(u"ispy_enable");
+    EXPECT_TRUE(game->IsSearchRunning());
+    EXPECT_EQ(Player().m_nMisses, 0);
+    EXPECT_FALSE(Player().m_bSearchHintUsed);
+    EXPECT_EQ(Player().m_fTaskTime, 0.0f);
+    miss();
+    EXPECT_EQ(Player().m_nMisses, 1);
+    game->AdvanceProfileClocks(60.0f, kStateLevel);
+    send(u"ispy_complete");
+    EXPECT_EQ(Player().m_nSearchesMain, 2);
+    EXPECT_EQ(Player().m_nSearchesNoHintMain, 1);
+    EXPECT_EQ(queued(), 0x1u | 0x4u) << "quick and without a hint";
 }
 
 TEST_F(LevelMessages, EventsWithoutALevelAreLeftAlone) {

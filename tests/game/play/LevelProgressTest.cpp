@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include "foundation/Crc32.h"
 #include "game/input/InputScriptRunner.h"
+#include "game/profiles/CProfileStore.h"
 #include "gui/CGUIControl3.h"
 #include "scene/CGBasicLogicVariable.h"
 #include "scene/CGLevel.h"
@@ -25,6 +27,8 @@ constexpr const char16_t* kHall = u"Root\\Manor\\";
 // available map opens.
 constexpr const char16_t* kScriptMapButton = u"wnd_border\\container_left\\btn_map";
 constexpr const char16_t* kMapOpen = u"wnd_border\\container_left\\container_map_open";
+// The solved searches' part of a profile with none: its version and count.
+constexpr size_t kEmptySolvedPartBytes = 8;
 
 class LevelProgress : public LevelPlayTest {
 protected:
@@ -78,6 +82,30 @@ protected:
         if (study) solved.Adopt(study->FindVariable(kv3tools::kSampleStudySolved));
         return solved && solved->GetValue();
     }
+    // The cut's profile as a build before the solved searches' part wrote
+    // it: the engine's payload of the profile as it was cut, without that
+    // part and with its CRC word made again. With `studyUnderWay` it also
+    // records a search under way in the study, as that build did once the
+    // solved study was entered again.
+    void WriteProfileWithoutSolvedPart(const kv3test::TempFolder& cut, bool studyUnderWay) {
+        CProfileStore store;
+        store.SetFolder(cut.Path16());
+        const std::u16string name = Player().m_strFileName.GetText();
+        CUserProfile profile;
+        ASSERT_TRUE(store.ReadProfile(name.c_str(), profile));
+        ASSERT_TRUE(profile.m_arrSearchesLeft.empty());
+        profile.m_arrSearchesSolved.clear();
+        if (studyUnderWay) {
+            profile.m_bSearchRunning = true;
+            profile.m_strSearchScene.Assign(kv3tools::kSampleStudyFrame);
+        }
+        std::vector<uint8_t> payload;
+        ASSERT_TRUE(CProfileStore::BuildPayload(profile, payload));
+        payload.resize(payload.size() - kEmptySolvedPartBytes);
+        const uint32_t crc = Crc32_Compute(payload.data() + 4, static_cast<int32_t>(payload.size() - 4));
+        for (int i = 0; i < 4; ++i) payload[i] = static_cast<uint8_t>(crc >> (8 * i));
+        ASSERT_TRUE(store.WriteFile(name.c_str(), payload));
+    }
     // A click on the study's object, then a few frames.
     void Find(const char16_t* name) {
         CGVector2 at;
@@ -130,6 +158,7 @@ TEST_F(LevelProgress, AKillAfterASaveContinuesTheSavedSearchAndItsAwards) {
     EXPECT_EQ(Player().m_nAchievements, 0u);
     EXPECT_TRUE(Player().m_arrAchievementQueue.empty());
     EXPECT_TRUE(Player().m_bSearchRunning);
+    EXPECT_TRUE(game->IsSearchRunning()) << "the unsolved study goes on with its search";
     EXPECT_TRUE(Player().m_bSearchHintUsed);
     for (const char16_t* find : kv3tools::kSampleHiddenObjects) Find(find);
     EXPECT_EQ(Player().m_nSearchesMain, 1);
@@ -163,7 +192,46 @@ TEST_F(LevelProgress, ASaveInTheSolvedStudyContinuesItSolved) {
     ASSERT_TRUE(game->GetProfiles().ReadProfile(Player().m_strFileName.GetText(), onFile));
     EXPECT_FALSE(onFile.m_bSearchRunning);
     EXPECT_EQ(onFile.m_nSearchesMain, 1);
-    EXPECT_TRUE(onFile.IsSearchSolved(kv3tools::kSampleStudyFrame));
+    EXPECT_TRUE(onFile.m_arrSearchesSolved.empty()) << "the level, not the profile, holds the study solved";
+}
+
+// The study solved and saved, in the hall or in the study, with a profile
+// written before the solved searches' part: what the level saved decides,
+// so the study entered again starts no search, and six quick clicks on
+// nothing there (at Advanced) are no misses and start no click penalty.
+TEST_F(LevelProgress, TheSolvedStudyStartsNoSearchWithAProfileWithoutTheSolvedPart) {
+    ASSERT_TRUE(PlaySampleLevel());
+    ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    for (const char16_t* find : kv3tools::kSampleHiddenObjects) Find(find);
+    ASSERT_EQ(Player().m_nSearchesMain, 1);
+    kv3test::TempFolder inHall("kv3hall");
+    ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(kHall));
+    ASSERT_TRUE(game->SaveGame());
+    Cut(inHall);
+    WriteProfileWithoutSolvedPart(inHall, false);
+    kv3test::TempFolder inStudy("kv3study");
+    ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+    ASSERT_TRUE(game->SaveGame());
+    Cut(inStudy);
+    WriteProfileWithoutSolvedPart(inStudy, true);
+
+    const struct {
+        const char* what;
+        const kv3test::TempFolder& cut;
+    } cases[] = {{"saved in the hall", inHall}, {"saved in the study", inStudy}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(StartAgainFrom(c.cut));
+        ASSERT_FALSE(Player().IsSearchSolved(kv3tools::kSampleStudyFrame));
+        ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+        EXPECT_TRUE(StudySolved());
+        EXPECT_FALSE(game->IsSearchRunning());
+        const int32_t misses = Player().m_nMisses;
+        for (int i = 0; i < 6; ++i) Find(u"study_wall");
+        EXPECT_EQ(Player().m_nMisses, misses);
+        EXPECT_FALSE(logic->g_bClickPenalty);
+        EXPECT_EQ(Player().m_nSearchesMain, 1);
+    }
 }
 
 }  // namespace KV3::levelprogresstest

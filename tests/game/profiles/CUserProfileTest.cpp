@@ -244,39 +244,66 @@ TEST(UserProfile, PayloadsWithoutThePartsOfThisVersionLoad) {
     }
 }
 
-// A search once solved stays solved: entering its scene again starts
-// nothing (a search under way elsewhere waits, as when any scene is
-// entered; one recorded under way in the solved scene is over), until a
-// level started afresh forgets it. Solving takes the search under way, or
-// without one the scene given.
-TEST(UserProfile, ASolvedSearchDoesNotStartAgain) {
+// A solved search is over: a search started again in its scene is a new
+// one with fresh marks, while a search left unsolved comes back with its
+// own. Solving takes the search under way, or without one the scene given,
+// and lists no scene.
+TEST(UserProfile, ASearchStartedAgainInASolvedSceneHasFreshMarks) {
     CUserProfile p;
-    ASSERT_TRUE(p.EnterSearch(u"Study"));
+    EXPECT_TRUE(p.EnterSearch(u"Study"));
     p.m_nMisses = 2;
+    p.m_bSearchHintUsed = true;
+    p.m_fTaskTime = 130.0f;
     p.SolveSearch(u"Hall");
     EXPECT_FALSE(p.m_bSearchRunning);
-    EXPECT_TRUE(p.IsSearchSolved(u"Study"));
-    EXPECT_FALSE(p.IsSearchSolved(u"Hall"));
-    EXPECT_FALSE(p.EnterSearch(u"Study"));
-    EXPECT_FALSE(p.m_bSearchRunning);
-    EXPECT_EQ(p.m_nMisses, 2) << "no new search's marks";
+    EXPECT_TRUE(p.m_arrSearchesSolved.empty());
 
-    ASSERT_TRUE(p.EnterSearch(u"Attic"));
-    EXPECT_FALSE(p.EnterSearch(u"Study"));
-    EXPECT_FALSE(p.m_bSearchRunning);
+    EXPECT_TRUE(p.EnterSearch(u"Study"));
+    EXPECT_TRUE(p.m_bSearchRunning);
+    EXPECT_EQ(std::u16string(p.m_strSearchScene.GetText()), u"Study");
+    EXPECT_EQ(p.m_nMisses, 0);
+    EXPECT_FALSE(p.m_bSearchHintUsed);
+    EXPECT_EQ(p.m_fTaskTime, 0.0f);
+
+    p.m_nMisses = 1;
+    p.EnterSearch(u"Attic");
+    p.m_nMisses = 4;
+    p.EnterSearch(u"Study");
+    EXPECT_EQ(p.m_nMisses, 1) << "the second study search left unsolved comes back with its own marks";
+    p.SolveSearch(u"Hall");
     ASSERT_EQ(p.m_arrSearchesLeft.size(), 1u) << "the attic's search waits";
+    EXPECT_EQ(std::u16string(p.m_arrSearchesLeft[0].m_strScene.GetText()), u"Attic");
+    EXPECT_TRUE(p.m_arrSearchesSolved.empty());
+}
+
+// A profile file of an earlier build lists the scenes of solved searches:
+// the levels saved with it start a solved scene's search on every entry,
+// so a listed scene starts none (a search under way there stops) while
+// other scenes start theirs. The list is carried through the file as read
+// and emptied when a level starts afresh.
+TEST(UserProfile, ScenesAnEarlierBuildListsAsSolvedStartNoSearch) {
+    CUserProfile p;
+    p.m_arrSearchesSolved = {CGString(u"Study")};
     p.m_bSearchRunning = true;
     p.m_strSearchScene.Assign(u"Study");
-    EXPECT_FALSE(p.EnterSearch(u"Study"));
-    EXPECT_FALSE(p.m_bSearchRunning);
-    EXPECT_EQ(p.m_arrSearchesLeft.size(), 1u) << "nothing of the solved scene waits";
+    p.m_nMisses = 3;
+    const std::vector<uint8_t> bytes =
+        KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); });
+    KV3::CGMemFile in(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+    in.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    in.Seek(0, KV3::FILE_BEGIN);
+    CUserProfile read;
+    ASSERT_TRUE(read.ReadFields(in));
+    ASSERT_TRUE(read.IsSearchSolved(u"Study"));
 
-    p.SolveSearch(u"Cellar");
-    EXPECT_TRUE(p.IsSearchSolved(u"Cellar"));
-    EXPECT_EQ(p.m_arrSearchesSolved.size(), 2u);
-    EXPECT_TRUE(p.ForgetSearches());
-    EXPECT_TRUE(p.EnterSearch(u"Study")) << "a level started afresh";
-    EXPECT_EQ(p.m_nMisses, 0);
+    EXPECT_FALSE(read.EnterSearch(u"Study"));
+    EXPECT_FALSE(read.m_bSearchRunning) << "the search under way in the listed scene stops";
+    EXPECT_TRUE(read.m_arrSearchesLeft.empty());
+    EXPECT_TRUE(read.EnterSearch(u"Hall"));
+    EXPECT_FALSE(read.EnterSearch(u"Study"));
+    ASSERT_EQ(read.m_arrSearchesLeft.size(), 1u) << "the hall's search waits";
+    EXPECT_TRUE(read.ForgetSearches());
+    EXPECT_TRUE(read.EnterSearch(u"Study")) << "a level started afresh starts the study's search";
 }
 
 // An award waiting in the queue shows within the longest delay, whatever
