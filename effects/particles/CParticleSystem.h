@@ -80,7 +80,7 @@ public:
     // walked in slices of this many, one slice an update in turn, each
     // advanced by the time gone since its last walk, so that an update's
     // work stays a frame's share whatever count a file holds; a system of
-    // this many or fewer is walked whole in every update, as it always was.
+    // this many or fewer is walked whole in every update.
     static constexpr int32_t kMaxParticleStepsPerUpdate = 2048;
     static constexpr int32_t kMaxParticleSlices = kMaxParticles / kMaxParticleStepsPerUpdate;
     // The pre-run on reset covers at most kMaxPreRunTime of the asked time
