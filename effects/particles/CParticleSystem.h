@@ -81,7 +81,7 @@ public:
     // advanced by the time gone since its last walk, so that an update's
     // work stays a frame's share whatever count a file holds; a system of
     // this many or fewer is walked whole in every update.
-    static constexpr int32_t kMaxParticleStepsPerUpdate = 2048;
+    static constexpr int32_t kMaxParticleStepsPerUpdate = 8192;
     static constexpr int32_t kMaxParticleSlices = kMaxParticles / kMaxParticleStepsPerUpdate;
     // The pre-run on reset covers at most kMaxPreRunTime of the asked time
     // and ends where the system no longer shows how it started: once every
@@ -100,11 +100,11 @@ public:
     // until there is room, and the particles a reset has no room for stay
     // unseeded until an update seeds them; the next update starts its walk
     // where the room ran out, so each has its turn. The first birth of an
-    // update or a reset always has room. A birth costs several times a
-    // living particle's step, so this is a quarter of what the walk of an
-    // update moves: a system of particles that die and are born again at
-    // every walk costs no more than a frame's share either.
-    static constexpr int64_t kMaxBirthWorkPerUpdate = kMaxParticleStepsPerUpdate / 4;
+    // update or a reset always has room. A birth costs many times a living
+    // particle's step, so this is a sixteenth of what the walk of an update
+    // moves: a system of particles that die and are born again at every
+    // walk costs no more than a frame's share either.
+    static constexpr int64_t kMaxBirthWorkPerUpdate = 512;
     // A pre-run spends on births over all its steps at most this (4,096
     // particles born four times over): a pre-run of many particles that die
     // and are born again in every step ends once it has spent it (the steps
