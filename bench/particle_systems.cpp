@@ -18,6 +18,7 @@
 #include "effects/particles/CExtParticleSystem.h"
 #include "effects/particles/CGCompositeParticleSystem.h"
 #include "effects/particles/CGPSParticleSource.h"
+#include "effects/particles/CGeneralParticleSystem.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 
@@ -209,8 +210,10 @@ void ResetSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"particles", "prerun_s"})->Unit(benchmark::kMicrosecond);
 }
 
+BENCHMARK(BM_Reset<KV3::CGeneralParticleSystem>)->Apply(ResetSizes);
 BENCHMARK(BM_Reset<KV3::C3StateParticleSystem>)->Apply(ResetSizes);
 BENCHMARK(BM_Reset<KV3::CExtParticleSystem>)->Apply(ResetSizes);
+BENCHMARK(BM_Clone<KV3::CGeneralParticleSystem>)->Apply(ResetSizes);
 BENCHMARK(BM_Clone<KV3::C3StateParticleSystem>)->Apply(ResetSizes);
 BENCHMARK(BM_Clone<KV3::CExtParticleSystem>)->Apply(ResetSizes);
 

@@ -111,10 +111,11 @@ bool CExtParticleSystem::Rebirth(SExtParticle& q, CParticleBirthRoom& room) {
 bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {
     CParticleSystem::Update(dt, callback, user);
     bool allFinished = true;
-    const int32_t count = m_arrParticles.GetCount();
     SExtParticle* items = m_arrParticles.GetItems();
-    CParticleBirthRoom room(*this, 1, count);
-    for (int32_t k = 0; k < count; ++k) {
+    const SParticleWalk walk = BeginWalk(m_arrParticles.GetCount(), dt);
+    dt = walk.dt;
+    CParticleBirthRoom room(*this, 1, WalkBirthCursor(walk), walk.first, walk.count);
+    for (int32_t k = 0; k < walk.count; ++k) {
         const int32_t index = room.At(k);
         SExtParticle& q = items[index];
         if (q.nState == SExtParticle::kUnseeded) {
@@ -144,6 +145,8 @@ bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* 
         Report(kParticleDead, q, callback, user);
         if (Rebirth(q, room)) allFinished = false;
     }
+    int32_t alive = 0;
+    allFinished = EndWalk(walk, allFinished, alive);
     m_blRunning = !allFinished;
     return allFinished;
 }

@@ -107,7 +107,7 @@ public:
     bool BecomeCloneOf(CParticleSystem& prototype) override;
     bool Save(CGFile* file) override;
     // False (logged) for a record cut short, a damaged material record or a
-    // particle count outside 0 .. kMaxParticles.
+    // particle count below 0.
     bool Load(CGFile* file, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
@@ -132,7 +132,7 @@ private:
     // drawn is 0 or less; each draw takes its room.
     bool Rebirth(SExtParticle& particle, CParticleBirthRoom& room);
     // The whole block or nothing: a reader fails when it is cut short or
-    // holds a particle count outside 0 .. kMaxParticles.
+    // holds a particle count below 0.
     bool TransferParams(CRecordTransfer& t);
     // Texture rectangle, material and parameter block.
     bool TransferDefinition(CRecordTransfer& t, bool createResources);

@@ -8,8 +8,9 @@ namespace KV3 {
 
 // The block, every float in a call of its own, the colour line as its own
 // record. A reader fills a copy and keeps it only when the whole block was
-// read and its particle count can be made; the colour line's keys merge into
-// those the system holds.
+// read and its particle count is not below 0 (a count above what a system
+// plays is kept as read and played at the bound); the colour line's keys
+// merge into those the system holds.
 bool CExtParticleSystem::TransferParams(CRecordTransfer& t) {
     std::optional<SExtParticleParams> copy;
     if (t.IsReading()) copy.emplace(m_Params);
@@ -24,7 +25,7 @@ bool CExtParticleSystem::TransferParams(CRecordTransfer& t) {
         b.Components(p.m_rcClipRect) && b.Components(p.m_vGlobalForce) && b.Components(p.m_fMidSize) &&
         b.Components(p.m_fSizeMidPercent) && b.Components(p.m_fMass) && b.Components(p.m_fViscosity);
     if (!t.Check(whole) || !copy) return whole;
-    if (p.m_nParticlesCount < 0 || p.m_nParticlesCount > kMaxParticles) {
+    if (p.m_nParticlesCount < 0) {
         GLog_Write(nullptr, u"CExtParticleSystem: %i particles cannot be made", p.m_nParticlesCount);
         return t.Check(false);
     }

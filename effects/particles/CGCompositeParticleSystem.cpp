@@ -1,5 +1,6 @@
 #include "effects/particles/CGCompositeParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "effects/particles/C3StateParticleSystem.h"
@@ -70,12 +71,12 @@ int32_t CGCompositeParticleSystem::Clear() {
 }
 
 void CGCompositeParticleSystem::Reset() {
-    if (m_arrParticles.GetCount() != m_Params.m_nParticlesCount) FreeParticles();
     // With its nested systems' particles the load must fit this system's
-    // share of the bound, or it makes none.
-    const bool fits = GetParticleLoad() <= BoundShare(kMaxParticles);
-    RebuildParticleArray(m_arrParticles, m_Params.m_nParticlesCount, fits ? kMaxParticles : 0,
-                         u"CGCompositeParticleSystem");
+    // share of the bound: a count beyond it is played at as many as fit.
+    const int32_t limit = GetPlayedLimit();
+    const int32_t count = m_Params.m_nParticlesCount;
+    if (m_arrParticles.GetCount() != std::clamp(count, 0, limit)) FreeParticles();
+    RebuildParticleArray(m_arrParticles, count, limit, u"CGCompositeParticleSystem");
     // A seed clones a source as a birth does, and takes the same room.
     SeedParticles(*this, m_arrParticles, GetBirthLoad());
     CParticleSystem::Reset();

@@ -91,11 +91,11 @@ public:
     void OnReleaseResources(int32_t resourceType) override;
     bool Save(CGFile* file) override;
     // The palette entries read are appended after those present. False
-    // (logged) for a record cut short, a particle count outside
-    // 0 .. kMaxParticles, a palette entry that does not load, nesting
-    // deeper than kMaxNesting or more than kMaxParticles particles with
-    // those of the nested systems (each level multiplies them); nothing is
-    // taken from such a record.
+    // (logged) for a record cut short, a particle count below 0, a palette
+    // entry that does not load or nesting deeper than kMaxNesting; nothing
+    // is taken from such a record. A count that makes more particles than
+    // a system plays, with those of the nested systems, is kept as read and
+    // played at the bound (GetPlayedLimit).
     bool Load(CGFile* file, bool createResources) override;
     bool SaveState(CGFile* first, CGFile* second) override;
     bool LoadState(CGFile* first, CGFile* second, bool createResources) override;
@@ -117,12 +117,16 @@ public:
     bool AddArrayElementOfKind(const char16_t* name, int32_t kind) override;
 
     // The particles a reset makes at most, those of the nested systems
-    // included: each particle holds a clone of the palette's largest nested
-    // system. Past kMaxParticles the answer stops at kMaxParticles + 1.
+    // included: each particle it plays holds a clone of the palette's
+    // largest nested system. Within this system's share of kMaxParticles.
     int64_t GetParticleLoad() const;
     // The particles one birth makes: the particle and a clone of the
-    // palette's largest nested system.
+    // palette's largest nested system (as much of it as that system plays).
     int64_t GetBirthLoad() const;
+    // The most particles of its own a reset plays: as many as fit this
+    // system's share of kMaxParticles, each with its nested load (none
+    // when one nested system alone fills it).
+    int32_t GetPlayedLimit() const;
 
     int32_t GetPaletteSize() const { return m_arrPSPalette.GetCount(); }
     // The entry without a reference of its own, or null.
@@ -155,10 +159,6 @@ private:
     // The palette entries present read their part of the second stream.
     bool ReloadPaletteState(CGFile* second, bool createResources);
     static bool LoadFailed(const char16_t* operation);
-    // Whether `count` particles over the palette with `added` appended make
-    // more than kMaxParticles with their nested systems (logged then).
-    bool TooManyParticles(int32_t count, const CGRefArray<CGParticleSource>& added,
-                          const char16_t* operation) const;
     static bool IsPalette(const char16_t* name);
 
     CGArray<SCompositeParticle> m_arrParticles{kGrowStep};

@@ -44,9 +44,7 @@ bool ReadEntries(int32_t count, CGRefArray<CGParticleSource>& entries, Read&& re
     return true;
 }
 
-constexpr int64_t kTooMany = int64_t{CGCompositeParticleSystem::kMaxParticles} + 1;
-
-// The particles a nested system makes at a reset, its own nested ones
+// The particles a nested system plays at a reset, its own nested ones
 // included.
 int64_t SystemLoad(CParticleSystem& system) {
     if (system.GetKind() == CParticleSystem::kKindComposite) {
@@ -54,7 +52,7 @@ int64_t SystemLoad(CParticleSystem& system) {
     }
     CEditParamValue count;
     if (!system.GetProperty(u"m_nParticlesCount", count)) return 0;
-    return std::clamp<int64_t>(count.m_nValue, 0, kTooMany);
+    return std::clamp<int64_t>(count.m_nValue, 0, CParticleSystem::kMaxParticles);
 }
 
 // The largest load among the systems that the entries nest.
@@ -68,32 +66,21 @@ int64_t NestedLoad(const CGRefArray<CGParticleSource>& entries) {
     return most;
 }
 
-// Each of `count` particles with a clone of a system of `nested` particles.
-int64_t ParticleLoad(int32_t count, int64_t nested) {
-    return std::min(std::max<int64_t>(count, 0) * (1 + nested), kTooMany);
-}
-
 }  // namespace
 
+int32_t CGCompositeParticleSystem::GetPlayedLimit() const {
+    return static_cast<int32_t>(BoundShare(kMaxParticles) / GetBirthLoad());
+}
+
 int64_t CGCompositeParticleSystem::GetParticleLoad() const {
-    return ParticleLoad(m_Params.m_nParticlesCount, NestedLoad(m_arrPSPalette));
+    const int32_t count = std::clamp(m_Params.m_nParticlesCount, 0, GetPlayedLimit());
+    return count * GetBirthLoad();
 }
 
-int64_t CGCompositeParticleSystem::GetBirthLoad() const { return ParticleLoad(1, NestedLoad(m_arrPSPalette)); }
-
-bool CGCompositeParticleSystem::TooManyParticles(int32_t count, const CGRefArray<CGParticleSource>& added,
-                                                 const char16_t* operation) const {
-    const int64_t nested = std::max(NestedLoad(m_arrPSPalette), NestedLoad(added));
-    if (ParticleLoad(count, nested) <= kMaxParticles) return false;
-    GLog_Write(nullptr,
-               u"CGCompositeParticleSystem::%s: with its nested systems a reset makes more than %i particles",
-               operation, kMaxParticles);
-    return true;
-}
+int64_t CGCompositeParticleSystem::GetBirthLoad() const { return 1 + NestedLoad(m_arrPSPalette); }
 
 // The three-state block in its newest layout, then (from block version 2)
-// the spare flag. A reader fails, logged, for a particle count outside
-// 0 .. kMaxParticles.
+// the spare flag. A reader fails, logged, for a particle count below 0.
 bool CGCompositeParticleSystem::TransferParams(CRecordTransfer& t, S3StateParticleParams& p, uint8_t& spare) {
     CRecordTransfer b = t.Sub(kParamsVersion);
     if (t.IsReading()) spare = spare != 0 ? 1 : 0;
@@ -101,7 +88,7 @@ bool CGCompositeParticleSystem::TransferParams(CRecordTransfer& t, S3StatePartic
                  (!b.From(2) || b.Bool(spare)))) {
         return false;
     }
-    if (t.IsWriting() || (p.m_nParticlesCount >= 0 && p.m_nParticlesCount <= kMaxParticles)) return true;
+    if (t.IsWriting() || p.m_nParticlesCount >= 0) return true;
     GLog_Write(nullptr, u"CGCompositeParticleSystem: %i particles cannot be made", p.m_nParticlesCount);
     return t.Check(false);
 }
@@ -140,7 +127,6 @@ bool CGCompositeParticleSystem::Load(CGFile* file, bool createResources) {
     CGERenderer* renderer = m_pRenderer.Peek();
     auto readEntry = [&] { return CGParticleSource::ReadFromStream(file, renderer, createResources); };
     if (!ReadEntries(count, entries, readEntry)) return LoadFailed(u"Load");
-    if (TooManyParticles(params.m_nParticlesCount, entries, u"Load")) return false;
     m_Params = params;
     m_blSpareFlag = spare;
     return m_arrPSPalette.CopyFrom(entries);
@@ -187,7 +173,6 @@ bool CGCompositeParticleSystem::LoadState(CGFile* first, CGFile* second, bool cr
     auto readEntry = [&] { return CGParticleSource::ReadStateFromStreams(first, second, renderer, createResources); };
     const bool read = hasFirst ? ReadEntries(count, entries, readEntry) : ReloadPaletteState(second, createResources);
     if (!read) return LoadFailed(u"LoadState");
-    if (TooManyParticles(params.m_nParticlesCount, entries, u"LoadState")) return false;
     m_Params = params;
     m_blSpareFlag = spare;
     return m_arrPSPalette.CopyFrom(entries);

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "effects/particles/CParticleSystem.h"
@@ -7,6 +8,7 @@
 #include "effects/particles/ParticleRecordFields.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGRect.h"
+#include "foundation/CGVector2.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/CRefCounter.h"
 #include "foundation/MathConvert.h"
@@ -42,6 +44,13 @@ public:
 
 protected:
     using CParticleSystem::CParticleSystem;
+
+    // The longest wait plus the longest life the block draws (a range's
+    // larger end, below 0 taken as 0).
+    double LongestCycle() const override {
+        const auto longest = [](const CGVector2& range) { return std::max({0.0, double{range.x}, double{range.y}}); };
+        return longest(m_Params.m_fBornWaiting) + longest(m_Params.m_fLifeTime);
+    }
 };
 
 // The kinds that draw their particles as quads through one material: the

@@ -1,6 +1,8 @@
 #include "effects/particles/CParticleSystem.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGDiskFile.h"
@@ -23,6 +25,8 @@ constexpr float kStepEpsilon = 0.00001f;
 constexpr float kZeroStepReplacement = 0.1f;
 constexpr float kPreRunStep = 0.01f;
 constexpr float kPreRunDivisor = 0.04f;
+// The pre-run's steps in a second of simulated time (1 / kPreRunStep).
+constexpr double kPreRunStepsPerSecond = 100.0;
 
 }  // namespace
 
@@ -102,23 +106,30 @@ int32_t CParticleSystem::Clear() {
 
 void CParticleSystem::Reset() {
     if (m_pBornRegion) m_pBornRegion->Reset();
-    m_nBirthCursor = 0;
+    m_nSliceCount = 0;
     m_blRunning = true;
     NextEmission();
     if (m_fOnResetForceTimeUpdateTime > 0.0f) PreRun();
 }
 
+int32_t CParticleSystem::PreRunSettledSteps() const {
+    const double settled = 2.0 * std::max(LongestCycle(), 0.0);
+    // The first step gives the births that are due at once.
+    return 1 + static_cast<int32_t>(std::min(std::ceil(settled * kPreRunStepsPerSecond), double{INT32_MAX - 1}));
+}
+
 void CParticleSystem::PreRun() {
     const float asked = m_fOnResetForceTimeUpdateTime;
     const int32_t steps = Math_TruncToInt(std::min(asked, kMaxPreRunTime) / kPreRunDivisor);
+    const int32_t settled = std::min(steps, PreRunSettledSteps());
     const int32_t particles = std::max(GetParticleCount(), 1);
     const int64_t work = BoundShare(static_cast<int32_t>(kMaxPreRunParticleSteps));
-    const int32_t bounded = static_cast<int32_t>(std::min<int64_t>(steps, work / particles));
+    const int32_t bounded = static_cast<int32_t>(std::min<int64_t>(settled, work / particles));
     const int64_t births = BoundShare(static_cast<int32_t>(kMaxPreRunBirthWork));
     m_nBirthWorkSpent = 0;
     int32_t run = 0;
     for (; run < bounded && m_nBirthWorkSpent < births; ++run) Update(kPreRunStep, nullptr, nullptr);
-    if ((asked > kMaxPreRunTime || run < steps) && !m_blPreRunCutLogged) {
+    if ((asked > kMaxPreRunTime || run < settled) && !m_blPreRunCutLogged) {
         m_blPreRunCutLogged = true;
         GLog_Write(nullptr, u"CParticleSystem::Reset: the pre-run of %g s over %d particles is cut to %d steps",
                    asked, particles, run);
@@ -166,6 +177,37 @@ void CParticleSystem::RestartAsCloneOn(CGERenderer* renderer) {
     m_pRenderer.Assign(renderer);
     m_blPreRunCutLogged = false;
     m_nBoundSharers = 1;
+}
+
+SParticleWalk CParticleSystem::BeginWalk(int32_t count, float dt) {
+    const int32_t slices = std::clamp((count + kMaxParticleStepsPerUpdate - 1) / kMaxParticleStepsPerUpdate, 1,
+                                      kMaxParticleSlices);
+    if (slices != m_nSliceCount) {
+        for (SParticleSlice& slice : m_aSlices) slice = SParticleSlice{};
+        m_nSliceCount = slices;
+        m_nNextSlice = 0;
+    }
+    for (int32_t i = 0; i < slices; ++i) m_aSlices[i].fOwed += dt;
+    SParticleWalk walk;
+    walk.slice = m_nNextSlice < slices ? m_nNextSlice : 0;
+    m_nNextSlice = walk.slice + 1 < slices ? walk.slice + 1 : 0;
+    walk.first = walk.slice * kMaxParticleStepsPerUpdate;
+    walk.count = std::min(count - walk.first, kMaxParticleStepsPerUpdate);
+    walk.dt = m_aSlices[walk.slice].fOwed;
+    m_aSlices[walk.slice].fOwed = 0.0f;
+    return walk;
+}
+
+bool CParticleSystem::EndWalk(const SParticleWalk& walk, bool finished, int32_t& alive) {
+    m_aSlices[walk.slice].blFinished = finished;
+    m_aSlices[walk.slice].nAlive = alive;
+    bool all = true;
+    alive = 0;
+    for (int32_t i = 0; i < m_nSliceCount; ++i) {
+        all = all && m_aSlices[i].blFinished;
+        alive += m_aSlices[i].nAlive;
+    }
+    return all;
 }
 
 bool CParticleSystem::OpenEmissionGate(float dt) {

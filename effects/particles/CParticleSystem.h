@@ -33,6 +33,26 @@ constexpr int32_t kParticleBorn = 0;
 constexpr int32_t kParticleDead = 1;
 using ParticleEventCallback = void (*)(const SParticleEvent* event, void* user);
 
+// One slice of a system's particles as its updates walk it in turn: the
+// time gone since its last walk, where its next walk starts (where the last
+// one's room for births ran out, CParticleBirthRoom), and what that walk
+// found: whether every particle in it was finished and how many were alive.
+struct SParticleSlice {
+    float fOwed = 0.0f;
+    int32_t nBirthCursor = 0;
+    int32_t nAlive = 0;
+    bool blFinished = false;
+};
+
+// The part of a system's particles one update walks: the first index, how
+// many, the time they advance by and the slice they are.
+struct SParticleWalk {
+    int32_t first = 0;
+    int32_t count = 0;
+    float dt = 0.0f;
+    int32_t slice = 0;
+};
+
 // The abstract particle emitter: kind number, renderer, emission schedule
 // (bursts of a random number of births separated by random delays), colour
 // modulation, finishing flags and the base record every kind writes first.
@@ -50,20 +70,28 @@ public:
     static constexpr int32_t kNoKind = 5;
     static constexpr int32_t kRecordVersion = 4;
     static constexpr int32_t kStateVersion = 1;
-    // Particle counts above this bound (only a damaged file holds them) make
-    // no particles (an extended or composite record holding one does not
-    // load). It is what one system's update and drawing can carry in a
-    // frame: every update walks all the records and moves the living ones,
-    // and drawing writes a quad of 144 bytes for each; a composite's
-    // particles with those of its nested systems stay within it too.
+    // What one system plays at most: a count above it (only a damaged file
+    // holds one) is played at the bound, and a composite's particles with
+    // those of its nested systems stay within it too. It is what one
+    // system's drawing can carry in a frame: drawing writes a quad of 144
+    // bytes for each living particle.
     static constexpr int32_t kMaxParticles = 1 << 14;
-    // The pre-run on reset covers at most this much of the asked time, and
-    // its steps times the particles stay within kMaxPreRunParticleSteps (a
-    // share of it for a system made as one of many, CloneAsOneOf): the walks
-    // of 16 updates of a system at the particle bound, so that a reset, its
-    // pre-run included, is about a frame's work.
+    // One update moves at most this many particles. A system of more is
+    // walked in slices of this many, one slice an update in turn, each
+    // advanced by the time gone since its last walk, so that an update's
+    // work stays a frame's share whatever count a file holds; a system of
+    // this many or fewer is walked whole in every update.
+    static constexpr int32_t kMaxParticleStepsPerUpdate = 8192;
+    static constexpr int32_t kMaxParticleSlices = kMaxParticles / kMaxParticleStepsPerUpdate;
+    // The pre-run on reset covers at most kMaxPreRunTime of the asked time
+    // and ends where the system no longer shows how it started: once every
+    // particle is past the life it began at the reset and its ages have
+    // spread as in play (two of its longest cycles, a wait and a life each,
+    // PreRunSettledSteps). What remains is bounded by kMaxPreRunParticleSteps
+    // of steps times particles (a share of it for a system made as one of
+    // many, CloneAsOneOf), about what a scene's start can carry once.
     static constexpr float kMaxPreRunTime = 60.0f;
-    static constexpr int64_t kMaxPreRunParticleSteps = int64_t{16} * kMaxParticles;
+    static constexpr int64_t kMaxPreRunParticleSteps = int64_t{1} << 20;
     // One update, and one reset, spends at most this much on births,
     // whatever the particle count and lifetimes: each birth, each draw of a
     // reborn particle's wait and each particle a reset seeds takes one (a
@@ -72,14 +100,16 @@ public:
     // until there is room, and the particles a reset has no room for stay
     // unseeded until an update seeds them; the next update starts its walk
     // where the room ran out, so each has its turn. The first birth of an
-    // update or a reset always has room.
-    static constexpr int64_t kMaxBirthWorkPerUpdate = 4096;
-    // A pre-run spends on births over all its steps at most what 16
-    // updates may: a birth costs several times a living particle's step, so
-    // a pre-run of many particles that die and are born again in every step
-    // ends once it has spent this (the steps it ran stay a moment of the
-    // system's play, only an earlier one).
-    static constexpr int64_t kMaxPreRunBirthWork = 16 * kMaxBirthWorkPerUpdate;
+    // update or a reset always has room. A birth costs many times a living
+    // particle's step, so this is a sixteenth of what the walk of an update
+    // moves: a system of particles that die and are born again at every
+    // walk costs no more than a frame's share either.
+    static constexpr int64_t kMaxBirthWorkPerUpdate = 512;
+    // A pre-run spends on births over all its steps at most this (4,096
+    // particles born four times over): a pre-run of many particles that die
+    // and are born again in every step ends once it has spent it (the steps
+    // it ran stay a moment of the system's play, only an earlier one).
+    static constexpr int64_t kMaxPreRunBirthWork = int64_t{1} << 16;
 
     // "General particle system" .. "Composite particle system"; null otherwise.
     static const char16_t* GetKindName(int32_t kind);
@@ -196,6 +226,20 @@ protected:
     // This system's share of a bound that one system has alone.
     int32_t BoundShare(int32_t bound) const { return bound / m_nBoundSharers; }
 
+    // The slice of `count` particles this update walks (the whole of them up
+    // to kMaxParticleStepsPerUpdate), with the time gone since its last
+    // walk; dt is added to every slice's time first.
+    SParticleWalk BeginWalk(int32_t count, float dt);
+    // Records what the walk found and answers for the system: whether
+    // every slice was finished at its last walk; `alive` becomes the living
+    // particles over all slices.
+    bool EndWalk(const SParticleWalk& walk, bool finished, int32_t& alive);
+    // Where the walk's room for births starts in its slice.
+    int32_t& WalkBirthCursor(const SParticleWalk& walk) { return m_aSlices[walk.slice].nBirthCursor; }
+    // The longest wait plus the longest life of the kind's particles (0 for
+    // a kind without them): the settled time of the pre-run is two of it.
+    virtual double LongestCycle() const { return 0.0; }
+
     // The emission gate at the start of an update: true when births are open.
     bool OpenEmissionGate(float dt);
     // Counts one birth against the burst; false when births close.
@@ -207,7 +251,9 @@ protected:
     // born region (when it asks to be drawn), then the living particles'
     // quads drawn through the material in chunks that fill the renderer's
     // dynamic buffer.
-    // A birth costs `birthCost` of the update's room (kMaxBirthWorkPerUpdate).
+    // An update walks one slice of the particles (BeginWalk), advanced by
+    // the time gone since its last walk; a birth costs `birthCost` of the
+    // update's room (kMaxBirthWorkPerUpdate).
     template <class Kind, class Particle>
     bool UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
                          ParticleEventCallback callback, void* user, int64_t birthCost = 1);
@@ -219,15 +265,17 @@ protected:
     CGCountedRef<CGPSBornRegion> m_pBornRegion;
 
 private:
-    // The room of an update reads and moves the birth cursor and adds what
-    // it spent to the birth work.
+    // The room of an update adds what it spent to the birth work.
     friend class CParticleBirthRoom;
 
     // The pre-run on reset: one update step of 0.01 s per 0.04 s of the
     // asked time, within the bounds above; it ends early once its births
     // have spent kMaxPreRunBirthWork (or this system's share of it). Logged
-    // once when cut.
+    // once when cut by the bounds (not when it ends settled).
     void PreRun();
+    // The steps after which a pre-run has settled: one for the births due at
+    // once, then two of the kind's longest cycles (LongestCycle).
+    int32_t PreRunSettledSteps() const;
     // The base record after the kind word: version, the emission fields
     // (from version 2), the born region (from 3), the dynamic flag and block
     // (from 4). A born region that cannot be read fails the transfer, sets
@@ -244,9 +292,12 @@ private:
     bool m_blPreRunCutLogged = false;
     // How many systems made together share the bounds of one.
     int32_t m_nBoundSharers = 1;
-    // Where the next update's walk over the particles starts: where the
-    // last one's room for births ran out (CParticleBirthRoom).
-    int32_t m_nBirthCursor = 0;
+    // What the walk of each slice left (UpdateSlice); the slices are
+    // remade when the particle count changes and at a reset.
+    SParticleSlice m_aSlices[kMaxParticleSlices];
+    int32_t m_nSliceCount = 0;
+    // The slice the next update walks.
+    int32_t m_nNextSlice = 0;
     // What the updates' rooms have spent on births since the pre-run began.
     int64_t m_nBirthWorkSpent = 0;
 };

@@ -38,36 +38,40 @@ void BuildParticleQuad(const Particle& particle, SParticleVertex* first, SPartic
     second[2] = corner(hi, hi, particle.fUTo, particle.fVTo);
 }
 
-// Makes `particles` hold `count` fresh records unless it already holds that
-// many; a count above `limit` (only a damaged file holds one) makes none and
-// logs under the kind's name.
+// Makes `particles` hold the records a reset plays for `count`: `count`
+// fresh ones up to `limit`, and `limit` for a count above it (only a damaged
+// file holds one; logged under the kind's name); none for a count below 1.
+// Records of the count played already are kept.
 template <class Particle>
 void RebuildParticleArray(CGArray<Particle>& particles, int32_t count, int32_t limit, const char16_t* kindName) {
-    if (particles.GetCount() == count) return;
-    particles.Free();
+    const int32_t played = count < 0 ? 0 : (count > limit ? limit : count);
     if (count > limit) {
-        GLog_Write(nullptr, u"%s::Reset: %i particles are too many", kindName, count);
-        return;
+        GLog_Write(nullptr, u"%s::Reset: %i particles are more than a system plays; %i are made", kindName, count,
+                   played);
     }
-    if (count <= 0 || !particles.AddCount(count)) return;
+    if (particles.GetCount() == played) return;
+    particles.Free();
+    if (played <= 0 || !particles.AddCount(played)) return;
     for (Particle& particle : particles) particle = Particle{};
 }
 
 // What one update may still spend on births (kMaxBirthWorkPerUpdate), and
-// the order it walks `count` particles of `system` in: from the one where
-// the last update's room ran out (the system's birth cursor; the first
-// particle after a reset or an update with room to spare) round to the one
-// before it, so that every particle due has its turn. Each birth takes its
-// cost; the first birth of an update always has room. What it spent is
-// added to the system's birth work when it goes.
+// the order it walks `count` particles from `first` in: from the one where
+// the last walk's room ran out (`cursor`; the first particle after a reset
+// or a walk with room to spare) round to the one before it, so that every
+// particle due has its turn. Each birth takes its cost; the first birth of
+// an update always has room. What it spent is added to the system's birth
+// work when it goes.
 class CParticleBirthRoom {
 public:
-    CParticleBirthRoom(CParticleSystem& system, int64_t cost, int32_t count)
+    CParticleBirthRoom(CParticleSystem& system, int64_t cost, int32_t& cursor, int32_t first, int32_t count)
         : m_rSystem(system),
+          m_rCursor(cursor),
           m_nCost(cost < 1 ? 1 : cost),
+          m_nFirst(first),
           m_nCount(count),
-          m_nStart(system.m_nBirthCursor > 0 && system.m_nBirthCursor < count ? system.m_nBirthCursor : 0) {
-        system.m_nBirthCursor = 0;
+          m_nStart(cursor > first && cursor < first + count ? cursor - first : 0) {
+        cursor = 0;
     }
     ~CParticleBirthRoom() { m_rSystem.m_nBirthWorkSpent += CParticleSystem::kMaxBirthWorkPerUpdate - m_nLeft; }
     CParticleBirthRoom(const CParticleBirthRoom&) = delete;
@@ -75,14 +79,14 @@ public:
 
     // The index of the k-th particle of the walk (0 <= k < count).
     int32_t At(int32_t k) const {
-        const int32_t index = m_nStart + k;
-        return index < m_nCount ? index : index - m_nCount;
+        const int32_t offset = m_nStart + k;
+        return m_nFirst + (offset < m_nCount ? offset : offset - m_nCount);
     }
     // Room for `births` more births at the particle of that index; when
-    // there is none, the next update's walk starts there.
+    // there is none, the next walk starts there.
     bool Has(int32_t index, int64_t births = 1) {
         if (m_nLeft == CParticleSystem::kMaxBirthWorkPerUpdate || m_nLeft >= births * m_nCost) return true;
-        if (!m_blRanOut) m_rSystem.m_nBirthCursor = index;
+        if (!m_blRanOut) m_rCursor = index;
         m_blRanOut = true;
         return false;
     }
@@ -90,7 +94,9 @@ public:
 
 private:
     CParticleSystem& m_rSystem;
+    int32_t& m_rCursor;
     int64_t m_nCost;
+    int32_t m_nFirst;
     int32_t m_nCount;
     int32_t m_nStart;
     int64_t m_nLeft = CParticleSystem::kMaxBirthWorkPerUpdate;
@@ -113,7 +119,8 @@ template <class Kind, class Particle>
 void SeedParticles(Kind& kind, CGArray<Particle>& particles, int64_t cost) {
     const int32_t count = particles.GetCount();
     Particle* items = particles.GetItems();
-    CParticleBirthRoom room(kind, cost, count);
+    int32_t cursor = 0;
+    CParticleBirthRoom room(kind, cost, cursor, 0, count);
     int32_t next = 0;
     for (; next < count && room.Has(next); ++next) {
         room.Take();
@@ -137,10 +144,11 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
     bool open = OpenEmissionGate(dt);
     bool allFinished = true;
     int32_t alive = 0;
-    const int32_t count = particles.GetCount();
     Particle* items = particles.GetItems();
-    CParticleBirthRoom room(*this, birthCost, count);
-    for (int32_t k = 0; k < count; ++k) {
+    const SParticleWalk walk = BeginWalk(particles.GetCount(), dt);
+    dt = walk.dt;
+    CParticleBirthRoom room(*this, birthCost, WalkBirthCursor(walk), walk.first, walk.count);
+    for (int32_t k = 0; k < walk.count; ++k) {
         const int32_t index = room.At(k);
         Particle& q = items[index];
         if (q.nState == Particle::kUnseeded) {
@@ -185,6 +193,7 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
         allFinished = false;
         Kind::BornParticle(kind, q);
     }
+    allFinished = EndWalk(walk, allFinished, alive);
     m_blRunning = !allFinished;
     if (m_blDeadIfNoAliveParticles && !m_blEnableParticleBorn) m_blRunning = alive > 0;
     return allFinished;

@@ -85,6 +85,9 @@ const SFinding kFindings[] = {
      "a scene particle object of many particles duplicated"},
     {"board_games-sudoku-effect-reset-timeout", "board_games", true,
      "a sudoku whose digit effect of many particles is copied for every digit written"},
+    {"rotation_games-scanner-particles-slow", "rotation_games", true,
+     "a scanner whose fourth particle system's record version reads one lower, so a later field is read as "
+     "its particle count, played through the finish"},
 };
 
 void PrintTo(const SFinding& finding, std::ostream* out) { *out << finding.file; }

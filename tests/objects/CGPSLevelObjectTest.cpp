@@ -287,6 +287,31 @@ TEST_F(PSObjectTest, RecordRoundTripsAndRejectsEveryCut) {
     ExpectEveryTruncationFails(bytes, [&](CGFile& file) { return Held<CGLevelObject>(Read(file)) != nullptr; });
 }
 
+// A scene object whose system of any kind holds more particles than a
+// system plays loads, as a level's reader reads it, plays the bound, and
+// saves what it read again.
+TEST_F(PSObjectTest, ASystemOfMoreParticlesThanPlayedLoadsAndPlaysTheBound) {
+    constexpr int32_t kBound = CParticleSystem::kMaxParticles;
+    for (const int32_t count : {kBound, kBound + 1, 20000, 1 << 20}) {
+        for (int32_t kind = 0; kind < CParticleSystem::kKindCount; ++kind) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << count);
+            Held<CParticleSystem> system(CParticleSystem::CreateByKind(kind, renderer.get()));
+            system->SetParticleCount(count);
+            Held<CGPSLevelObject> snow(CGPSLevelObject::CreateForSystem(system.get()));
+            snow->SetName(u"snow");
+            ExpectRecordRoundTrip([&](CGFile& f) { return snow->Save(&f); },
+                                  [&](CGFile& in, CGFile& out) {
+                                      Held<CGLevelObject> read(Read(in));
+                                      auto* back = dynamic_cast<CGPSLevelObject*>(read.get());
+                                      if (!back || !back->PeekSystem()) return false;
+                                      back->PeekSystem()->Reset();
+                                      EXPECT_EQ(back->PeekSystem()->GetParticleCount(), kBound);
+                                      return back->Save(&out);
+                                  });
+        }
+    }
+}
+
 TEST_F(PSObjectTest, AVersionTwoRecordKeepsTheLaterDefaultsAndAnUnknownSystemKindFails) {
     struct SCase {
         int32_t kind;

@@ -304,7 +304,7 @@ TEST_F(ExtParticleFileTest, StateRoundTripsThroughTwoStreams) {
 
 TEST_F(ExtParticleFileTest, CutOrAbsurdRecordsDoNotLoad) {
     ExpectParticleRecordKit(*system.get(), renderer.get(), "CExtParticleSystem::Load: the record is cut short");
-    for (const int32_t count : {-1, CExtParticleSystem::kMaxParticles + 1}) {
+    for (const int32_t count : {-1, INT32_MIN}) {
         SCOPED_TRACE(count);
         system->m_Params.m_nParticlesCount = count;
         CGMemFile file(512, kReadWrite);

@@ -454,21 +454,26 @@ TEST_F(CompositeTest, NestingIsBounded) {
 
 // Every particle carries a clone of a nested system, so the counts multiply
 // down the nesting: a small file must not ask a reset for billions of them.
-TEST_F(CompositeTest, ParticlesOfNestedSystemsAreBounded) {
+// A composite whose particles with those of its nested systems pass the
+// bound loads, as a record and as a state, and plays as many of its own as
+// fit: 2^14 = 128 x (1 + 127); 16,384 / 129 = 127; 16,384 / 257 = 63. In a
+// chain each level plays what fits below the one above: 32, 32 x 33 = 1,056,
+// then 15 x 1,057, 1 x 15,856 and 1.
+TEST_F(CompositeTest, ParticlesOfNestedSystemsArePlayedWithinTheBound) {
     struct Case {
         const char* what;
         int32_t own;     // of each level of a chain too
         int32_t nested;  // particles of the nested three-state system
         int32_t levels;  // of composites of `own` particles, instead (0: none)
-        bool loads;
+        int32_t played;  // particles of its own the loaded composite makes
     };
-    // The bound is 2^14 = 128 x (1 + 127).
     const Case cases[] = {
-        {"128 x (1 + 127) particles", 128, 127, 0, true},
-        {"128 x (1 + 128) particles", 128, 128, 0, false},
-        {"five levels of 32 particles", 32, 0, 5, false},
-        {"three levels of 32 particles", 32, 0, 3, false},
-        {"three levels of 16 particles", 16, 0, 3, true},
+        {"128 x (1 + 127) particles", 128, 127, 0, 128},
+        {"128 x (1 + 128) particles", 128, 128, 0, 127},
+        {"64 x (1 + 256) particles", 64, 256, 0, 63},
+        {"five levels of 32 particles", 32, 0, 5, 1},
+        {"three levels of 32 particles", 32, 0, 3, 15},
+        {"three levels of 16 particles", 16, 0, 3, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -487,15 +492,15 @@ TEST_F(CompositeTest, ParticlesOfNestedSystemsAreBounded) {
         ASSERT_TRUE(source->Save(&file));
         ASSERT_TRUE(source->SaveState(&first, &second));
         for (CGMemFile* f : {&file, &first, &second}) Rewind(*f);
-        LogCapture log;
         Held<CParticleSystem> loaded(CParticleSystem::ReadFromStream(&file, renderer.get(), false));
         Held<CParticleSystem> state(CParticleSystem::CreateAndLoadState(&first, renderer.get(), &second, false));
-        EXPECT_EQ(loaded.get() != nullptr, c.loads);
-        EXPECT_EQ(state.get() != nullptr, c.loads);
-        EXPECT_EQ(log.Text().find("a reset makes more than 16384 particles") != std::string::npos, !c.loads);
-        if (c.loads) {
-            EXPECT_LE(static_cast<CGCompositeParticleSystem*>(loaded.get())->GetParticleLoad(),
-                      CParticleSystem::kMaxParticles);
+        for (CParticleSystem* read : {loaded.get(), state.get()}) {
+            ASSERT_NE(read, nullptr);
+            read->Reset();
+            auto* composite = static_cast<CGCompositeParticleSystem*>(read);
+            EXPECT_EQ(composite->GetParticleCount(), c.played);
+            EXPECT_EQ(composite->m_Params.m_nParticlesCount, c.own) << "the count is kept as read";
+            EXPECT_LE(composite->GetParticleLoad(), CParticleSystem::kMaxParticles);
         }
     }
 }

@@ -29,7 +29,9 @@ protected:
         system->m_Params.m_nParticlesCount = count;
         plat::Random::Seed(3);
         system->Reset();
-        system->Update(0.01f, nullptr, nullptr);
+        // Births spread over updates by their room; the particles live 7 s
+        // and more, so a few updates see every one born.
+        for (int32_t i = 0; i < 8; ++i) system->Update(0.01f, nullptr, nullptr);
         return system;
     }
     int32_t Passes(CGERMaterial& material) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "tests/effects/particles/ParticleSystemTestSupport.h"
@@ -288,9 +289,9 @@ public:
     int64_t updates = 0;
 };
 
-// The pre-run asked by a file is bounded in simulated time, in steps times
-// particles and in the births its steps give, with one log line; a pre-run
-// of a few seconds is not cut.
+// The pre-run asked by a file is bounded in simulated time and in steps
+// times particles, with one log line; a pre-run of a few seconds is not cut,
+// and one that settles before its asked time ends there without a line.
 TEST_F(GeneralParticleTest, ForcedPreRunIsBoundedInTimeAndWork) {
     struct Case {
         float forced;
@@ -299,17 +300,19 @@ TEST_F(GeneralParticleTest, ForcedPreRunIsBoundedInTimeAndWork) {
         int64_t steps;
         bool logged;
     };
-    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 262144);
-    static_assert(CParticleSystem::kMaxPreRunBirthWork == 16 * CParticleSystem::kMaxBirthWorkPerUpdate);
+    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 1048576);
+    static_assert(CParticleSystem::kMaxPreRunBirthWork == 65536);
     const Case cases[] = {
         {3.0f, 32, 10.0f, 75, false},      // a real effect's value
         {60.0f, 1, 10.0f, 1500, false},    // the whole time bound
         {1e30f, 1, 10.0f, 1500, true},     // found by fuzzing: cut to the time bound
-        {60.0f, 10000, 10.0f, 26, true},   // 1500 steps of 10000 particles: cut by the steps
-        // Every step gives 4096 births or rebirths: cut by the births of 16
-        // updates, far below the 64 steps the particles allow.
-        {60.0f, 4096, 0.0f, 16, true},
-        {60.0f, 32, 0.0f, 1500, false},    // born again in every step, but few
+        {60.0f, 10000, 10.0f, 104, true},  // 1500 steps of 10000 particles: cut by the steps
+        // Particles that live no time have settled after the births of the
+        // first step, however many there are.
+        {60.0f, 4096, 0.0f, 1, false},
+        {60.0f, 32, 0.0f, 1, false},
+        // 1 + 2 x 2 s of 0.01 s: two of the longest lives.
+        {60.0f, 32, 2.0f, 401, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.forced << " s over " << c.particles << " particles");
@@ -337,6 +340,37 @@ TEST_F(GeneralParticleTest, ForcedPreRunIsBoundedInTimeAndWork) {
         system->Reset();
         const std::string text = log.Text();
         EXPECT_EQ(text.find("pre-run of", text.find("pre-run of") + 1), std::string::npos);
+    }
+}
+
+// A pre-run makes a large system open as it runs in play: of 4,096
+// particles living 1 to 2 s, none is still in the wait it began at the
+// reset, and the oldest has lived longer than the shortest life. A pre-run
+// of 1e9 s costs no more steps than the bound of steps times particles
+// allows.
+TEST_F(GeneralParticleTest, APreRunOpensALargeSystemRunning) {
+    constexpr int32_t kCount = 4096;
+    constexpr int64_t kMostSteps = CParticleSystem::kMaxPreRunParticleSteps / kCount;
+    for (const float forced : {20.0f, 60.0f, 1e9f}) {
+        SCOPED_TRACE(forced);
+        plat::Random::Seed(1);
+        Held<CountingSystem> s(new CountingSystem(renderer.get()));
+        s->m_Params.m_nParticlesCount = kCount;
+        s->m_Params.m_fLifeTime = {1.0f, 2.0f};
+        s->m_fOnResetForceTimeUpdateTime = forced;
+        s->Reset();
+        EXPECT_LE(s->updates, kMostSteps);
+        EXPECT_TRUE(s->m_blRunning);
+        int32_t firstWait = 0;
+        float oldest = 0.0f;
+        for (int32_t i = 0; i < kCount; ++i) {
+            const SGeneralParticle& q = s->GetParticle(i);
+            const bool waiting = q.nState == SGeneralParticle::kWaiting || q.nState == SGeneralParticle::kUnseeded;
+            firstWait += waiting && q.nLifeCycles == 0 ? 1 : 0;
+            if (q.nState == SGeneralParticle::kAlive) oldest = std::max(oldest, q.fAge);
+        }
+        EXPECT_EQ(firstWait, 0);
+        EXPECT_GT(oldest, 1.0f);
     }
 }
 

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/effects/particles/ParticleSystemTestSupport.h"
 #include "effects/particles/C3StateParticleSystem.h"
@@ -226,11 +228,11 @@ TEST_F(ParticleBaseTest, DamagedMaterialRecordFailsTheLoad) {
     EXPECT_EQ(CParticleSystem::ReadFromStream(&file, renderer.get(), false), nullptr);
 }
 
-TEST_F(ParticleBaseTest, AbsurdParticleCountMakesNoParticles) {
+TEST_F(ParticleBaseTest, AnAbsurdParticleCountIsPlayedAtTheBoundAndANegativeOneMakesNone) {
     Held<CGeneralParticleSystem> s(Make());
     EXPECT_TRUE(s->SetParticleCount(0x7FFFFFF0));
-    EXPECT_EQ(s->GetParticleCount(), 0);
-    EXPECT_TRUE(s->Update(0.1f, nullptr, nullptr)) << "an empty system is finished";
+    EXPECT_EQ(s->GetParticleCount(), CParticleSystem::kMaxParticles);
+    EXPECT_FALSE(s->Update(0.1f, nullptr, nullptr)) << "its particles wait to be born";
     EXPECT_TRUE(s->SetParticleCount(-3));
     EXPECT_EQ(s->GetParticleCount(), 0);
 }
@@ -291,9 +293,10 @@ TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyTakesItsShareOfTheParticleBound) {
         int32_t count;
         int32_t made;
     };
-    // So many copies leave each a share of 4 particles.
+    // So many copies leave each a share of 4 particles; a count beyond it
+    // is played at the share.
     constexpr int32_t kMany = CParticleSystem::kMaxParticles / 4;
-    const SCase cases[] = {{1, 5, 5}, {0, 5, 5}, {kMany, 4, 4}, {kMany, 5, 0}};
+    const SCase cases[] = {{1, 5, 5}, {0, 5, 5}, {kMany, 4, 4}, {kMany, 5, 4}};
     for (int32_t kind = 0; kind < CParticleSystem::kKindCount; ++kind) {
         for (const SCase& c : cases) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << c.copies << " copies of " << c.count);
@@ -310,7 +313,8 @@ TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyTakesItsShareOfTheParticleBound) {
         }
     }
     // A composite of one particle whose palette nests a system of 3: a load
-    // of 4 fits a share of 4; a nested system of 4 makes a load of 5.
+    // of 4 fits a share of 4; a nested system of 4 alone fills the share,
+    // so the copy plays none of its own.
     for (const int32_t nested : {3, 4}) {
         Held<CGCompositeParticleSystem> composite(new CGCompositeParticleSystem(renderer.get()));
         Held<CGPSParticleSource> source(new CGPSParticleSource());
@@ -328,15 +332,15 @@ TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyTakesItsShareOfTheParticleBound) {
 
 // A copy's pre-run takes its share of kMaxPreRunParticleSteps: 60 s asked
 // over 4 long-lived particles (whose age tells the steps run) is 1,500 steps
-// alone, and 262,144 / 1,000 / 4 = 65 steps for one of 1,000 copies.
+// alone, and 1,048,576 / 1,000 / 4 = 262 steps for one of 1,000 copies.
 TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyPreRunsItsShareOfTheSteps) {
     Held<CGeneralParticleSystem> s(Make());
     s->m_Params.m_nParticlesCount = 4;
     s->m_Params.m_fLifeTime = {100.0f, 100.0f};
     s->m_Params.m_nEnableSmallSizeDead = 0;
     s->m_fOnResetForceTimeUpdateTime = 60.0f;
-    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 262144);
-    for (const auto& [copies, steps] : {std::pair{1, 1500}, std::pair{1000, 65}}) {
+    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 1048576);
+    for (const auto& [copies, steps] : {std::pair{1, 1500}, std::pair{1000, 262}}) {
         Held<CParticleSystem> copy(s->CloneAsOneOf(copies));
         const auto& first = static_cast<CGeneralParticleSystem*>(copy.get())->GetParticle(0);
         // Born in the first step, the particle ages through the others.
@@ -439,7 +443,7 @@ TEST_F(ParticleBaseTest, AResetSeedsWithinTheRoomOfAnUpdateAndUpdatesSeedTheRest
         ASSERT_EQ(copy->GetParticleCount(), kCount);
         EXPECT_EQ(kind.count(*copy, kUnseeded), kCount - kRoom) << "the clone's reset";
         int born = 0;
-        for (int update = 0; update < 8 && born < kCount; ++update) {
+        for (int update = 0; update < 256 && born < kCount; ++update) {
             const int32_t before = kind.count(*copy, kUnseeded);
             EventLog log;
             copy->Update(0.01f, &EventLog::Record, &log);
@@ -456,7 +460,7 @@ TEST_F(ParticleBaseTest, AResetSeedsWithinTheRoomOfAnUpdateAndUpdatesSeedTheRest
         EXPECT_EQ(kind.count(*warm, kUnseeded), kCount - kRoom);
 
         prototype->SetParticleCount(kCount + 1);
-        EXPECT_EQ(prototype->GetParticleCount(), 0);
+        EXPECT_EQ(prototype->GetParticleCount(), kCount) << "played at the bound";
     }
     // A composite's seed clones a palette source as a birth does and takes
     // the room of its nested particles: of four particles whose sources each
@@ -474,12 +478,88 @@ TEST_F(ParticleBaseTest, AResetSeedsWithinTheRoomOfAnUpdateAndUpdatesSeedTheRest
 
 // The particle bound is what a frame can carry: a count above 2^14 (the
 // scanner game's 65,535 among them) makes no particles.
-TEST_F(ParticleBaseTest, CountsAboveTheBoundMakeNoParticles) {
-    for (const auto& [count, made] : {std::pair{16384, 16384}, std::pair{16385, 0}, std::pair{65535, 0}}) {
+// The ages of a system's records, for each kind.
+template <class System>
+std::vector<float> Ages(CParticleSystem& system) {
+    auto& kind = static_cast<System&>(system);
+    std::vector<float> ages;
+    for (int32_t i = 0; i < kind.GetParticleCount(); ++i) ages.push_back(kind.GetParticle(i).fAge);
+    return ages;
+}
+
+// One update moves at most kMaxParticleStepsPerUpdate particles: a system of
+// more is walked in slices in turn, each advanced by the time gone since its
+// last walk, so after a round every particle has aged alike; a system of
+// that many is walked whole in every update.
+TEST_F(ParticleBaseTest, AnUpdateWalksAtMostItsShareAndEachSliceCatchesUp) {
+    constexpr int32_t kStep = CParticleSystem::kMaxParticleStepsPerUpdate;
+    constexpr int32_t kSlices = CParticleSystem::kMaxParticleSlices;
+    struct SKind {
+        Held<CParticleSystem> (*make)(CGERenderer*, int32_t, int32_t, float);
+        std::vector<float> (*ages)(CParticleSystem&);
+    };
+    const SKind kinds[] = {{&DueAtOnce<CGeneralParticleSystem>, &Ages<CGeneralParticleSystem>},
+                           {&DueAtOnce<C3StateParticleSystem>, &Ages<C3StateParticleSystem>},
+                           {&DueAtOnce<CExtParticleSystem>, &Ages<CExtParticleSystem>},
+                           {&DueAtOnce<CGCompositeParticleSystem>, &Ages<CGCompositeParticleSystem>}};
+    for (const SKind& kind : kinds) {
+        for (const int32_t count : {kStep, CParticleSystem::kMaxParticles}) {
+            // Particles that live 1,000 s, all born before the ages are read.
+            Held<CParticleSystem> system = kind.make(renderer.get(), count, 1, 1000.0f);
+            SCOPED_TRACE(testing::Message() << "kind " << system->GetKind() << ", " << count);
+            for (int32_t update = 0; update < 1024 && !system->Update(0.0f, nullptr, nullptr); ++update) {
+                const std::vector<float> ages = kind.ages(*system);
+                if (std::count(ages.begin(), ages.end(), 0.0f) == 0) break;
+            }
+            // Two rounds of a slice an update; in the second every particle
+            // ages by the whole round.
+            const int32_t slices = count / kStep;
+            std::vector<float> before = kind.ages(*system);
+            std::vector<float> round;
+            for (int32_t update = 0; update < 2 * slices; ++update) {
+                if (update == slices) round = before;
+                EXPECT_FALSE(system->Update(0.25f, nullptr, nullptr));
+                const std::vector<float> after = kind.ages(*system);
+                int32_t moved = 0;
+                for (size_t i = 0; i < after.size(); ++i) moved += after[i] != before[i] ? 1 : 0;
+                EXPECT_EQ(moved, kStep) << update;
+                before = after;
+            }
+            for (size_t i = 0; i < before.size(); ++i) {
+                EXPECT_FLOAT_EQ(before[i] - round[i], 0.25f * static_cast<float>(slices)) << i;
+            }
+        }
+    }
+    static_assert(CParticleSystem::kMaxParticles == kSlices * kStep);
+}
+
+// A count above what a system plays, read from a record the engine wrote,
+// loads in every kind and is played at the bound; the record keeps the count
+// as read, so what is saved again reads back alike.
+TEST_F(ParticleBaseTest, CountsAboveTheBoundArePlayedAtTheBound) {
+    constexpr int32_t kBound = CParticleSystem::kMaxParticles;
+    for (const int32_t count : {kBound, kBound + 1, 20000, 1 << 20}) {
         for (int32_t kind = 0; kind < CParticleSystem::kKindCount; ++kind) {
-            Held<CParticleSystem> s(CParticleSystem::CreateByKind(kind, renderer.get()));
-            s->SetParticleCount(count);
-            EXPECT_EQ(s->GetParticleCount(), made) << "kind " << kind << ", " << count;
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << count);
+            Held<CParticleSystem> written(CParticleSystem::CreateByKind(kind, renderer.get()));
+            CEditParamValue value;
+            value.SetInt(count);
+            ASSERT_TRUE(written->SetProperty(u"m_nParticlesCount", value));
+            EXPECT_EQ(written->GetParticleCount(), kBound);
+            CGMemFile file(1024, kReadWrite);
+            ASSERT_TRUE(CParticleSystem::WriteToStream(written.get(), &file));
+            Rewind(file);
+            Held<CParticleSystem> read(CParticleSystem::ReadFromStream(&file, renderer.get(), false));
+            ASSERT_NE(read.get(), nullptr) << "the record loads";
+            read->Reset();
+            EXPECT_EQ(read->GetParticleCount(), kBound);
+            CEditParamValue kept;
+            ASSERT_TRUE(read->GetProperty(u"m_nParticlesCount", kept));
+            EXPECT_EQ(kept.m_nValue, count);
+            CGMemFile again(1024, kReadWrite);
+            ASSERT_TRUE(CParticleSystem::WriteToStream(read.get(), &again));
+            EXPECT_EQ(again.GetSize(false), file.GetSize(false));
+            EXPECT_EQ(std::memcmp(again.GetData(), file.GetData(), file.GetSize(false)), 0);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/particles/CGeneralParticleSystem.h"
 #include "minigames/placement/CGGameScannerLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "scene/LevelObjectFlags.h"
@@ -393,6 +394,23 @@ SavedPlay TargetScanner() {
     return play;
 }
 
+// The scanner with general particle systems of the defaults for its finds,
+// its finish, its activation and its target points.
+SavedPlay TargetScannerWithParticles() {
+    SavedPlay play = TargetScanner();
+    play.name = "scanner with particles";
+    play.make = [make = play.make] {
+        MiniGameDriver game = make();
+        auto* scanner = game.As<CGGameScannerLevelObject>();
+        for (auto* held : {&scanner->m_pFoundPS, &scanner->m_pCompletePS, &scanner->m_pPreCompleteActivatePS,
+                           &scanner->m_pTargetPointPS}) {
+            held->Adopt(new CGeneralParticleSystem(nullptr));
+        }
+        return game;
+    };
+    return play;
+}
+
 // Every game of the family.
 std::vector<SavedPlay> EveryGame() {
     return {TokenRow(),       MouseHole(),      Labyrinth(),     SmallSudoku(),         Pipes(),
@@ -454,6 +472,10 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {TargetScanner(), {"a target's word, over the scanner's state", 1, 282, 38, 0, false}},
         {TargetScanner(), {"a target's vibration time", 1, 99, 0, std::bit_cast<uint32_t>(16436.18f), false}},
         {DirectTriplets(), {"a token's slide, far off", 1, 100, 0, std::bit_cast<uint32_t>(1e9f), false}},
+        // The target point system's record version read as 3: a later field
+        // is read as 8,192 particles that die at once and are born again,
+        // which the finish ran in every update of its bursts.
+        {TargetScannerWithParticles(), {"the fourth particle system's record version", 1, 1461, 4, 3, false}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }

@@ -191,11 +191,11 @@ TEST(FlyFightersPlay, EachFlyRunsEffectsOfItsOwnAndAllTogetherStayWithinOneSyste
     };
     const SCase cases[] = {
         {4, 3, 0.5f, 3, 12},
-        // Each of 1,024 flies has a share of 16 particles and 256 pre-run
-        // steps of one particle.
-        {1024, 17, 0.5f, 0, 0},
+        // Each of 1,024 flies has a share of 16 particles (a count beyond
+        // it is played at it) and 1,024 pre-run steps of one particle.
+        {1024, 17, 0.5f, 16, 12},
         {1024, 16, 0.5f, 16, 12},
-        {1024, 3, 60.0f, 3, 85},
+        {1024, 3, 60.0f, 3, 341},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flies << " flies of " << c.particles);
