@@ -348,24 +348,14 @@ bool CGMiniGameLevelObject::ShowsCompletion() const {
     return (m_nFlags & allowed) == allowed;
 }
 
-bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, bool& solved) {
-    bool stored = CompletedAsShown(solved);
-    if (!t.Bool(stored)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(stored);
-    return true;
-}
+bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, bool& solved) { return t.Bool(solved); }
 
-bool CGMiniGameLevelObject::TransferSolvedWord(CRecordTransfer& t, bool& solved) {
-    bool stored = CompletedAsShown(solved);
-    if (!t.Bool32(stored)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(stored);
-    return true;
-}
+bool CGMiniGameLevelObject::TransferSolvedWord(CRecordTransfer& t, bool& solved) { return t.Bool32(solved); }
 
 bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, uint8_t& solved) {
-    bool stored = CompletedAsShown(solved != 0);
+    bool stored = solved != 0;
     if (!t.Bool(stored)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(stored) ? 1 : 0;
+    solved = stored ? 1 : 0;
     return true;
 }
 
