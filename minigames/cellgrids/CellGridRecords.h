@@ -20,8 +20,8 @@ bool CellGrid_TransferSide(CRecordTransfer& t, Side& side) {
 }
 
 // The frame: name, position, game rect, the draw-rect flag as an int32
-// word, the completion word when `completed` is given (written and read as
-// the game's completion bits back it), the columns and rows (the transfer
+// word, the completion word when `completed` is given (as the game holds
+// it; the reader trusts it once the board is read), the columns and rows (the transfer
 // fails unless sidesFit(columns, rows)), then the margins (within the reach
 // of a record: the cells are laid out by them).
 template <class Game, class SidesFit>
@@ -30,10 +30,7 @@ bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, Sid
     t.Vector3(game.m_vPos);
     t.Rect(game.m_rcGame);
     t.Bool32(game.m_blDrawRect);
-    if (completed) {
-        bool stored = game.CompletedAsShown(*completed);
-        if (t.Bool32(stored) && t.IsReading()) *completed = game.CompletedAsShown(stored);
-    }
+    if (completed) t.Bool32(*completed);
     CellGrid_TransferSide(t, game.m_dwNumColumns);
     CellGrid_TransferSide(t, game.m_dwNumRows);
     t.Check(sidesFit(game.m_dwNumColumns, game.m_dwNumRows));
