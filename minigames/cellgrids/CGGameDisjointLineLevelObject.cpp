@@ -738,7 +738,7 @@ bool CGGameDisjointLineLevelObject::Load(CGFile* file, CGERenderer* renderer, CG
     LoadMoveSound();
     BuildEdges();
     RebuildFromLines();
-    m_blSolved = SolvedAsRead(m_blSolved);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -811,7 +811,7 @@ bool CGGameDisjointLineLevelObject::LoadState(CGFile* state, CGFile* second, CGE
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     BuildEdges();
     RebuildFromLines();
-    m_blSolved = SolvedAsRead(m_blSolved);
+    m_blSolved = TrustedSolved(m_blSolved);
     if (!resources) return true;
     if (loadResources) LoadEdgeTexture();
     LoadMoveSound();

@@ -99,7 +99,7 @@ public:
     bool BoardSolved() override {
         return !m_blSliding && static_cast<int32_t>(m_nCurrentCell) == m_nEndPointID;
     }
-    void TrustSolvedFlag() { m_blCompleted = SolvedAsRead(m_blCompleted); }
+    void TrustSolvedFlag() { m_blCompleted = TrustedSolved(m_blCompleted); }
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);
     IElementArray* FindElementArray(const char16_t* name) { return m_Cells.Names(name) ? &m_Cells : nullptr; }

@@ -492,7 +492,7 @@ bool CGReleaseBrickLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     } else {
         Init();
     }
-    m_blCompleted = SolvedAsRead(m_blCompleted);
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return true;
 }
 
@@ -536,7 +536,7 @@ bool CGReleaseBrickLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (!ReadIntactOrCleanUp(read)) return false;
     // The state holds the bricks as played.
     if (resources) ResumePlay();
-    m_blCompleted = SolvedAsRead(m_blCompleted);
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return true;
 }
 

@@ -20,8 +20,8 @@ bool CellGrid_TransferSide(CRecordTransfer& t, Side& side) {
 }
 
 // The frame: name, position, game rect, the draw-rect flag as an int32
-// word, the completion word when `completed` is given (as the game holds
-// it; the reader trusts it once the board is read), the columns and rows (the transfer
+// word, the completion word when `completed` is given (written as the game
+// trusts it, read as stored and trusted once the board is read), the columns and rows (the transfer
 // fails unless sidesFit(columns, rows)), then the margins (within the reach
 // of a record: the cells are laid out by them).
 template <class Game, class SidesFit>
@@ -30,7 +30,10 @@ bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, Sid
     t.Vector3(game.m_vPos);
     t.Rect(game.m_rcGame);
     t.Bool32(game.m_blDrawRect);
-    if (completed) t.Bool32(*completed);
+    if (completed) {
+        bool stored = t.IsReading() ? *completed : game.TrustedSolved(*completed);
+        if (t.Bool32(stored)) *completed = t.IsReading() ? stored : *completed;
+    }
     CellGrid_TransferSide(t, game.m_dwNumColumns);
     CellGrid_TransferSide(t, game.m_dwNumRows);
     t.Check(sidesFit(game.m_dwNumColumns, game.m_dwNumRows));

@@ -132,13 +132,15 @@ public:
     // Whether the board as it stands is solved, by the game's own test (the
     // one its moves end with); false for a game with no board to test.
     virtual bool BoardSolved() { return false; }
-    // A solved flag a record or state brought, as the game trusts it: set
-    // only where the flags show the game completed or the board read is
-    // solved. A won game saved while a rule hid it (its completion bits
-    // cleared) so stays won, while a damaged flag over an unsolved board
-    // reads clear and play and skip complete the game. Asked once the whole
-    // record or state is read, as the flag may come before the board.
-    bool SolvedAsRead(bool stored) { return stored && (ShowsCompletion() || BoardSolved()); }
+    // A solved flag as a record or state carries it: set only where the
+    // flags show the game completed or the board is solved. A reader asks it
+    // of the flag read once the whole record or state is read (the flag may
+    // come before the board), so a won game saved while a rule hid it (its
+    // completion bits cleared) stays won, while a damaged flag over an
+    // unsolved board reads clear and play and skip complete the game. A
+    // writer asks it too, so a flag set without either (a game lost rather
+    // than won) is written clear, as it would be read.
+    bool TrustedSolved(bool solved) { return solved && (ShowsCompletion() || BoardSolved()); }
 
     // The object's mouse operations, as the scene's mouse handling calls
     // them: a point of the parent's space and the button key state. The
@@ -338,9 +340,9 @@ protected:
     // A number the game steps from, adds up or scales: a reader fails the
     // transfer on one beyond kMaxStoredNumber either way.
     static bool TransferNumber(CRecordTransfer& t, int32_t& value);
-    // The game's solved flag (one byte) as the game holds it, both ways; a
-    // reader passes what it read through SolvedAsRead once the rest of the
-    // record or state is read.
+    // The game's solved flag (one byte): written as TrustedSolved has it,
+    // read as stored; a reader passes what it read through TrustedSolved
+    // once the rest of the record or state is read.
     bool TransferSolved(CRecordTransfer& t, bool& solved);
     bool TransferSolved(CRecordTransfer& t, uint8_t& solved);
     // The same stored as an int32 word.

@@ -208,7 +208,7 @@ bool CGGameLabyrinthLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     SetResourceContext(renderer, sound);
     if (loadResources) LoadTexture();
     ReloadSound();
-    m_blSolved = SolvedAsRead(m_blSolved != 0) ? 1 : 0;
+    m_blSolved = TrustedSolved(m_blSolved != 0) ? 1 : 0;
     return true;
 }
 
@@ -230,7 +230,7 @@ bool CGGameLabyrinthLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     SetResourceContext(renderer, sound);
     ReloadSound();
     if (IsOpen(second) && loadResources) LoadTexture();
-    m_blSolved = SolvedAsRead(m_blSolved != 0) ? 1 : 0;
+    m_blSolved = TrustedSolved(m_blSolved != 0) ? 1 : 0;
     return true;
 }
 

@@ -487,7 +487,7 @@ bool CGGameMouseHoleLevelObject::FinishRead(bool read, CGERenderer* renderer, CG
     m_pLookRenderer = renderer;
     SetResourceContext(renderer, sound);
     ReloadSounds();
-    m_blSolved = SolvedAsRead(m_blSolved != 0) ? 1 : 0;
+    m_blSolved = TrustedSolved(m_blSolved != 0) ? 1 : 0;
     return true;
 }
 

@@ -458,7 +458,7 @@ bool CGGameRotateRectExtLevelObject::Load(CGFile* file, CGERenderer* renderer, C
     ReloadSound();
     m_nHovered = -1;
     SetUpButtons();
-    m_blSolved = SolvedAsRead(m_blSolved);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -519,7 +519,7 @@ bool CGGameRotateRectExtLevelObject::LoadState(CGFile* state, CGFile* second, CG
     ReloadSound();
     m_nHovered = -1;
     if (resources) SetUpButtons();
-    m_blSolved = SolvedAsRead(m_blSolved);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
