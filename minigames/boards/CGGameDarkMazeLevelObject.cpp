@@ -703,6 +703,7 @@ bool CGGameDarkMazeLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     AfterRead(renderer, sound, loadResources);
     m_blMoving = walking;
     FinishStepOnTheFinish();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -756,6 +757,7 @@ bool CGGameDarkMazeLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         m_blMoving = m_blResumeWalk;
     }
     FinishStepOnTheFinish();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
