@@ -123,11 +123,10 @@ public:
     // flag can show it).
     bool ShowsCompletion() const;
     // A game's own solved (completed, over) flag as the completion bits back
-    // it: set only while the flags show the game completed. A flag a record
-    // brings goes through this, so a stored byte the bits do not back reads
-    // clear and play and skip complete the game; a skip that does nothing
-    // once solved asks it, so a game the level does not see completed is
-    // always completed.
+    // it: set only while the flags show the game completed. A skip that does
+    // nothing once solved asks it, so a game the level does not see
+    // completed is always completed; a game whose board keeps no trace of
+    // its win reads its flag through it.
     bool CompletedAsShown(bool solved) const { return solved && ShowsCompletion(); }
     // Whether the board as it stands is solved, by the game's own test (the
     // one its moves end with); false for a game with no board to test.

@@ -42,8 +42,9 @@ bool BoardLooks_TransferBoard(CRecordTransfer& t, bool& solved, std::vector<Valu
 }
 
 // The record: version, settings, looks, then the board (its solved flag
-// first); a game under way or solved (out of edit mode, solved or
-// `IsUnderWay`) is written as `kUnderWayVersion`, which ends with the play.
+// first); a game under way (out of edit mode, `IsUnderWay`, and not shown
+// completed), or solved while the flags do not show it, is written as
+// `kUnderWayVersion`, which ends with the play.
 // The state: version, settings, the solved flag, the board, then (from
 // version 2) the play; the second stream: version and looks. A record or
 // state that does not read cleans the game up; a read board starts the game
@@ -64,9 +65,10 @@ struct TBoardLookRecords {
 
     static bool Save(Game& game, CGFile* file) {
         if (!game.CGLevelObject::Save(file)) return false;
-        // A solved game keeps its play too: the board it was solved on backs
-        // its flag when read.
-        const bool underWay = !game.m_blEditMode && (game.m_blSolved || game.IsUnderWay());
+        // A solved game the flags do not show completed (a rule hid it) keeps
+        // its play too: the board it was solved on backs its flag when read.
+        const bool shownSolved = game.CompletedAsShown(game.m_blSolved);
+        const bool underWay = !game.m_blEditMode && !shownSolved && (game.m_blSolved || game.IsUnderWay());
         CRecordTransfer t = CRecordTransfer::Writer(*file, underWay ? Game::kUnderWayVersion : Game::kRecordVersion);
         t.Version();
         game.TransferSettings(t);
