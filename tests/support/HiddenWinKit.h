@@ -2,11 +2,11 @@
 // A won game that a logic rule hides keeps its win through a save: saved
 // while hidden (a rule that takes an object up clears its whole completion
 // and Visible group), its level record and its saved state each load into
-// a fresh game that, shown again by a rule, is won and plays on as the
-// same game saved while shown, then hidden and shown, does: the moves
-// offered again
-// (`SavedPlay::again`, else the winning ones) leave both games alike, and
-// a game that ignores them once won ignores them here too.
+// a fresh game that, shown again by a rule, is won, reads as the same game
+// saved while shown (then hidden and shown) does, and plays on as it does:
+// the moves offered again (`SavedPlay::again`, else the winning ones) leave
+// both games alike, and the loaded game ignores them where the won game
+// never saved, hidden and shown, ignores them.
 //
 //   kv3test::ExpectHiddenWinStaysWon(play);
 #include <gtest/gtest.h>
@@ -42,41 +42,56 @@ inline MiniGameDriver FromItsState(const SavedPlay& play, MiniGameDriver& game) 
     return GameFromState(saved, kind, play.renderer);
 }
 
-// What a loaded game does with the moves offered again.
+// What a won game does with the moves offered again once shown.
 struct Outcome {
-    bool wonWhenLoaded = false;
+    bool wonWhenShown = false;
     bool wonAfter = false;
     bool tookMoves = false;
+    std::vector<uint8_t> recordWhenShown;
     std::vector<uint8_t> record;
 };
 
-// The won game saved (hidden first when `hiddenAtSave`, else hidden once
-// loaded) and loaded, shown again as a rule naming it on its right shows
-// it, and offered the moves again.
-inline Outcome PlayedAgain(const SavedPlay& play, bool hiddenAtSave, const Reload& reload) {
+// Shows the game again as a rule naming it on its right does, then offers
+// it the moves again.
+inline Outcome ShownAndPlayedAgain(const SavedPlay& play, MiniGameDriver& game) {
     Outcome out;
+    game->SetFlags(KV3::CGLogicVM::kActualGroup, 0);
+    StepThrough(game, play.animation + savedplay::kSettle);
+    out.wonWhenShown = savedplay::Won(play, game);
+    out.recordWhenShown = game.Record();
+    MiniGameDriver::Seed(play.seed);
+    for (const PlayMove& move : play.again.empty() ? play.moves : play.again) {
+        move(game);
+        StepThrough(game, play.animation + savedplay::kSettle);
+    }
+    out.wonAfter = savedplay::Won(play, game);
+    out.record = game.Record();
+    out.tookMoves = out.record != out.recordWhenShown;
+    return out;
+}
+
+// The won game hidden as a rule that takes it up hides it, never saved.
+inline Outcome NeverSaved(const SavedPlay& play) {
     MiniGameDriver won = savedplay::PlayedTo(play, play.moves.size(), -1.0f);
     const savedplay::CleanedAtEnd cleaned(play, won);
-    if (!won) return out;
+    if (!won) return {};
+    won->SetFlags(0, KV3::CGLogicVM::kActualGroup);
+    return ShownAndPlayedAgain(play, won);
+}
+
+// The won game saved (hidden first when `hiddenAtSave`, else hidden once
+// loaded) and loaded.
+inline Outcome Saved(const SavedPlay& play, bool hiddenAtSave, const Reload& reload) {
+    MiniGameDriver won = savedplay::PlayedTo(play, play.moves.size(), -1.0f);
+    const savedplay::CleanedAtEnd cleaned(play, won);
+    if (!won) return {};
     if (hiddenAtSave) won->SetFlags(0, KV3::CGLogicVM::kActualGroup);
     MiniGameDriver loaded = reload(won);
     const savedplay::CleanedAtEnd cleanedLoaded(play, loaded);
     EXPECT_TRUE(loaded) << "the won game's save was refused";
-    if (!loaded) return out;
+    if (!loaded) return {};
     if (!hiddenAtSave) loaded->SetFlags(0, KV3::CGLogicVM::kActualGroup);
-    loaded->SetFlags(KV3::CGLogicVM::kActualGroup, 0);
-    StepThrough(loaded, play.animation + savedplay::kSettle);
-    out.wonWhenLoaded = savedplay::Won(play, loaded);
-    const std::vector<uint8_t> before = loaded.Record();
-    MiniGameDriver::Seed(play.seed);
-    for (const PlayMove& move : play.again.empty() ? play.moves : play.again) {
-        move(loaded);
-        StepThrough(loaded, play.animation + savedplay::kSettle);
-    }
-    out.wonAfter = savedplay::Won(play, loaded);
-    out.record = loaded.Record();
-    out.tookMoves = out.record != before;
-    return out;
+    return ShownAndPlayedAgain(play, loaded);
 }
 
 // The first byte where two records differ (the shorter one's size when one
@@ -87,15 +102,18 @@ inline size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<u
     return at;
 }
 
-inline void ExpectAlike(const SavedPlay& play, const char* which, const Reload& reload) {
+inline void ExpectAlike(const SavedPlay& play, const Outcome& unsaved, const char* which, const Reload& reload) {
     SCOPED_TRACE(which);
-    const Outcome shown = PlayedAgain(play, false, reload);
-    const Outcome hidden = PlayedAgain(play, true, reload);
-    EXPECT_TRUE(hidden.wonWhenLoaded) << "the game shown again is not won";
+    const Outcome shown = Saved(play, false, reload);
+    const Outcome hidden = Saved(play, true, reload);
+    EXPECT_TRUE(hidden.wonWhenShown) << "the game shown again is not won";
+    EXPECT_TRUE(hidden.recordWhenShown == shown.recordWhenShown)
+        << "the game hidden at its save reads back otherwise: its record differs from byte "
+        << FirstDifference(hidden.recordWhenShown, shown.recordWhenShown);
+    EXPECT_FALSE(hidden.tookMoves && !unsaved.tookMoves) << "the game hidden at its save took moves that the "
+                                                            "game never saved ignores";
     EXPECT_EQ(hidden.wonAfter, shown.wonAfter) << "the moves left the game hidden at its save "
                                                << (hidden.wonAfter ? "won" : "no longer won");
-    EXPECT_EQ(hidden.tookMoves, shown.tookMoves) << "the game hidden at its save "
-                                                 << (hidden.tookMoves ? "took" : "ignored") << " the moves";
     EXPECT_TRUE(hidden.record == shown.record)
         << "the game hidden at its save plays on otherwise: its record differs from byte "
         << FirstDifference(hidden.record, shown.record);
@@ -105,9 +123,11 @@ inline void ExpectAlike(const SavedPlay& play, const char* which, const Reload& 
 
 inline void ExpectHiddenWinStaysWon(const SavedPlay& play) {
     SCOPED_TRACE(play.name);
-    hiddenwin::ExpectAlike(play, "the level record",
+    const hiddenwin::Outcome unsaved = hiddenwin::NeverSaved(play);
+    ASSERT_TRUE(unsaved.wonWhenShown) << "the game never saved is not won once shown again";
+    hiddenwin::ExpectAlike(play, unsaved, "the level record",
                            [&](MiniGameDriver& game) { return hiddenwin::FromItsRecord(play, game); });
-    hiddenwin::ExpectAlike(play, "the saved state",
+    hiddenwin::ExpectAlike(play, unsaved, "the saved state",
                            [&](MiniGameDriver& game) { return hiddenwin::FromItsState(play, game); });
 }
 
