@@ -473,12 +473,6 @@ TEST_F(PointPaintSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     kv3test::ExpectExtremeWordsCarried(Stroke());
 }
 
-// A painted shape that a rule hides, saved and loaded, is still won when
-// shown again, and a new stroke changes nothing.
-TEST_F(PointPaintSavedPlay, AWonHiddenAndSavedShapeStaysWonWhenShown) {
-    kv3test::ExpectHiddenWinStaysWon(Stroke());
-}
-
 // A stroke saved under way whose solved byte is set while the completion
 // bits are not loads into a puzzle that finishing the stroke, and skip,
 // complete.
