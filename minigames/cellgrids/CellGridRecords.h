@@ -21,9 +21,10 @@ bool CellGrid_TransferSide(CRecordTransfer& t, Side& side) {
 
 // The frame: name, position, game rect, the draw-rect flag as an int32
 // word, the completion word when `completed` is given (written as the game
-// trusts it, read as stored and trusted once the board is read), the columns and rows (the transfer
-// fails unless sidesFit(columns, rows)), then the margins (within the reach
-// of a record: the cells are laid out by them).
+// trusts it; read as stored, for the game to trust once the board is read),
+// the columns and rows (the transfer fails unless sidesFit(columns, rows)),
+// then the margins (within the reach of a record: the cells are laid out
+// by them).
 template <class Game, class SidesFit>
 bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, SidesFit&& sidesFit) {
     t.String(game.m_strName);
@@ -32,7 +33,7 @@ bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, Sid
     t.Bool32(game.m_blDrawRect);
     if (completed) {
         bool stored = t.IsReading() ? *completed : game.TrustedSolved(*completed);
-        if (t.Bool32(stored)) *completed = t.IsReading() ? stored : *completed;
+        if (t.Bool32(stored) && t.IsReading()) *completed = stored;
     }
     CellGrid_TransferSide(t, game.m_dwNumColumns);
     CellGrid_TransferSide(t, game.m_dwNumRows);
