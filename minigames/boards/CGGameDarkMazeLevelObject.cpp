@@ -704,6 +704,7 @@ bool CGGameDarkMazeLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     AfterRead(renderer, sound, loadResources);
     m_blMoving = walking;
     FinishStepOnTheFinish();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -757,6 +758,7 @@ bool CGGameDarkMazeLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         m_blMoving = m_blResumeWalk;
     }
     FinishStepOnTheFinish();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

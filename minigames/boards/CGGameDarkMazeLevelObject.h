@@ -87,6 +87,8 @@ public:
     void SetResourceContext(CGERenderer* renderer, CGSndManager* sound) override;
     KV3_LEVEL_OBJECT_DRAG
     bool CapturesMouse() override { return m_blEditingMode || !m_blSolved; }
+    // The chip standing on the finish cell.
+    bool BoardSolved() override { return !m_blMoving && m_nChipRow == m_nFinishRow && m_nChipCol == m_nFinishCol; }
     KV3_LEVEL_OBJECT_SHAPE
     KV3_DRAWN_GAME_SLOTS
 

@@ -569,7 +569,7 @@ bool CGGameLinePuzzleLevelObject::TransferPlayed(CRecordTransfer& t, bool& playe
 void CGGameLinePuzzleLevelObject::TakePlayed(bool played, CGRefArray<CCell>& board, bool solved) {
     BoardPieces_Replace(m_Board, board);
     m_blNeedsInit = !played;
-    m_blSolved = played && CompletedAsShown(solved);
+    m_blSolved = played && TrustedSolved(solved);
 }
 
 bool CGGameLinePuzzleLevelObject::Save(CGFile* file) {

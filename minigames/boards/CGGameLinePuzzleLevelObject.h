@@ -126,6 +126,8 @@ public:
     bool CanSlide(int32_t end, uint32_t mask, int32_t target) const;
     // At least one cell names a destination element and each holds it.
     bool IsSolution() const;
+    // A board made and showing the solution.
+    bool BoardSolved() override { return !m_blNeedsInit && IsSolution(); }
     // Played and solved, or a line moved from the stored cells.
     bool PlayUnderWay() const;
 

@@ -353,7 +353,7 @@ void CGGameRotateMatchLevelObject::CheckSolution() {
 }
 
 void CGGameRotateMatchLevelObject::TakeReadState() {
-    if (m_nState == kSolved && !ShowsCompletion()) m_nState = kSettled;
+    if (m_nState == kSolved && !TrustedSolved(true)) m_nState = kSettled;
     m_blSolved = m_nState == kSolved;
 }
 

@@ -115,6 +115,8 @@ public:
     // Fixes every loose group of at least the minimum size.
     void FixGroups();
     bool HasLooseTile() const;
+    // No tile left loose.
+    bool BoardSolved() override { return !HasLooseTile(); }
 
     float m_fTileW = 70.0f;
     float m_fTileH = 70.0f;

@@ -455,7 +455,7 @@ bool CGChainReactionPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer,
     }
     Layout();
     ResumeChain(current);
-    m_blSolved = solved;
+    m_blSolved = TrustedSolved(solved);
     return true;
 }
 

@@ -117,6 +117,8 @@ public:
     // The chain as the cells' checked flags hold it, ending at `current`
     // (cell 0 when that cell is not checked).
     void ResumeChain(uint32_t current);
+    // Every cell in the chain.
+    bool BoardSolved() override { return uint64_t{m_nCheckedCount} >= uint64_t{m_dwNumColumns} * m_dwNumRows; }
     // Stores a grid side of 0 .. 256 and lays out; others refused.
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);

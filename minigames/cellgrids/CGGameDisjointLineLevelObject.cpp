@@ -305,10 +305,13 @@ void CGGameDisjointLineLevelObject::Move(int32_t direction) {
     CheckSolved();
 }
 
+bool CGGameDisjointLineLevelObject::BoardSolved() {
+    return std::all_of(m_arrControls.begin(), m_arrControls.end(),
+                       [](const Control* control) { return control->m_nCurNode == control->m_nEndNode; });
+}
+
 bool CGGameDisjointLineLevelObject::CheckSolved() {
-    for (const Control* control : m_arrControls) {
-        if (control->m_nCurNode != control->m_nEndNode) return false;
-    }
+    if (!BoardSolved()) return false;
     Complete();
     m_blSolved = true;
     m_pSelected.Release();
@@ -735,6 +738,7 @@ bool CGGameDisjointLineLevelObject::Load(CGFile* file, CGERenderer* renderer, CG
     LoadMoveSound();
     BuildEdges();
     RebuildFromLines();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -807,6 +811,7 @@ bool CGGameDisjointLineLevelObject::LoadState(CGFile* state, CGFile* second, CGE
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     BuildEdges();
     RebuildFromLines();
+    m_blSolved = TrustedSolved(m_blSolved);
     if (!resources) return true;
     if (loadResources) LoadEdgeTexture();
     LoadMoveSound();

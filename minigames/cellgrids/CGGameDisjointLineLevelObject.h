@@ -144,6 +144,8 @@ public:
     bool CanMove(int32_t direction) const;
     void Move(int32_t direction);
     bool CheckSolved();
+    // Every control on its end node.
+    bool BoardSolved() override;
     bool LoadEdgeTexture();
     bool LoadMoveSound();
     CGGraphNode* NodeOf(int32_t id) const;

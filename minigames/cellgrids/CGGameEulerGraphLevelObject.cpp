@@ -526,6 +526,7 @@ bool CGGameEulerGraphLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     LoadSounds();
     BuildEdges();
     MarkStroke();
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return true;
 }
 
@@ -559,6 +560,7 @@ bool CGGameEulerGraphLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
     CGMiniGameLevelObject::SetResourceContext(renderer, sound);
     BuildEdges();
     MarkStroke();
+    m_blCompleted = TrustedSolved(m_blCompleted);
     if (!resources) return true;
     if (loadResources) LoadTextures();
     LoadSounds();

@@ -107,6 +107,8 @@ public:
     int32_t NodeAt(float x, float y);
     // Completes when the stroke holds as many edges as the list.
     bool CheckCompleted();
+    // Every edge drawn.
+    bool BoardSolved() override { return m_arrEdges.size() == m_arrStroke.size(); }
 
     CGVector3 m_vScale{1.0f, 1.0f, 1.0f};
     float m_fAngleZ = 0.0f;

@@ -571,6 +571,8 @@ bool CGGameNumberPipesLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     LoadSounds();
     LoadFont();
     UpdateLayout();
+    // The records keep no completed flag: a board read solved is the game won.
+    m_blCompleted = IsSolved();
     return true;
 }
 
@@ -607,6 +609,7 @@ bool CGGameNumberPipesLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     LoadFont();
     UpdateLayout();
     if (resources) LoadSounds();
+    m_blCompleted = IsSolved();
     return true;
 }
 

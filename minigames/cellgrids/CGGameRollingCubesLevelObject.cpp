@@ -217,6 +217,7 @@ bool CGGameRollingCubesLevelObject::LoadState(CGFile* state, CGFile* second, CGE
     if (!ReadIntactOrCleanUp(read && (resources || BoardIsValid()))) return false;
     // The saved board is the game as it stood.
     ResumePlay();
+    TrustSolvedFlag();
     return true;
 }
 

@@ -76,6 +76,8 @@ public:
     bool PlayUnderWay() const;
     // The cell size again; a board read that does not hold starts again.
     void ResumePlay();
+    bool BoardSolved() override { return IsSolved(); }
+    void TrustSolvedFlag() { m_blCompleted = TrustedSolved(m_blCompleted); }
     IElementArray* FindElementArray(const char16_t* name) { return m_Faces.Names(name) ? &m_Faces : nullptr; }
 
     int32_t m_dwNumColumns = kSide;

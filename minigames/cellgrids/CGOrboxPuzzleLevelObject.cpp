@@ -496,6 +496,7 @@ bool CGOrboxPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERende
         if (read) FetchSounds();
     }
     if (!ReadIntactOrCleanUp(read)) return false;
+    TrustSolvedFlag();
     return true;
 }
 

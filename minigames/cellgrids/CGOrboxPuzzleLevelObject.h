@@ -96,6 +96,10 @@ public:
     // heads for the place of its cell and covers its span from where the
     // marker stands.
     void ResumePlay();
+    bool BoardSolved() override {
+        return !m_blSliding && static_cast<int32_t>(m_nCurrentCell) == m_nEndPointID;
+    }
+    void TrustSolvedFlag() { m_blCompleted = TrustedSolved(m_blCompleted); }
     bool SetColumns(int32_t columns);
     bool SetRows(int32_t rows);
     IElementArray* FindElementArray(const char16_t* name) { return m_Cells.Names(name) ? &m_Cells : nullptr; }

@@ -248,15 +248,19 @@ void CGReleaseBrickLevelObject::DragMove(float x, float y) {
     CheckCompletion();
 }
 
-void CGReleaseBrickLevelObject::CheckCompletion() {
-    if (m_blCompleted || m_arrBicks.GetCount() == 0) return;
+bool CGReleaseBrickLevelObject::BoardSolved() {
+    if (m_arrBicks.GetCount() == 0) return false;
     const CBrick& main = *m_arrBicks.GetItems()[0];
     const int64_t length = LengthOf(main);
     const int64_t x = main.m_nCellPosX;
     const int64_t y = main.m_nCellPosY;
     const bool covers = main.m_blVertical ? m_nFinishCellX == x && m_nFinishCellY >= y && m_nFinishCellY < y + length
                                           : m_nFinishCellY == y && m_nFinishCellX >= x && m_nFinishCellX < x + length;
-    if (length <= 0 || !covers) return;
+    return length > 0 && covers;
+}
+
+void CGReleaseBrickLevelObject::CheckCompletion() {
+    if (m_blCompleted || !BoardSolved()) return;
     DropGrab();
     Complete();
     m_blCompleted = true;
@@ -488,6 +492,7 @@ bool CGReleaseBrickLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     } else {
         Init();
     }
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return true;
 }
 
@@ -529,9 +534,9 @@ bool CGReleaseBrickLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
         }
     }
     if (!ReadIntactOrCleanUp(read)) return false;
-    if (!resources) return true;
     // The state holds the bricks as played.
-    ResumePlay();
+    if (resources) ResumePlay();
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return true;
 }
 

@@ -142,6 +142,8 @@ private:
     void Step(CBrick& brick);
     void DragMove(float x, float y);
     void CheckCompletion();
+    // Whether the main brick covers the finish cell.
+    bool BoardSolved() override;
     // The brick's position along its axis, and the board's extent there.
     int32_t& AxisPos(CBrick& brick) const;
     int32_t AxisExtent(const CBrick& brick) const;

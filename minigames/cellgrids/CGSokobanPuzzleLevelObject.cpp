@@ -446,6 +446,7 @@ bool CGSokobanPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     } else if (resources) {
         Init();
     }
+    TrustSolvedFlag();
     return true;
 }
 

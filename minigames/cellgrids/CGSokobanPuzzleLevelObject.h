@@ -81,6 +81,8 @@ public:
     // arrows following the step read; a step read heads for the centre of
     // the player's cell and covers its span from where the player stands.
     void ResumePlay();
+    bool BoardSolved() override { return !m_blMoving && AllTargetsFilled(); }
+    void TrustSolvedFlag() { m_blSolved = TrustedSolved(m_blSolved); }
     IElementArray* FindElementArray(const char16_t* name) {
         return m_Geometries.Names(name) ? &m_Geometries : nullptr;
     }

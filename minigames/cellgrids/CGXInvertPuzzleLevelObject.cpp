@@ -355,11 +355,13 @@ bool CGXInvertPuzzleLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     FetchSounds();
     if (!played) {
         Init();
+        m_blSolved = TrustedSolved(m_blSolved);
         return true;
     }
     // The cells as played; a move under way ends at the next frame.
     ComputePitch();
     m_blMoveRead = m_blAnimating;
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -422,6 +424,7 @@ bool CGXInvertPuzzleLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     // ends at the next frame.
     ComputePitch();
     m_blMoveRead = m_blAnimating;
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

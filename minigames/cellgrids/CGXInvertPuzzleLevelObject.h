@@ -80,6 +80,7 @@ public:
     // The cross of a cell: up, left, centre, right, down, -1 where none.
     void CrossOf(int32_t cell, int32_t (&cross)[kCrossSize]) const;
     bool AnyPopped() const;
+    bool BoardSolved() override { return !m_Cells.bytes.empty() && !AnyPopped(); }
     // Solved, inside a move's animations, or the cells off the start.
     bool PlayUnderWay() const;
 

@@ -116,7 +116,9 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
 // here, the saved state declared. A game under way (PlayUnderWay()) writes
 // kPlayRecordVersion, the record followed by its TransferPlay(t), and such
 // a record loads the game as it stood (ResumePlay()); any other record
-// restarts the game with Init. A loaded record fetches the sounds again.
+// restarts the game with Init. A loaded record fetches the sounds again,
+// and its solved flag is then trusted as the board read backs it
+// (TrustSolvedFlag()).
 #define KV3_CELL_GRID_DEPTH_AND_RECORD_FILE                                                             \
     KV3_CELL_GRID_DEPTH                                                                                 \
     bool Save(CGFile* file) override {                                                                  \
@@ -131,6 +133,7 @@ void CellGrid_ResourcePass(ELookPass pass, CGERenderer* renderer, int32_t type, 
         } else {                                                                                        \
             Init();                                                                                     \
         }                                                                                               \
+        TrustSolvedFlag();                                                                              \
         return true;                                                                                    \
     }                                                                                                   \
     RecordPart OwnRecordPart(bool* played) {                                                            \

@@ -20,10 +20,11 @@ bool CellGrid_TransferSide(CRecordTransfer& t, Side& side) {
 }
 
 // The frame: name, position, game rect, the draw-rect flag as an int32
-// word, the completion word when `completed` is given (written and read as
-// the game's completion bits back it), the columns and rows (the transfer
-// fails unless sidesFit(columns, rows)), then the margins (within the reach
-// of a record: the cells are laid out by them).
+// word, the completion word when `completed` is given (written as the game
+// trusts it; read as stored, for the game to trust once the board is read),
+// the columns and rows (the transfer fails unless sidesFit(columns, rows)),
+// then the margins (within the reach of a record: the cells are laid out
+// by them).
 template <class Game, class SidesFit>
 bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, SidesFit&& sidesFit) {
     t.String(game.m_strName);
@@ -31,8 +32,8 @@ bool CellGrid_TransferFrame(CRecordTransfer& t, Game& game, bool* completed, Sid
     t.Rect(game.m_rcGame);
     t.Bool32(game.m_blDrawRect);
     if (completed) {
-        bool stored = game.CompletedAsShown(*completed);
-        if (t.Bool32(stored) && t.IsReading()) *completed = game.CompletedAsShown(stored);
+        bool stored = t.IsReading() ? *completed : game.TrustedSolved(*completed);
+        if (t.Bool32(stored) && t.IsReading()) *completed = stored;
     }
     CellGrid_TransferSide(t, game.m_dwNumColumns);
     CellGrid_TransferSide(t, game.m_dwNumRows);

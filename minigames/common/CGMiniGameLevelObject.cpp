@@ -349,23 +349,23 @@ bool CGMiniGameLevelObject::ShowsCompletion() const {
 }
 
 bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, bool& solved) {
-    bool stored = CompletedAsShown(solved);
+    bool stored = t.IsReading() ? solved : TrustedSolved(solved);
     if (!t.Bool(stored)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(stored);
+    if (t.IsReading()) solved = stored;
     return true;
 }
 
 bool CGMiniGameLevelObject::TransferSolvedWord(CRecordTransfer& t, bool& solved) {
-    bool stored = CompletedAsShown(solved);
+    bool stored = t.IsReading() ? solved : TrustedSolved(solved);
     if (!t.Bool32(stored)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(stored);
+    if (t.IsReading()) solved = stored;
     return true;
 }
 
 bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, uint8_t& solved) {
-    bool stored = CompletedAsShown(solved != 0);
+    bool stored = t.IsReading() ? solved != 0 : TrustedSolved(solved != 0);
     if (!t.Bool(stored)) return false;
-    if (t.IsReading()) solved = CompletedAsShown(stored) ? 1 : 0;
+    if (t.IsReading()) solved = stored ? 1 : 0;
     return true;
 }
 

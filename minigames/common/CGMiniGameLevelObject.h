@@ -123,12 +123,23 @@ public:
     // flag can show it).
     bool ShowsCompletion() const;
     // A game's own solved (completed, over) flag as the completion bits back
-    // it: set only while the flags show the game completed. A flag a record
-    // brings goes through this, so a stored byte the bits do not back reads
-    // clear and play and skip complete the game; a skip that does nothing
-    // once solved asks it, so a game the level does not see completed is
-    // always completed.
+    // it: set only while the flags show the game completed. A skip that does
+    // nothing once solved asks it, so a game the level does not see
+    // completed is always completed; a game whose board keeps no trace of
+    // its win reads its flag through it.
     bool CompletedAsShown(bool solved) const { return solved && ShowsCompletion(); }
+    // Whether the board as it stands is solved, by the game's own test (the
+    // one its moves end with); false for a game with no board to test.
+    virtual bool BoardSolved() { return false; }
+    // A solved flag as a record or state carries it: set only where the
+    // flags show the game completed or the board is solved. A reader asks it
+    // of the flag read once the whole record or state is read (the flag may
+    // come before the board), so a won game saved while a rule hid it (its
+    // completion bits cleared) stays won, while a damaged flag over an
+    // unsolved board reads clear and play and skip complete the game. A
+    // writer asks it too, so a flag set without either (a game lost rather
+    // than won) is written clear, as it would be read.
+    bool TrustedSolved(bool solved) { return solved && (ShowsCompletion() || BoardSolved()); }
 
     // The object's mouse operations, as the scene's mouse handling calls
     // them: a point of the parent's space and the button key state. The
@@ -328,11 +339,9 @@ protected:
     // A number the game steps from, adds up or scales: a reader fails the
     // transfer on one beyond kMaxStoredNumber either way.
     static bool TransferNumber(CRecordTransfer& t, int32_t& value);
-    // The game's solved flag (one byte) as CompletedAsShown has it, both
-    // ways: written so, and read so into the object whose common record was
-    // read before it. A record then reads back as it was written even when
-    // the flag was set without the completion bits (a game lost rather than
-    // won, or flags cleared by the level), which a reader takes as clear.
+    // The game's solved flag (one byte): written as TrustedSolved has it,
+    // read as stored; a reader passes what it read through TrustedSolved
+    // once the rest of the record or state is read.
     bool TransferSolved(CRecordTransfer& t, bool& solved);
     bool TransferSolved(CRecordTransfer& t, uint8_t& solved);
     // The same stored as an int32 word.

@@ -651,8 +651,6 @@ bool CGGameConsellationLevelObject::TransferPlay(CRecordTransfer& t) {
 // the first update starts a new game, as after a record of a game at its
 // start.
 void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& read) {
-    // The solved flag read holds only as the completion bits back it.
-    read.m_blSolved = CompletedAsShown(read.m_blSolved);
     if (read.m_nPhase != kExample && read.m_nPhase != kPlaying) return;
     if (read.m_nSelected != -1 && !Holds(read.m_arrPlayStars, read.m_nSelected)) return;
     for (const SEdge& e : read.m_arrPlayerEdges) {
@@ -661,7 +659,6 @@ void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& r
     m_nPhase = read.m_nPhase;
     // The example counts its time up from 0 to its delay.
     m_fSkyTime = read.m_nPhase == kExample ? std::max(read.m_fSkyTime, 0.0f) : read.m_fSkyTime;
-    m_blSolved = read.m_blSolved;
     m_nSelected = read.m_nSelected;
     m_arrPlayStars = std::move(read.m_arrPlayStars);
     m_arrSlaveStars = std::move(read.m_arrSlaveStars);
@@ -670,6 +667,9 @@ void CGGameConsellationLevelObject::RestorePlay(CGGameConsellationLevelObject& r
     m_blEditMode = false;
     m_blNonRandomMode = false;
     m_blInitPending = false;
+    // The solved flag read holds as the completion bits or the edges drawn
+    // back it.
+    m_blSolved = TrustedSolved(read.m_blSolved);
 }
 
 bool CGGameConsellationLevelObject::SaveState(CGFile* state, CGFile* second) {

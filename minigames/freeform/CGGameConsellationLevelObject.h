@@ -156,6 +156,7 @@ public:
     void SetSolved();
     // Whether the player's edges hold every designed edge, in either order.
     bool IsComplete() const;
+    bool BoardSolved() override { return IsComplete(); }
     // Whether the example has been watched for a while or play has begun
     // (outside the editing modes).
     bool IsUnderWay() const;

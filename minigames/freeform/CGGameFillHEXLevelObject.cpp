@@ -1,6 +1,7 @@
 // The sliding hex painter.
 #include "minigames/freeform/CGGameFillHEXLevelObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/CGBassSound.h"
@@ -216,11 +217,12 @@ void CGGameFillHEXLevelObject::Undo() {
     m_nSavedHead = kNoCell;
 }
 
+bool CGGameFillHEXLevelObject::BoardSolved() {
+    return !m_arrLayout.empty() && std::none_of(m_arrPlay.begin(), m_arrPlay.end(), IsFreeValue);
+}
+
 bool CGGameFillHEXLevelObject::TestSolution() {
-    if (m_arrLayout.empty()) return false;
-    for (int32_t value : m_arrPlay) {
-        if (IsFreeValue(value)) return false;
-    }
+    if (!BoardSolved()) return false;
     Solve();
     return true;
 }

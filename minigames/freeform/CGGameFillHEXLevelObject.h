@@ -99,6 +99,8 @@ public:
     // Whether the play array holds no free cell (and the layout exists);
     // completes when so.
     bool TestSolution();
+    // No free cell left on the board as played.
+    bool BoardSolved() override;
     // A play click on `cell` (an index of the play array): the undo list
     // restarted, the move sound, the slide toward that neighbour of the
     // head, then the stuck test (the board starts over when the head is

@@ -84,12 +84,17 @@ void CGGameNeedleworkLevelObject::Init() {
 // so the level is never left with a puzzle that cannot end.
 void CGGameNeedleworkLevelObject::Skip() { Solve(); }
 
-bool CGGameNeedleworkLevelObject::TestSolved() {
+bool CGGameNeedleworkLevelObject::BoardSolved() {
     if (m_arrPattern.empty()) return false;
     const size_t compared = m_arrPattern.size() < m_arrCanvas.size() ? m_arrPattern.size() : m_arrCanvas.size();
     for (size_t i = 0; i < compared; ++i) {
         if (m_arrPattern[i] != m_arrCanvas[i]) return false;
     }
+    return true;
+}
+
+bool CGGameNeedleworkLevelObject::TestSolved() {
+    if (!BoardSolved()) return false;
     Solve();
     return true;
 }

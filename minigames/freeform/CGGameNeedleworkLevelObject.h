@@ -68,6 +68,8 @@ public:
     void Skip() override;
     // Whether the canvas equals the pattern; completes when it does.
     bool TestSolved();
+    // A pattern, and the canvas stitched as it shows.
+    bool BoardSolved() override;
     // Every pattern cell set to 1 (respectively 0).
     void PaintAll() { SetPattern(1); }
     void ClearAll() { SetPattern(0); }

@@ -42,14 +42,16 @@ bool BoardLooks_TransferBoard(CRecordTransfer& t, bool& solved, std::vector<Valu
 }
 
 // The record: version, settings, looks, then the board (its solved flag
-// first); a game under way (unsolved, out of edit mode, `IsUnderWay`) is
-// written as `kUnderWayVersion`, which ends with the play. The state:
-// version, settings, the solved flag, the board, then (from version 2) the
-// play; the second stream: version and looks. A record or state that does
-// not read cleans the game up; a read board starts the game again unless
-// it was solved (and the completion bits back that), which the game keeps
-// showing; the play of a state or of a record of a game under way then goes
-// on where it was saved.
+// first); a game under way (out of edit mode, `IsUnderWay`, and not shown
+// completed), or solved while the flags do not show it, is written as
+// `kUnderWayVersion`, which ends with the play.
+// The state: version, settings, the solved flag, the board, then (from
+// version 2) the play; the second stream: version and looks. A record or
+// state that does not read cleans the game up; a read board starts the game
+// again unless it was solved and the completion bits back that, which the
+// game keeps showing; the play of a state or of a record of a game under
+// way then goes on where it was saved, and a solved flag whose board as
+// played is solved (a game saved while a rule hid it) is kept.
 //
 // `Game` befriends this toolkit and names its board (`Board`, a member),
 // the board's transfer (`TransferBoard`) and whether looks read from a
@@ -63,7 +65,10 @@ struct TBoardLookRecords {
 
     static bool Save(Game& game, CGFile* file) {
         if (!game.CGLevelObject::Save(file)) return false;
-        const bool underWay = !game.m_blSolved && !game.m_blEditMode && game.IsUnderWay();
+        // A solved game the flags do not show completed (a rule hid it) keeps
+        // its play too: the board it was solved on backs its flag when read.
+        const bool shownSolved = game.CompletedAsShown(game.m_blSolved);
+        const bool underWay = !game.m_blEditMode && !shownSolved && (game.m_blSolved || game.IsUnderWay());
         CRecordTransfer t = CRecordTransfer::Writer(*file, underWay ? Game::kUnderWayVersion : Game::kRecordVersion);
         t.Version();
         game.TransferSettings(t);
@@ -95,9 +100,7 @@ struct TBoardLookRecords {
         game.*Board = std::move(cells);
         game.m_blEditMode = false;
         game.SetResourceContext(renderer, sound);
-        solved = game.CompletedAsShown(solved);
-        Start(game, solved);
-        if (!solved && t.From(Game::kUnderWayVersion)) game.RestorePlay(std::move(play));
+        Start(game, solved, t.From(Game::kUnderWayVersion), std::move(play));
         return true;
     }
 
@@ -148,19 +151,23 @@ struct TBoardLookRecords {
         if (!withState) return true;
         game.SetResourceContext(renderer, sound);
         game.*Board = std::move(cells);
-        solved = game.CompletedAsShown(solved);
-        Start(game, solved);
-        if (!solved) game.RestorePlay(std::move(play));
+        Start(game, solved, true, std::move(play));
         return true;
     }
 
 private:
-    static void Start(Game& game, bool solved) {
-        if (solved) {
+    // The game read goes on: solved where the flags show it completed;
+    // otherwise started and given the play read (when `played`), and then
+    // solved where the flag read is set and the board as played is solved
+    // (a won game saved while a rule hid it).
+    static void Start(Game& game, bool solved, bool played, typename Game::Play&& play) {
+        if (game.CompletedAsShown(solved)) {
             game.KeepSolved();
-        } else {
-            game.Init();
+            return;
         }
+        game.Init();
+        if (played) game.RestorePlay(std::move(play));
+        if (game.TrustedSolved(solved)) game.KeepSolved();
     }
 };
 

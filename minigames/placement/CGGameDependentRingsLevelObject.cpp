@@ -424,6 +424,7 @@ bool CGGameDependentRingsLevelObject::Load(CGFile* file, CGERenderer* renderer, 
     m_blDragging = false;
     m_blDragged = false;
     Bounds();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -469,6 +470,7 @@ bool CGGameDependentRingsLevelObject::LoadState(CGFile* state, CGFile* second, C
     if (!ReadIntactOrCleanUp(read)) return false;
     TakeRead(click, rings);
     if (resources) Bounds();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

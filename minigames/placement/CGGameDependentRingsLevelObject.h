@@ -132,6 +132,7 @@ public:
 
 private:
     void SolvedTest();
+    bool BoardSolved() override { return IsAligned(); }
     void Snap();
     template <class, auto, auto, auto, auto>
     friend struct TRingMouse;

@@ -208,6 +208,7 @@ bool CGGameLabyrinthLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     SetResourceContext(renderer, sound);
     if (loadResources) LoadTexture();
     ReloadSound();
+    m_blSolved = TrustedSolved(m_blSolved != 0) ? 1 : 0;
     return true;
 }
 
@@ -229,6 +230,7 @@ bool CGGameLabyrinthLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     SetResourceContext(renderer, sound);
     ReloadSound();
     if (IsOpen(second) && loadResources) LoadTexture();
+    m_blSolved = TrustedSolved(m_blSolved != 0) ? 1 : 0;
     return true;
 }
 

@@ -111,6 +111,8 @@ private:
     void KeepCellsOnGrid();
     // Whether the stored sizes, cells and cell positions can be played.
     bool Consistent() const;
+    // The token on the finish cell.
+    bool BoardSolved() override { return m_nTokenRow == m_nFinishRow && m_nTokenCol == m_nFinishCol; }
     // The cells the record stores, as (row, column) field pointers: token,
     // start and finish.
     template <class Game>

@@ -488,6 +488,7 @@ bool CGGameMouseHoleLevelObject::FinishRead(bool read, CGERenderer* renderer, CG
     m_pLookRenderer = renderer;
     SetResourceContext(renderer, sound);
     ReloadSounds();
+    m_blSolved = TrustedSolved(m_blSolved != 0) ? 1 : 0;
     return true;
 }
 

@@ -165,6 +165,8 @@ private:
     // Moves every stored cell onto the grid (after a resize or a position set).
     void KeepCellsOnGrid();
     bool Consistent() const;
+    // The mouse on the finish cell.
+    bool BoardSolved() override { return m_nMouseRow == m_nFinishRow && m_nMouseCol == m_nFinishCol; }
     // The cells the record stores, as (row, column) field pointers: the
     // cheese's start and place, the mouse's home and place, and the finish.
     template <class Game>

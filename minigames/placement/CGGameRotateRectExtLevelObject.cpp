@@ -458,6 +458,7 @@ bool CGGameRotateRectExtLevelObject::Load(CGFile* file, CGERenderer* renderer, C
     ReloadSound();
     m_nHovered = -1;
     SetUpButtons();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -518,6 +519,7 @@ bool CGGameRotateRectExtLevelObject::LoadState(CGFile* state, CGFile* second, CG
     ReloadSound();
     m_nHovered = -1;
     if (resources) SetUpButtons();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

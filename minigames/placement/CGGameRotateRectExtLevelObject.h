@@ -71,6 +71,7 @@ public:
     // The slots as the group ids have them solved.
     void SetSolvedTable();
     bool IsTableSolved() const;
+    bool BoardSolved() override { return IsTableSolved(); }
     void TurnGroup(int32_t group);
     void TurnCentre();
     // Fills the button slots (the centre button, copies of the small one),

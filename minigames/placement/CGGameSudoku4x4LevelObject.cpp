@@ -481,6 +481,7 @@ bool CGGameSudoku4x4LevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (t.From(4)) t.Bool(m_blEnableWrongColor);
     if (!ReadIntactOrCleanUp(t.Ok())) return false;
     CheckSelected();
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return true;
 }
 
@@ -522,6 +523,7 @@ bool CGGameSudoku4x4LevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     }
     if (!ReadIntactOrCleanUp(t.Ok())) return false;
     CheckSelected();
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return true;
 }
 

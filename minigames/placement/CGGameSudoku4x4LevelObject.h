@@ -106,6 +106,7 @@ public:
     bool CheckCell(int32_t cell, int32_t digit);
     // Every row, column and block sums to 10 (marked cells count + 10).
     bool IsSolved() const;
+    bool BoardSolved() override { return IsSolved(); }
     bool LoadTextures();
     bool LoadSounds();
 

@@ -317,6 +317,7 @@ bool CGGameDigitalJumpLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     ReloadSounds();
     if (m_arrCells.empty()) BuildGrid();
     if (selection.read) SelectRead(selection.row, selection.column);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -365,6 +366,7 @@ bool CGGameDigitalJumpLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     ReloadSounds();
     if (m_arrCells.empty()) BuildGrid();
     if (selection.read) SelectRead(selection.row, selection.column);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

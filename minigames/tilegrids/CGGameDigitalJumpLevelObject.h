@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -112,6 +113,8 @@ private:
     void Select(int32_t row, int32_t column);
     void Jump(CCell& target);
     void CheckSolved();
+    // No cell left to jump.
+    bool BoardSolved() override { return std::none_of(m_arrCells.begin(), m_arrCells.end(), IsActive); }
     void PlayClick(int32_t row, int32_t column);
     void RenderCell(CGERenderer* renderer, int32_t row, int32_t column, const CCell& cell);
 

@@ -317,6 +317,7 @@ bool CGGameFillRectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndM
     TakePlay(cells, stroke, solution);
     ReloadSounds();
     if (loadResources) ReloadTexture();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -338,6 +339,7 @@ bool CGGameFillRectLevelObject::LoadState(CGFile* state, CGFile* second, CGERend
     if (IsOpen(state)) TakePlay(cells, stroke, solution);
     ReloadSounds();
     if (loadResources) ReloadTexture();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

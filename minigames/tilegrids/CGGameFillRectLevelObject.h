@@ -101,6 +101,7 @@ private:
     bool Reachable(int32_t row, int32_t column);
     bool Click(int32_t row, int32_t column);
     void CheckSolved();
+    bool BoardSolved() override { return !HasFreeCell(); }
     bool TransferSettings(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, std::vector<CCell>& cells);
     static bool TransferPoints(CRecordTransfer& t, std::vector<CPoint>& points);

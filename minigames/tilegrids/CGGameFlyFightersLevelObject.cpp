@@ -1,6 +1,8 @@
 // The fly fighters action game.
 #include "minigames/tilegrids/CGGameFlyFightersLevelObject.h"
 
+#include <algorithm>
+
 #include "audio/CGBassSound.h"
 #include "effects/particles/CParticleSystem.h"
 #include "foundation/CGFile.h"
@@ -186,11 +188,16 @@ void CGGameFlyFightersLevelObject::SwatAt(const CGVector2& local) {
         fly->FadeOut();
         hit = true;
     }
-    bool anyActive = false;
-    for (const CGFly* fly : m_arrFlies) anyActive = anyActive || (fly->m_blActive && fly->m_blVisible);
-    if (!m_blSolved && !anyActive) Solve();
+    if (!m_blSolved && NoFlyActive()) Solve();
     if (hit) RunEvents(m_pOnFlyClickEvents.Peek());
 }
+
+bool CGGameFlyFightersLevelObject::NoFlyActive() const {
+    return std::none_of(m_arrFlies.begin(), m_arrFlies.end(),
+                        [](const CGFly* fly) { return fly->m_blActive && fly->m_blVisible; });
+}
+
+bool CGGameFlyFightersLevelObject::BoardSolved() { return m_arrFlies.GetCount() > 0 && NoFlyActive(); }
 
 bool CGGameFlyFightersLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     if (m_blSolved) return false;
@@ -344,6 +351,7 @@ bool CGGameFlyFightersLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     HoldAppearSystem(appear.Peek());
     TakeFlies(flies, renderer);
     ReloadSound();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -417,6 +425,7 @@ bool CGGameFlyFightersLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     HoldAppearSystem(appear.Peek());
     ReloadSound();
     TakeFlies(flies, renderer);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

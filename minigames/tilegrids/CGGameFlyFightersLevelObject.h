@@ -121,6 +121,10 @@ private:
     // The flies as they fly (at most 1,024), the tail of records and states.
     static bool TransferFlies(CRecordTransfer& t, CGRefArray<CGFly>& flies, CGFly* model);
     void TakeFlies(CGRefArray<CGFly>& flies, CGERenderer* renderer);
+    // No fly shown and active.
+    bool NoFlyActive() const;
+    // Flies made, none of them shown and active: all swatted.
+    bool BoardSolved() override;
     void PassResources(void (*fly)(CGFly&, CGERenderer*, int32_t), void (*effects)(CGPSEntryArray&, int32_t),
                        void (*system)(CParticleSystem&, int32_t), CGERenderer* renderer, int32_t type);
 

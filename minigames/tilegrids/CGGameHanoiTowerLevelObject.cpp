@@ -227,10 +227,14 @@ void CGGameHanoiTowerLevelObject::Skip() {
     Gather(kTarget, kMiddle, kStart);
 }
 
+bool CGGameHanoiTowerLevelObject::BoardSolved() {
+    if (m_pDraggedRing) return false;
+    if (m_arrTowers[kStart].GetCount() > 0 || m_arrTowers[kMiddle].GetCount() > 0) return false;
+    return m_arrTowers[kTarget].GetCount() > 0;
+}
+
 void CGGameHanoiTowerLevelObject::CheckSolved() {
-    if (m_pDraggedRing || m_blSolved) return;
-    if (m_arrTowers[kStart].GetCount() > 0 || m_arrTowers[kMiddle].GetCount() > 0) return;
-    if (m_arrTowers[kTarget].GetCount() == 0) return;
+    if (m_blSolved || !BoardSolved()) return;
     Skip();
 }
 
@@ -407,10 +411,10 @@ bool CGGameHanoiTowerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
 
 bool CGGameHanoiTowerLevelObject::TakeRead(bool read, bool solved, SRead& in) {
     if (!ReadIntactOrCleanUp(read)) return false;
-    m_blSolved = CompletedAsShown(solved);
     m_pDraggedRing = in.dragged;
     m_nSourceTower = in.source;
     for (int32_t tower = 0; tower < kTowers; ++tower) m_arrTowers[tower] = std::move(in.towers[tower]);
+    m_blSolved = TrustedSolved(solved);
     ReloadSounds();
     return true;
 }

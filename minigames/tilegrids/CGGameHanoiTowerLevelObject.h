@@ -118,6 +118,8 @@ private:
     // The held ring back on its source tower.
     void ReturnRing();
     void CheckSolved();
+    // Every ring on the target tower, none in the hand.
+    bool BoardSolved() override;
     // Moves every ring of the other two towers and the hand onto `tower`, sorted.
     void Gather(int32_t tower, int32_t firstOther, int32_t secondOther);
     void ForEachGeometry(GeometryPass pass, CGERenderer* renderer, int32_t type);

@@ -256,6 +256,7 @@ bool CGGameJpnMtrxBWLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     ClearHover();
     ReloadSound();
     TakeMatrix(items);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -273,6 +274,7 @@ bool CGGameJpnMtrxBWLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     if (IsOpen(state)) TakeMatrix(items);
     ClearHover();
     ReloadSound();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

@@ -80,6 +80,11 @@ public:
     void Count();
     // Whether every line's count item matches its solution (missing match).
     bool CountsMatch();
+    // The counts of the cells as they stand match the solution's.
+    bool BoardSolved() override {
+        Count();
+        return CountsMatch();
+    }
     // The cell under a scene point: false off the grid.
     bool CellAt(float x, float y, int32_t& row, int32_t& column) const;
     void ReloadSound();

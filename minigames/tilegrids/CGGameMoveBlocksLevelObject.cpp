@@ -338,6 +338,7 @@ bool CGGameMoveBlocksLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     ReloadSound();
     if (m_arrCells.empty()) BuildGrid();
     LayoutButtons();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -389,6 +390,7 @@ bool CGGameMoveBlocksLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         ReloadSound();
         LayoutButtons();
     }
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

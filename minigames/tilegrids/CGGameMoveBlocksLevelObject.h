@@ -84,6 +84,7 @@ public:
     bool Push(EPush direction, int32_t line);
     // Whether every cell holds its solved value.
     bool IsSolvedArrangement() const;
+    bool BoardSolved() override { return IsSolvedArrangement(); }
 
     // The cell index of (row, column), or -1 off the grid or the array.
     int32_t CellAt(int32_t row, int32_t column) const;

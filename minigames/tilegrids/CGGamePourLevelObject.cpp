@@ -280,9 +280,13 @@ float CGGamePourLevelObject::SkippedVolume(const CBottle& bottle) const {
     return target > 0.0f ? target : 0.0f;
 }
 
+bool CGGamePourLevelObject::BoardSolved() {
+    if (IsAnyPouring() || m_arrBottles.GetCount() == 0) return false;
+    return std::fabs(m_fTargetFirstBottleVolume - m_arrBottles.GetItems()[0]->m_fCurVolume) <= kEpsilon;
+}
+
 void CGGamePourLevelObject::CheckSolved() {
-    if (m_blSolved || IsAnyPouring() || m_arrBottles.GetCount() == 0) return;
-    if (std::fabs(m_fTargetFirstBottleVolume - m_arrBottles.GetItems()[0]->m_fCurVolume) > kEpsilon) return;
+    if (m_blSolved || !BoardSolved()) return;
     SetFlags(0xC1, 0);
     m_blSolved = true;
 }
@@ -454,7 +458,7 @@ void CGGamePourLevelObject::TakeLoaded(CGRefArray<CBottle>& bottles, CGCountedRe
     HoldAnimation(m_pAnimIntake, intake.Peek());
     HoldAnimation(m_pAnimOuttake, outtake.Peek());
     m_arrBottles = std::move(bottles);
-    m_blSolved = CompletedAsShown(solved);
+    m_blSolved = TrustedSolved(solved);
     ReloadSounds();
 }
 

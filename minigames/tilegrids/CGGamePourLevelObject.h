@@ -151,6 +151,8 @@ protected:
 private:
     IElementArray* FindElementArray(const char16_t* name);
     void CheckSolved();
+    // No bottle pouring and the first one holding the target volume.
+    bool BoardSolved() override;
     bool TransferSettings(CRecordTransfer& t, bool& solved);
     bool TransferAnimations(CRecordTransfer& t, CGCountedRef<CGSpriteAnimation>& intake,
                             CGCountedRef<CGSpriteAnimation>& outtake, CGERenderer* renderer, CGSndManager* sound,

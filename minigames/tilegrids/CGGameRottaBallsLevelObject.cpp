@@ -534,7 +534,7 @@ void CGGameRottaBallsLevelObject::TakeLooks(CGCountedRef<CGExpSimpleGeometryR>& 
 
 void CGGameRottaBallsLevelObject::TakePlay(std::vector<CBallSlot>& places, bool solved) {
     m_arrSlots = std::move(places);
-    m_blSolved = CompletedAsShown(solved);
+    m_blSolved = TrustedSolved(solved);
     m_blEditMode = false;
     SetSelection(-1);
 }

@@ -118,6 +118,7 @@ public:
     int32_t BallAt(float x, float y, bool onBoardOnly) const;
     // Whether every on-board place holds its solved ball (false without places).
     bool IsSolvedArrangement() const;
+    bool BoardSolved() override { return IsSolvedArrangement(); }
     void ReloadSound();
     // The place index of (row, column), or -1 off the array.
     int32_t PlaceIndex(int32_t row, int32_t column) const;

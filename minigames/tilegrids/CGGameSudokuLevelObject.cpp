@@ -1,6 +1,7 @@
 // The rune sudoku puzzle.
 #include "minigames/tilegrids/CGGameSudokuLevelObject.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "audio/CGBassSound.h"
@@ -8,6 +9,7 @@
 #include "foundation/CRecordTransfer.h"
 #include "foundation/MathConvert.h"
 #include "foundation/StrFunctions.h"
+#include "scene/LevelObjectFlags.h"
 #include "minigames/common/GameRecordVector.h"
 #include "minigames/common/GeometryGameFields.h"
 #include "minigames/common/MechanismGameFields.h"
@@ -173,6 +175,12 @@ void CGGameSudokuLevelObject::Skip() {
 }
 
 void CGGameSudokuLevelObject::Check() { RunFrameEvents(m_pOnCheckEventsFAIL.Peek()); }
+
+bool CGGameSudokuLevelObject::BoardSolved() {
+    if ((m_nFlags & EGLevObjFlags_Visible) == 0) return true;
+    return std::all_of(m_Cells.begin(), m_Cells.end(),
+                       [](const CCell& cell) { return cell.m_nValue == cell.m_nSolution; });
+}
 
 // ---- Mouse ----
 
@@ -346,6 +354,7 @@ bool CGGameSudokuLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndMan
     if (!ReadIntactOrCleanUp(read)) return false;
     TakeLooks(parts);
     TakeSettings(parts, *cells);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -384,6 +393,7 @@ bool CGGameSudokuLevelObject::LoadState(CGFile* state, CGFile* second, CGERender
     if (!ReadIntactOrCleanUp(read)) return false;
     if (withState) TakeSettings(parts, *cells);
     if (withLooks) TakeLooks(parts);
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

@@ -140,6 +140,11 @@ private:
     bool TransferLooks(CRecordTransfer& t, SReadParts& parts, CGERenderer* renderer, bool loadResources);
     // The check events and the cells taken over, the click sound reloaded.
     void TakeSettings(SReadParts& parts, std::array<CCell, kCells>& cells);
+    // Every cell showing its solution, as skip leaves the board. A click's
+    // win leaves the board as it was, so the flag of a game a rule hides is
+    // trusted too: the rule clears the completion bits with Visible, and the
+    // rule that shows the game again sets them.
+    bool BoardSolved() override;
     void TakeLooks(SReadParts& parts);
 
     CGERenderer* m_pGeometryRenderer = nullptr;

@@ -331,6 +331,7 @@ bool CGGameTripleRectRotateLevelObject::Load(CGFile* file, CGERenderer* renderer
     ClearMouse();
     ReloadSound();
     if (m_arrTiles.empty()) BuildGrid();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -379,6 +380,7 @@ bool CGGameTripleRectRotateLevelObject::LoadState(CGFile* state, CGFile* second,
         ReloadSound();
         if (m_arrTiles.empty()) BuildGrid();
     }
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

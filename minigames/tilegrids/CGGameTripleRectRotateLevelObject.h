@@ -84,6 +84,7 @@ public:
     // Turns the ring around the clamped centre one step; nothing without blocks.
     void Turn(int32_t row, int32_t column, bool clockwise);
     bool IsSolvedArrangement() const;
+    bool BoardSolved() override { return IsSolvedArrangement(); }
     bool IsSliding() const { return m_fTurnTimer > 0.0f; }
     void ReloadSound();
 

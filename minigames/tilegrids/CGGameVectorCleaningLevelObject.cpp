@@ -137,7 +137,7 @@ void CGGameVectorCleaningLevelObject::Skip() {
 }
 
 void CGGameVectorCleaningLevelObject::Settle(bool solved) {
-    if (!CompletedAsShown(solved)) {
+    if (!TrustedSolved(solved)) {
         Init();
         return;
     }
@@ -298,7 +298,7 @@ bool CGGameVectorCleaningLevelObject::Save(CGFile* file) {
     GameFields_Particles(t, m_pEffectPS, nullptr, false);
     TransferCursor(t);
     GameFields_Geometry(t, m_pGeom, nullptr, false);
-    bool underway = !m_blSolved && m_fCurValue > 0.0f;
+    bool underway = m_fCurValue > 0.0f;
     float share = m_fCurValue;
     CGArray<uint8_t> alphas;
     if (underway) alphas = VertexAlphas(m_pGeom.Peek());
@@ -326,13 +326,15 @@ bool CGGameVectorCleaningLevelObject::Load(CGFile* file, CGERenderer* renderer, 
     m_pGeom = picture;
     LoadCursor();
     ReloadSound();
+    m_fCurValue = underway ? share : 0.0f;
     Settle(solved);
     if (underway) RestoreProgress(share, alphas);
     return true;
 }
 
-// From record version 2: a game under way (unsolved, partly cleaned) keeps
-// the cleaned share and every vertex's alpha; any other game writes false.
+// From record version 2: a game partly or wholly cleaned keeps the cleaned
+// share and every vertex's alpha, which back its solved word when read; a
+// game not yet touched writes false.
 bool CGGameVectorCleaningLevelObject::TransferProgress(CRecordTransfer& t, bool& underway, float& share,
                                                        CGArray<uint8_t>& alphas) {
     if (!t.Bool32(underway)) return false;
@@ -380,6 +382,7 @@ bool CGGameVectorCleaningLevelObject::LoadState(CGFile* state, CGFile* second, C
     m_pEffectPS = effect;
     m_pGeom = picture;
     LoadCursor();
+    m_fCurValue = cleaned ? share : 0.0f;
     Settle(solved);
     // The picture as far as it was cleaned, when the alphas fit its mesh.
     if (cleaned) RestoreProgress(share, alphas);

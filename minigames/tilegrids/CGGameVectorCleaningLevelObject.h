@@ -23,8 +23,8 @@ class CParticleSystem;
 // Every point is relative to the position. Init does not clear the
 // completion bits and Reset does nothing; only "skip_btn" (exact) and
 // command 13 skip, solved or not. A level record (version 2) and a saved
-// state (version 2) of a game under way keep how far it was cleaned: the
-// cleaned share and the picture's vertex alphas.
+// state (version 2) of a game under way or won keep how far it was
+// cleaned: the cleaned share and the picture's vertex alphas.
 //
 // Own record after the common one: int32 version (2; any read, the tail below from 2), the name,
 // position, game rect, the sound and particle delays, the sound name, the
@@ -102,15 +102,18 @@ protected:
 private:
     // Stores the mouse point and shows the cursor.
     void Track(float x, float y);
-    // The picture clean (solved, as the completion bits back it) or Init,
-    // after a load.
+    // The picture clean (solved, as TrustedSolved trusts the flag over the
+    // cleaned share read) or Init, after a load.
     void Settle(bool solved);
+    // The cleaned share reaches the share that completes the picture.
+    bool BoardSolved() override { return m_fCompleteValue <= m_fCurValue; }
     // Name to the pen alpha (the record's and the state's head).
     bool TransferSettings(CRecordTransfer& t);
     bool TransferCursor(CRecordTransfer& t);
     bool TransferLooks(CRecordTransfer& t, CGCountedRef<CParticleSystem>& effect,
                        CGCountedRef<CGExpSimpleGeometryR>& picture, CGERenderer* renderer, bool createNow);
-    // How far a game under way was cleaned (the record's tail from version 2).
+    // How far a game under way or won was cleaned (the record's tail from
+    // version 2).
     static bool TransferProgress(CRecordTransfer& t, bool& underway, float& share, CGArray<uint8_t>& alphas);
     // The picture as far as it was cleaned, when unsolved and the alphas fit its mesh.
     void RestoreProgress(float share, const CGArray<uint8_t>& alphas);

@@ -128,8 +128,8 @@ protected:
     }
 
     // Name, the sound file, position, game rect, rows, columns, tile size and
-    // the solved byte (read as the completion bits back it): the head of the
-    // records.
+    // the solved byte (as the game holds it; a reader trusts it once the
+    // board is read, through TrustedSolved): the head of the records.
     bool TransferGridHead(CRecordTransfer& t, CGString& sound) {
         t.String(m_strName);
         t.String(sound);

@@ -87,6 +87,8 @@ public:
     // Marks the meshing chain from the first axis and completes the game
     // when it runs through every axis.
     void CheckChain();
+    // Every axis holding a wheel that meshes with the one before.
+    bool BoardSolved() override;
     void RotateDriver(float seconds);
     void RotateWheel(int32_t index, float step);
     // Lays the wheels out as a meshing chain in list order.

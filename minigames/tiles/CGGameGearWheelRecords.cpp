@@ -158,6 +158,7 @@ bool CGGameGearWheelLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
     if (t.From(kCarryRecordVersion)) TransferCarried(t, held, m_arrWheels.GetCount());
     if (!ReadIntact(t.Ok())) return false;
     m_pHeldWheel.Assign(WheelAt(held));
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -231,6 +232,7 @@ bool CGGameGearWheelLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     m_arrWheels = std::move(read);
     m_pHeldWheel.Assign(WheelAt(held));
     if (resources) LoadAxisTexture();
+    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

@@ -92,13 +92,17 @@ void CGGameRingsLevelObject::Solve() {
     Complete();
 }
 
-void CGGameRingsLevelObject::CheckSolved() {
+bool CGGameRingsLevelObject::BoardSolved() {
     float reference = 0.0f;
     if (!m_blFixedZeroAngle && !m_arrRings.empty()) reference = m_arrRings.front().m_fRingAngle;
-    for (const CRingEntry& ring : m_arrRings) {
+    return std::all_of(m_arrRings.begin(), m_arrRings.end(), [&](const CRingEntry& ring) {
         const float d = std::fabs(ring.m_fRingAngle - reference);
-        if (!(d <= m_fRingAngleEpsilon || d >= kTwoPi - m_fRingAngleEpsilon)) return;
-    }
+        return d <= m_fRingAngleEpsilon || d >= kTwoPi - m_fRingAngleEpsilon;
+    });
+}
+
+void CGGameRingsLevelObject::CheckSolved() {
+    if (!BoardSolved()) return;
     m_nSelRing = -1;
     Solve();
 }
@@ -337,6 +341,7 @@ bool CGGameRingsLevelObject::ReadOwn(CGFile& file, CGERenderer* renderer, bool l
         }
         TransferSolvedWord(t, m_blSolved);
     }
+    m_blSolved = TrustedSolved(m_blSolved);
     return ReadIntact(t.Ok());
 }
 

@@ -68,6 +68,8 @@ public:
     // Every ring to 0 and the game completed (once).
     void Solve();
     void CheckSolved();
+    // Every ring turned to the reference angle.
+    bool BoardSolved() override;
     // The rings in ascending order of their normal pictures' names.
     void SortByName();
     // Stores a click angle above 0; others are refused with a log line.

@@ -527,6 +527,7 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
     }
     if (t.From(6)) TransferVars(t);
     if (!t.Ok()) LogRefused(u"cut, unreadable or a tile state outside 0..2");
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return t.Ok();
 }
 
@@ -566,6 +567,7 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         return false;
     }
     CountRunState();
+    m_blCompleted = TrustedSolved(m_blCompleted);
     return true;
 }
 

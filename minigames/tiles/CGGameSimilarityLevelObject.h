@@ -119,6 +119,8 @@ private:
     // tiles stand: the group of the selected tiles (-1 with none), how many
     // are selected, and the groups of two or more with a tile not removed.
     void CountRunState();
+    // No group left open.
+    bool BoardSolved() override { return m_nOpenGroups == 0; }
     // The groups of two or more with a tile not removed.
     int32_t CountOpenGroups() const;
     bool IsTilesArray(const char16_t* name) const;

@@ -109,6 +109,19 @@ bool CGGameGearWheelLevelObject::WheelsMesh(const CGGearWheel* a, const CGGearWh
     return m_fHookEpsilon > std::fabs(need - distance);
 }
 
+bool CGGameGearWheelLevelObject::BoardSolved() {
+    CGGearAxis* first = AxisAt(0);
+    const CGGearWheel* previous = first ? WheelAt(first->m_nWheel) : nullptr;
+    if (!previous) return false;
+    for (int32_t i = 1; i < m_arrWheels.GetCount(); ++i) {
+        CGGearAxis* axis = AxisAt(i);
+        const CGGearWheel* current = axis ? WheelAt(axis->m_nWheel) : nullptr;
+        if (!current || !WheelsMesh(previous, current)) return false;
+        previous = current;
+    }
+    return true;
+}
+
 void CGGameGearWheelLevelObject::CheckChain() {
     m_blSolved = true;
     CGGearAxis* first = AxisAt(0);

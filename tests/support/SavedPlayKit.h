@@ -63,6 +63,9 @@ struct SavedPlay {
     // still; false for a game whose pieces move on their own until the
     // player acts (flies hovering until kicked).
     bool holdsStill = true;
+    // The moves a won game is offered again (the winning ones when none are
+    // given): for a kind whose winning moves cannot be played on a won board.
+    std::vector<PlayMove> again;
 };
 
 // Updates through `seconds` in frames of at most 1/60 s.

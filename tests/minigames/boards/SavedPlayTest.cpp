@@ -18,6 +18,7 @@
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
+#include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
@@ -177,6 +178,12 @@ std::vector<SavedPlay> EveryBoard() {
 
 TEST(BoardsSavedPlay, EveryBoardSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryBoard()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// A won board that a rule hides, saved and loaded, is still won when a rule
+// shows it again, and takes no more moves.
+TEST(BoardsSavedPlay, AWonHiddenAndSavedBoardStaysWonWhenShown) {
+    for (const SavedPlay& play : EveryBoard()) kv3test::ExpectHiddenWinStaysWon(play);
 }
 
 // The record of a board under way, damaged by a word anywhere in its own

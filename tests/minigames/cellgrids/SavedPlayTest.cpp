@@ -21,6 +21,7 @@
 #include "tests/minigames/cellgrids/XInvertTestSupport.h"
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
+#include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
@@ -177,6 +178,8 @@ SavedPlay DisjointLines() {
                 auto* lines = game.As<Game>();
                 Control* control = lines->m_arrControls.GetItems()[c];
                 if (lines->m_pSelected.Peek() != control) Select(game, control->m_nCurNode);
+                // A won game selects nothing: the move ends there.
+                if (!lines->m_pSelected) return;
                 int32_t direction = 0;
                 while (direction < 3 && lines->m_arrNodes.GetItems()[a]->m_nLink[direction] != b) ++direction;
                 PressDirection(game, direction);
@@ -196,6 +199,12 @@ std::vector<SavedPlay> EveryGame() {
 
 TEST(CellGridsSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// A won game that a rule hides, saved and loaded, is still won when a rule
+// shows it again, and takes no more moves.
+TEST(CellGridsSavedPlay, AWonHiddenAndSavedGameStaysWonWhenShown) {
+    for (const SavedPlay& play : EveryGame()) kv3test::ExpectHiddenWinStaysWon(play);
 }
 
 // The record of a game under way, damaged by a word anywhere in its own

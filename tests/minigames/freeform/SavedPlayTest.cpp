@@ -26,6 +26,7 @@
 #include "tests/support/RecordVersionKit.h"
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
+#include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
@@ -181,6 +182,15 @@ SavedPlay CashMachine() {
     };
     for (int32_t entry : {0, 1, 1})
         play.moves.push_back([entry, box](MiniGameDriver& game) { Drop(game, entry, box); });
+    // Once won, the five left on its stack offered to the box.
+    play.again = {[box](MiniGameDriver& game) {
+        Cash& cash = Of(game);
+        const int32_t piece = StackedPiece(cash, 0);
+        if (piece < 0) return;
+        const KV3::CGVector3 at = cash.Pieces().GetItems()[piece]->m_vPos;
+        game.Click(at.x, at.y);
+        game.Click(box.x + 50.0f, box.y + 50.0f);
+    }};
     play.renderer = kv3test::DevicelessRenderer();
     return play;
 }
@@ -237,6 +247,12 @@ std::vector<SavedPlay> EveryPuzzle() {
 TEST(FreeFormSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectSavedPlayWins(play);
     kv3test::ExpectSavedPlayWins(Eye());
+}
+
+// A won puzzle that a rule hides, saved and loaded, is still won when a rule
+// shows it again, and takes no more moves.
+TEST(FreeFormSavedPlay, AWonHiddenAndSavedPuzzleStaysWonWhenShown) {
+    for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectHiddenWinStaysWon(play);
 }
 
 // The record of a puzzle under way, damaged by a word anywhere in its own

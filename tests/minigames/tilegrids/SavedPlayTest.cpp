@@ -26,6 +26,7 @@
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
+#include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
@@ -47,6 +48,8 @@ SavedPlay Towers() {
     };
     play.moves = {move(Towers::kStart, Towers::kMiddle), move(Towers::kStart, Towers::kTarget),
                   move(Towers::kMiddle, Towers::kTarget)};
+    // Once won, the top ring offered back to the start tower.
+    play.again = {move(Towers::kTarget, Towers::kStart)};
     play.renderer = kv3test::DevicelessRenderer();
     return play;
 }
@@ -254,6 +257,12 @@ std::vector<SavedPlay> EveryPuzzle() {
 
 TEST(TileGridsSavedPlay, EveryPuzzleSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// A won puzzle that a rule hides, saved and loaded, is still won when a rule
+// shows it again, and takes no more moves.
+TEST(TileGridsSavedPlay, AWonHiddenAndSavedPuzzleStaysWonWhenShown) {
+    for (const SavedPlay& play : EveryPuzzle()) kv3test::ExpectHiddenWinStaysWon(play);
 }
 
 // The record of a puzzle under way, damaged by a word anywhere in its own

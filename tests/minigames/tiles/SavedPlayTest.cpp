@@ -36,6 +36,7 @@
 #include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
+#include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
@@ -632,6 +633,12 @@ std::vector<SavedPlay> EveryGame() {
 
 TEST(TilesSavedPlay, EveryGameSavedAnywhereGoesOnToTheWin) {
     for (const SavedPlay& play : EveryGame()) kv3test::ExpectSavedPlayWins(play);
+}
+
+// A won game that a rule hides, saved and loaded, is still won when a rule
+// shows it again, and takes no more moves.
+TEST(TilesSavedPlay, AWonHiddenAndSavedGameStaysWonWhenShown) {
+    for (const SavedPlay& play : EveryGame()) kv3test::ExpectHiddenWinStaysWon(play);
 }
 
 // The record of a game under way, damaged by a word anywhere in its own
