@@ -43,6 +43,18 @@ protected:
         variable->Release();
     }
     bool Value(const char16_t* name) { return logic->g_pLevel->GetVariableValue(name); }
+    // The level says the message, as its command-string event does.
+    void Send(const char16_t* text) {
+        KV3::CGCmdStringEvent message;
+        message.m_strCmdID.Assign(text);
+        game->HandleLevelEvent(&message);
+    }
+    // The bits of every award queued.
+    uint32_t QueuedBits() {
+        uint32_t bits = 0;
+        for (const Queued& entry : Queue()) bits |= static_cast<uint32_t>(entry.bits);
+        return bits;
+    }
 };
 
 TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
@@ -299,16 +311,6 @@ TEST_F(LevelMessages, ASolvedSearchEnteredAgainStartsNothing) {
 TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
     ASSERT_TRUE(PlaySampleLevel());
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
-    const auto send = [&](const char16_t* text) {
-        KV3::CGCmdStringEvent message;
-        message.m_strCmdID.Assign(text);
-        game->HandleLevelEvent(&message);
-    };
-    const auto queued = [&] {
-        uint32_t bits = 0;
-        for (const Queued& entry : Queue()) bits |= static_cast<uint32_t>(entry.bits);
-        return bits;
-    };
     ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
     ASSERT_TRUE(game->IsSearchRunning()) << "the study starts its search";
     logic->OnHint(1);
@@ -317,13 +319,13 @@ TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
     ASSERT_TRUE(level.SetActiveFrameByPath(u"Root\\Manor\\"));
     EXPECT_FALSE(game->IsSearchRunning()) << "the study's search waits";
 
-    send(u"ispy_enable");
+    Send(u"ispy_enable");
     EXPECT_FALSE(Player().m_bSearchHintUsed);
     EXPECT_EQ(Player().m_nMisses, 0);
     game->AdvanceProfileClocks(80.0f, kStateLevel);
-    send(u"ispy_complete");
+    Send(u"ispy_complete");
     EXPECT_EQ(Player().m_nSearchesNoHintMain, 1) << "the hall's search had no hint";
-    EXPECT_EQ(queued(), 0x7u) << "quick, without a miss, without a hint";
+    EXPECT_EQ(QueuedBits(), 0x7u) << "quick, without a miss, without a hint";
 
     Player().m_arrAchievementQueue.clear();
     ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
@@ -340,7 +342,7 @@ TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
     for (const char16_t* find : kv3tools::kSampleHiddenObjects) click(find);
     EXPECT_EQ(Player().m_nSearchesMain, 2);
     EXPECT_EQ(Player().m_nSearchesNoHintMain, 1) << "the study's search had a hint";
-    EXPECT_EQ(queued(), 0u) << "slow, with a miss and a hint";
+    EXPECT_EQ(QueuedBits(), 0u) << "slow, with a miss and a hint";
     EXPECT_TRUE(Player().m_arrSearchesLeft.empty());
 }
 
@@ -350,28 +352,18 @@ TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
 // no hint, quick.
 TEST_F(LevelMessages, TwoSearchesInOneRoomAreEachJudgedOnTheirOwnMarks) {
     ASSERT_TRUE(PlaySampleLevel());
-    const auto send = [&](const char16_t* text) {
-        KV3::CGCmdStringEvent message;
-        message.m_strCmdID.Assign(text);
-        game->HandleLevelEvent(&message);
-    };
-    const auto queued = [&] {
-        uint32_t bits = 0;
-        for (const Queued& entry : Queue()) bits |= static_cast<uint32_t>(entry.bits);
-        return bits;
-    };
     const auto miss = [&] { logic->OnMouseClickProcessed(0, 600.0f, 300.0f, 0); };
     ASSERT_TRUE(logic->g_pLevel->SetActiveFrameByPath(u"Root\\Manor\\"));
-    send(u"ispy_enable");
+    Send(u"ispy_enable");
     logic->OnHint(1);
     miss();
     miss();
     game->AdvanceProfileClocks(150.0f, kStateLevel);
-    send(u"ispy_complete");
+    Send(u"ispy_complete");
     ASSERT_EQ(Player().m_nSearchesMain, 1);
-    ASSERT_EQ(queued(), 0u) << "slow, with misses and a hint";
+    ASSERT_EQ(QueuedBits(), 0u) << "slow, with misses and a hint";
 
-    send(u"ispy_enable");
+    Send(u"ispy_enable");
     EXPECT_TRUE(game->IsSearchRunning());
     EXPECT_EQ(Player().m_nMisses, 0);
     EXPECT_FALSE(Player().m_bSearchHintUsed);
@@ -379,10 +371,10 @@ TEST_F(LevelMessages, TwoSearchesInOneRoomAreEachJudgedOnTheirOwnMarks) {
     miss();
     EXPECT_EQ(Player().m_nMisses, 1);
     game->AdvanceProfileClocks(60.0f, kStateLevel);
-    send(u"ispy_complete");
+    Send(u"ispy_complete");
     EXPECT_EQ(Player().m_nSearchesMain, 2);
     EXPECT_EQ(Player().m_nSearchesNoHintMain, 1);
-    EXPECT_EQ(queued(), 0x1u | 0x4u) << "quick and without a hint";
+    EXPECT_EQ(QueuedBits(), 0x1u | 0x4u) << "quick and without a hint";
 }
 
 TEST_F(LevelMessages, EventsWithoutALevelAreLeftAlone) {
@@ -409,11 +401,6 @@ TEST_F(LevelMessages, EventsWithoutALevelAreLeftAlone) {
 // marks nothing.
 TEST_F(LevelMessages, AHintDuringASearchMarksTheSearchHinted) {
     ASSERT_TRUE(PlaySampleLevel());
-    const auto send = [&](const char16_t* text) {
-        KV3::CGCmdStringEvent message;
-        message.m_strCmdID.Assign(text);
-        game->HandleLevelEvent(&message);
-    };
     const struct {
         const char* what;
         std::vector<const char16_t*> messages;
@@ -423,16 +410,16 @@ TEST_F(LevelMessages, AHintDuringASearchMarksTheSearchHinted) {
                  {"no search", {}, false}};
     for (const auto& c : cases) {
         Player().m_bSearchRunning = false;
-        send(u"ispy_disable");
-        for (const char16_t* message : c.messages) send(message);
+        Send(u"ispy_disable");
+        for (const char16_t* message : c.messages) Send(message);
         Player().m_bSearchHintUsed = false;
         logic->OnHint(1);
         EXPECT_EQ(Player().m_bSearchHintUsed, c.hinted) << c.what;
     }
     Player().m_bSearchRunning = false;
-    send(u"ispy_enable");
+    Send(u"ispy_enable");
     logic->OnHint(1);
-    send(u"ispy_complete");
+    Send(u"ispy_complete");
     EXPECT_EQ(Player().m_nSearchesMain, 1);
     EXPECT_EQ(Player().m_nSearchesNoHintMain, 0);
 }

@@ -26,6 +26,16 @@ CSavedLevelEntry Entry(const char16_t* level, const char16_t* state, const char1
     return entry;
 }
 
+// The profile written with its own writer and read into `copy`.
+bool ProfileReadBack(CUserProfile& p, CUserProfile& copy) {
+    const std::vector<uint8_t> bytes =
+        KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); });
+    KV3::CGMemFile in(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
+    in.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    in.Seek(0, KV3::FILE_BEGIN);
+    return copy.ReadFields(in);
+}
+
 // Every stored field with a value of its own.
 void FillDistinct(CUserProfile& p) {
     p.m_strName.Assign(u"Ann");
@@ -287,13 +297,8 @@ TEST(UserProfile, ScenesAnEarlierBuildListsAsSolvedStartNoSearch) {
     p.m_bSearchRunning = true;
     p.m_strSearchScene.Assign(u"Study");
     p.m_nMisses = 3;
-    const std::vector<uint8_t> bytes =
-        KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); });
-    KV3::CGMemFile in(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
-    in.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    in.Seek(0, KV3::FILE_BEGIN);
     CUserProfile read;
-    ASSERT_TRUE(read.ReadFields(in));
+    ASSERT_TRUE(ProfileReadBack(p, read));
     ASSERT_TRUE(read.IsSearchSolved(u"Study"));
 
     EXPECT_FALSE(read.EnterSearch(u"Study"));
@@ -318,13 +323,8 @@ TEST(UserProfile, AQueuedAwardWaitsNoLongerThanTheLongestDelay) {
         CUserProfile p;
         FillDistinct(p);
         p.m_arrAchievementQueue = {{4, c.stored}, {8, 1.5f}};
-        const std::vector<uint8_t> bytes =
-            KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); });
-        KV3::CGMemFile in(256, KV3::GENERIC_READ | KV3::GENERIC_WRITE);
-        in.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        in.Seek(0, KV3::FILE_BEGIN);
         CUserProfile copy;
-        ASSERT_TRUE(copy.ReadFields(in));
+        ASSERT_TRUE(ProfileReadBack(p, copy));
         ASSERT_EQ(copy.m_arrAchievementQueue.size(), 2u);
         EXPECT_EQ(copy.m_arrAchievementQueue[0].m_fDelay, c.read);
         EXPECT_EQ(copy.m_arrAchievementQueue[1].m_fDelay, 1.5f);
