@@ -4,11 +4,13 @@
 // 32, 512 and 4,096 particles of the three-state and extended kinds; then a
 // composite system whose particles each carry a nested three-state system
 // that follows them. Times are per frame of 1/60 s; the updates also report
-// allocations per frame. Last, the reset and the clone of one system of
-// 4,096 and of 16,384 particles (the particle bound), plain and with a
-// pre-run of 60 s asked: a reset seeds only one update's room for births
-// and a pre-run is held to the work of 16 updates, whatever the count;
-// each reports its allocations.
+// allocations per frame. Then one system of 4,096 and of 16,384 particles
+// (the particle bound) of each kind whose lives end in every update, so that
+// every particle dies or is born in each (the costliest design within the
+// bound), beside the same system of lives of one to two seconds. Last, the
+// reset and the clone of one system of 4,096 and of 16,384 particles, plain
+// and with a pre-run of 60 s asked (paid once at a scene's start: at the
+// bound a pre-run runs 256 steps); each reports its allocations.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -19,6 +21,7 @@
 #include "effects/particles/CGCompositeParticleSystem.h"
 #include "effects/particles/CGPSParticleSource.h"
 #include "effects/particles/CGeneralParticleSystem.h"
+#include "foundation/CGVector2.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
 
@@ -35,18 +38,19 @@ void CountedFrames(benchmark::State& state, Update&& update) {
 }
 
 // Systems of one kind on a renderer without a device; particles are born at
-// once and live one to two seconds, so births and deaths go on all the time.
+// once and live one to two seconds (or as long as asked), so births and
+// deaths go on all the time.
 template <class Kind>
 struct Systems {
     KV3::CGERenderer* renderer = new KV3::CGERenderer();
     std::vector<Kind*> systems;
 
-    Systems(int count, int particles) {
+    Systems(int count, int particles, KV3::CGVector2 lives = {1.0f, 2.0f}) {
         plat::Random::Seed(1);
         for (int i = 0; i < count; ++i) {
             auto* system = new Kind(renderer);
             system->m_Params.m_nParticlesCount = particles;
-            system->m_Params.m_fLifeTime = {1.0f, 2.0f};
+            system->m_Params.m_fLifeTime = lives;
             system->Reset();
             systems.push_back(system);
         }
@@ -100,6 +104,31 @@ BENCHMARK(BM_Update<KV3::C3StateParticleSystem>)->Apply(SystemSizes);
 BENCHMARK(BM_Update<KV3::CExtParticleSystem>)->Apply(SystemSizes);
 BENCHMARK(BM_BuildQuads<KV3::C3StateParticleSystem>)->Apply(SystemSizes);
 BENCHMARK(BM_BuildQuads<KV3::CExtParticleSystem>)->Apply(SystemSizes);
+
+// One system of range(0) particles whose lives last range(1) milliseconds,
+// or one to two seconds for 0: a life of 10 ms ends in every update of a
+// frame, so each particle dies in one update and is born in the next.
+template <class Kind>
+void BM_UpdateLives(benchmark::State& state) {
+    const float life = static_cast<float>(state.range(1)) / 1000.0f;
+    const KV3::CGVector2 lives = life > 0.0f ? KV3::CGVector2{life, life} : KV3::CGVector2{1.0f, 2.0f};
+    Systems<Kind> scene(1, static_cast<int>(state.range(0)), lives);
+    CountedFrames(state, [&] { scene.Update(); });
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void LifeSizes(benchmark::internal::Benchmark* b) {
+    for (int64_t life : {10, 0}) {
+        for (int64_t particles : {int64_t{4096}, int64_t{KV3::CParticleSystem::kMaxParticles}}) {
+            b->Args({particles, life});
+        }
+    }
+    b->ArgNames({"particles", "life_ms"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_UpdateLives<KV3::CGeneralParticleSystem>)->Apply(LifeSizes);
+BENCHMARK(BM_UpdateLives<KV3::C3StateParticleSystem>)->Apply(LifeSizes);
+BENCHMARK(BM_UpdateLives<KV3::CExtParticleSystem>)->Apply(LifeSizes);
 
 // A composite system whose palette holds one nested three-state system that
 // moves with its particle: every particle updates a clone of it.

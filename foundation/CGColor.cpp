@@ -8,10 +8,13 @@ namespace {
 
 float ByteToUnit(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFFu) / 255.0f; }
 
+// Packing runs for every particle in every update, so it stays in float:
+// NaN and anything up to 0 pack as 0, above 1 as 255, else the product
+// truncated (it lies within 0..255).
 uint32_t UnitToByte(float component) {
+    if (!(component > 0.0f)) return 0u;
     if (component > 1.0f) return 255u;
-    const int32_t value = Math_TruncToInt(component * 255.0f);
-    return value < 0 ? 0u : static_cast<uint32_t>(value);
+    return static_cast<uint32_t>(component * 255.0f);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ C3StateParticleSystem::C3StateParticleSystem(CGERenderer* renderer) : CAtlasPart
 }
 
 void C3StateParticleSystem::Reset() {
-    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, BoundShare(kMaxParticles),
+    ResetParticleArray(*this, m_arrParticles, CappedCount(m_Params.m_nParticlesCount), BoundShare(kMaxParticles),
                        u"C3StateParticleSystem");
     CParticleSystem::Reset();
 }

@@ -14,8 +14,6 @@ struct S3StateParticle {
     static constexpr int32_t kAlive = 0;
     static constexpr int32_t kWaiting = 1;
     static constexpr int32_t kDead = 2;
-    // Not seeded yet (SGeneralParticle::kUnseeded).
-    static constexpr int32_t kUnseeded = 3;
 
     CGVector3 vPos;
     CGVector3 vVelocity;

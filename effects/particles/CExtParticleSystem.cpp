@@ -78,7 +78,7 @@ int32_t CExtParticleSystem::Clear() {
 }
 
 void CExtParticleSystem::Reset() {
-    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, BoundShare(kMaxParticles),
+    ResetParticleArray(*this, m_arrParticles, CappedCount(m_Params.m_nParticlesCount), BoundShare(kMaxParticles),
                        u"CExtParticleSystem");
     CParticleSystem::Reset();
 }
@@ -91,44 +91,33 @@ void CExtParticleSystem::Move(SExtParticle& q, float dt) const {
 
 bool CExtParticleSystem::IsDying(const SExtParticle& q) const { return Particle_DiesOfAgeOrClip(q, m_Params); }
 
-bool CExtParticleSystem::Rebirth(SExtParticle& q, CParticleBirthRoom& room) {
+bool CExtParticleSystem::Rebirth(SExtParticle& q, int64_t& births) {
     q.nState = SExtParticle::kDead;
     if (!m_blEnableParticleBorn) return false;
     ++q.nLifeCycles;
     if (q.nLifeCycles >= m_Params.m_nMaxLifeCycles) return false;
     q.nState = SExtParticle::kWaiting;
-    room.Take();
+    ++births;
     BornParticle(*this, q);
     if (q.fLife > 0.0f) return true;
     q.nState = SExtParticle::kAlive;
-    room.Take();
+    ++births;
     BornParticle(*this, q);
     return true;
 }
 
 // No emission gate and no burst count: a wait that has run out ends in a
-// birth whenever births are enabled and the update has room for it.
+// birth whenever births are enabled.
 bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {
     CParticleSystem::Update(dt, callback, user);
     bool allFinished = true;
-    SExtParticle* items = m_arrParticles.GetItems();
-    const SParticleWalk walk = BeginWalk(m_arrParticles.GetCount(), dt);
-    dt = walk.dt;
-    CParticleBirthRoom room(*this, 1, WalkBirthCursor(walk), walk.first, walk.count);
-    for (int32_t k = 0; k < walk.count; ++k) {
-        const int32_t index = room.At(k);
-        SExtParticle& q = items[index];
-        if (q.nState == SExtParticle::kUnseeded) {
-            allFinished = false;
-            if (!room.Has(index)) continue;
-            room.Take();
-            SeedParticle(*this, q);
-        }
+    int64_t births = 0;
+    for (SExtParticle& q : m_arrParticles) {
         q.fAge += dt;
         if (q.nState == SExtParticle::kWaiting) {
             allFinished = false;
-            if (!m_blEnableParticleBorn || q.fAge < q.fLife || !room.Has(index)) continue;
-            room.Take();
+            if (!m_blEnableParticleBorn || q.fAge < q.fLife) continue;
+            ++births;
             q.nState = SExtParticle::kAlive;
             BornParticle(*this, q);
             Report(kParticleBorn, q, callback, user);
@@ -136,17 +125,14 @@ bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* 
         }
         if (q.nState != SExtParticle::kAlive) continue;
         Move(q, dt);
-        const bool reborn = m_blEnableParticleBorn && int64_t{q.nLifeCycles} + 1 < m_Params.m_nMaxLifeCycles;
-        // A rebirth may draw twice: its wait, then at once its life.
-        if (!IsDying(q) || (reborn && !room.Has(index, 2))) {
+        if (!IsDying(q)) {
             allFinished = false;
             continue;
         }
         Report(kParticleDead, q, callback, user);
-        if (Rebirth(q, room)) allFinished = false;
+        if (Rebirth(q, births)) allFinished = false;
     }
-    int32_t alive = 0;
-    allFinished = EndWalk(walk, allFinished, alive);
+    CountBirthWork(births);
     m_blRunning = !allFinished;
     return allFinished;
 }

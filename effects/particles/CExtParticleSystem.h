@@ -10,15 +10,12 @@
 
 namespace KV3 {
 
-class CParticleBirthRoom;
 
 // One particle of the extended kind.
 struct SExtParticle {
     static constexpr int32_t kAlive = 0;
     static constexpr int32_t kWaiting = 1;
     static constexpr int32_t kDead = 2;
-    // Not seeded yet (SGeneralParticle::kUnseeded).
-    static constexpr int32_t kUnseeded = 3;
 
     CGVector3 vPos;
     CGVector3 vVelocity;
@@ -72,8 +69,7 @@ struct SExtParticleParams {
 // line sampled at their life fraction, each drawn with the whole texture
 // rectangle. There is no burst schedule: every waiting particle whose wait
 // has run out is born at once, and a dead particle whose next wait is 0 or
-// less is alive again in the same update, as far as the update has room for
-// births (kMaxBirthWorkPerUpdate).
+// less is alive again in the same update.
 class CExtParticleSystem : public CTexturedParticleKind<SExtParticleParams> {
     // The base block, then the extended block.
     KV3_PROPERTY_INTERFACE(CParticleSystem)
@@ -129,8 +125,8 @@ private:
     bool IsDying(const SExtParticle& particle) const;
     // After a death: waits for the next life while births are enabled and
     // life cycles remain (true then), born again at once when the wait
-    // drawn is 0 or less; each draw takes its room.
-    bool Rebirth(SExtParticle& particle, CParticleBirthRoom& room);
+    // drawn is 0 or less; each draw is counted in `births`.
+    bool Rebirth(SExtParticle& particle, int64_t& births);
     // The whole block or nothing: a reader fails when it is cut short or
     // holds a particle count below 0.
     bool TransferParams(CRecordTransfer& t);

@@ -72,13 +72,14 @@ int32_t CGCompositeParticleSystem::Clear() {
 
 void CGCompositeParticleSystem::Reset() {
     // With its nested systems' particles the load must fit this system's
-    // share of the bound: a count beyond it is played at as many as fit.
+    // share of the bound: a count beyond it is played at as many as fit,
+    // and the nested systems of a single particle take what it leaves.
     const int32_t limit = GetPlayedLimit();
     const int32_t count = m_Params.m_nParticlesCount;
+    CapNestedSystems();
     if (m_arrParticles.GetCount() != std::clamp(count, 0, limit)) FreeParticles();
-    RebuildParticleArray(m_arrParticles, count, limit, u"CGCompositeParticleSystem");
-    // A seed clones a source as a birth does, and takes the same room.
-    SeedParticles(*this, m_arrParticles, GetBirthLoad());
+    // A seed clones a source as a birth does.
+    ResetParticleArray(*this, m_arrParticles, count, limit, u"CGCompositeParticleSystem");
     CParticleSystem::Reset();
 }
 
@@ -112,9 +113,7 @@ bool CGCompositeParticleSystem::Render() {
     CGERenderer* renderer = m_pRenderer.Peek();
     if (!renderer) return true;
     for (const SCompositeParticle& q : m_arrParticles) {
-        // An unseeded particle may still hold the source of its life before
-        // the reset.
-        if (!q.pSource || q.nState == SCompositeParticle::kUnseeded) continue;
+        if (!q.pSource) continue;
         const float s = q.fSize;
         const float c = std::cos(q.fAngle);
         const float n = std::sin(q.fAngle);

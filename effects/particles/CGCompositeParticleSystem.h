@@ -15,8 +15,6 @@ struct SCompositeParticle {
     static constexpr int32_t kAlive = 0;
     static constexpr int32_t kWaiting = 1;
     static constexpr int32_t kDead = 2;
-    // Not seeded yet (SGeneralParticle::kUnseeded).
-    static constexpr int32_t kUnseeded = 3;
 
     // The particle's own clone of a palette source, one reference held by
     // the system; null until a birth finds a palette entry.
@@ -80,7 +78,7 @@ public:
     // of its nested particles too (GetBirthLoad).
     bool Update(float dt, ParticleEventCallback callback, void* user) override;
     // The born region first when it asks to be drawn, then every particle
-    // holding a source draws it, whatever its state (an unseeded one aside); true.
+    // holding a source draws it, whatever its state; true.
     bool Render() override;
     int32_t GetParticleCount() override { return m_arrParticles.GetCount(); }
     // The palette entries are taken as ones of `copies` too.
@@ -118,14 +116,19 @@ public:
 
     // The particles a reset makes at most, those of the nested systems
     // included: each particle it plays holds a clone of the palette's
-    // largest nested system. Within this system's share of kMaxParticles.
+    // largest nested system. Within this system's share of kMaxParticles
+    // (GetLoadWithin that share).
     int64_t GetParticleLoad() const;
+    // The same within a share of `share` particles.
+    int64_t GetLoadWithin(int32_t share) const;
     // The particles one birth makes: the particle and a clone of the
-    // palette's largest nested system (as much of it as that system plays).
+    // palette's largest nested system (as much of it as that clone plays).
     int64_t GetBirthLoad() const;
     // The most particles of its own a reset plays: as many as fit this
-    // system's share of kMaxParticles, each with its nested load (none
-    // when one nested system alone fills it).
+    // system's share of kMaxParticles, each with its nested load, and at
+    // least one while the share holds one: when one nested system alone
+    // fills the share, one particle plays and its nested systems are capped
+    // to the rest (CapNestedSystems).
     int32_t GetPlayedLimit() const;
 
     int32_t GetPaletteSize() const { return m_arrPSPalette.GetCount(); }
@@ -148,6 +151,17 @@ private:
     // and colour.
     void Move(SCompositeParticle& particle, float dt) const;
     bool IsDying(const SCompositeParticle& particle) const;
+    // Particles of its own played within a share of `share`, each with a
+    // nested load of `nested` (GetPlayedLimit).
+    static int32_t PlayedWithin(int32_t share, int64_t nested);
+    // What a nested load of `nested` plays under one particle within a
+    // share of `share`: all of it while one particle with it fits, else
+    // what the share leaves beside one particle.
+    static int64_t NestedWithin(int32_t share, int64_t nested);
+    // Caps the palette's nested systems, and so the clones the particles
+    // take of them, to what they play within this system's share
+    // (NestedWithin); no cap while they fit.
+    void CapNestedSystems();
     // Makes `held` (one reference, or null) a fresh copy of the palette
     // entry, as entry.Clone() makes it.
     static void TakeCloneOf(CGParticleSource*& held, CGParticleSource& entry);

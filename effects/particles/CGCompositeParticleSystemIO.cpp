@@ -44,11 +44,11 @@ bool ReadEntries(int32_t count, CGRefArray<CGParticleSource>& entries, Read&& re
     return true;
 }
 
-// The particles a nested system plays at a reset, its own nested ones
-// included.
+// The particles a clone of a nested system plays at its reset, its own
+// nested ones included, before any cap its composite sets.
 int64_t SystemLoad(CParticleSystem& system) {
     if (system.GetKind() == CParticleSystem::kKindComposite) {
-        return static_cast<CGCompositeParticleSystem&>(system).GetParticleLoad();
+        return static_cast<CGCompositeParticleSystem&>(system).GetLoadWithin(CParticleSystem::kMaxParticles);
     }
     CEditParamValue count;
     if (!system.GetProperty(u"m_nParticlesCount", count)) return 0;
@@ -68,16 +68,41 @@ int64_t NestedLoad(const CGRefArray<CGParticleSource>& entries) {
 
 }  // namespace
 
+int32_t CGCompositeParticleSystem::PlayedWithin(int32_t share, int64_t nested) {
+    if (share <= 0) return 0;
+    return static_cast<int32_t>(std::max<int64_t>(1, share / (1 + nested)));
+}
+
+int64_t CGCompositeParticleSystem::NestedWithin(int32_t share, int64_t nested) {
+    if (share / (1 + nested) >= 1) return nested;
+    return std::clamp<int64_t>(share - 1, 0, nested);
+}
+
+int64_t CGCompositeParticleSystem::GetLoadWithin(int32_t share) const {
+    const int64_t nested = NestedLoad(m_arrPSPalette);
+    const int32_t played = std::clamp(m_Params.m_nParticlesCount, 0, PlayedWithin(share, nested));
+    return played * (1 + NestedWithin(share, nested));
+}
+
 int32_t CGCompositeParticleSystem::GetPlayedLimit() const {
-    return static_cast<int32_t>(BoundShare(kMaxParticles) / GetBirthLoad());
+    return PlayedWithin(ParticleLimit(), NestedLoad(m_arrPSPalette));
 }
 
-int64_t CGCompositeParticleSystem::GetParticleLoad() const {
-    const int32_t count = std::clamp(m_Params.m_nParticlesCount, 0, GetPlayedLimit());
-    return count * GetBirthLoad();
+int64_t CGCompositeParticleSystem::GetParticleLoad() const { return GetLoadWithin(ParticleLimit()); }
+
+int64_t CGCompositeParticleSystem::GetBirthLoad() const {
+    return 1 + NestedWithin(ParticleLimit(), NestedLoad(m_arrPSPalette));
 }
 
-int64_t CGCompositeParticleSystem::GetBirthLoad() const { return 1 + NestedLoad(m_arrPSPalette); }
+void CGCompositeParticleSystem::CapNestedSystems() {
+    const int64_t nested = NestedLoad(m_arrPSPalette);
+    const int64_t within = NestedWithin(ParticleLimit(), nested);
+    const int32_t cap = within < nested ? static_cast<int32_t>(within) : kMaxParticles;
+    for (CGParticleSource* entry : m_arrPSPalette) {
+        if (entry->GetKind() != CGParticleSource::kKindPS) continue;
+        if (CParticleSystem* system = static_cast<CGPSParticleSource*>(entry)->PeekSystem()) system->SetParticleCap(cap);
+    }
+}
 
 // The three-state block in its newest layout, then (from block version 2)
 // the spare flag. A reader fails, logged, for a particle count below 0.

@@ -66,7 +66,7 @@ CGeneralParticleSystem::CGeneralParticleSystem(CGERenderer* renderer) : CAtlasPa
 }
 
 void CGeneralParticleSystem::Reset() {
-    ResetParticleArray(*this, m_arrParticles, m_Params.m_nParticlesCount, BoundShare(kMaxParticles),
+    ResetParticleArray(*this, m_arrParticles, CappedCount(m_Params.m_nParticlesCount), BoundShare(kMaxParticles),
                        u"CGeneralParticleSystem");
     CParticleSystem::Reset();
 }

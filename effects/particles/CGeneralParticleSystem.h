@@ -12,10 +12,6 @@ struct SGeneralParticle {
     static constexpr int32_t kAlive = 0;
     static constexpr int32_t kWaiting = 1;
     static constexpr int32_t kDead = 2;
-    // Made by a reset beyond its room for births: not seeded yet, not drawn.
-    // An update with room seeds it as the reset would have, then goes on
-    // with it as a waiting particle (CParticleSystem::kMaxBirthWorkPerUpdate).
-    static constexpr int32_t kUnseeded = 3;
 
     CGVector3 vPos;
     CGVector3 vVelocity;

@@ -106,7 +106,6 @@ int32_t CParticleSystem::Clear() {
 
 void CParticleSystem::Reset() {
     if (m_pBornRegion) m_pBornRegion->Reset();
-    m_nSliceCount = 0;
     m_blRunning = true;
     NextEmission();
     if (m_fOnResetForceTimeUpdateTime > 0.0f) PreRun();
@@ -177,37 +176,6 @@ void CParticleSystem::RestartAsCloneOn(CGERenderer* renderer) {
     m_pRenderer.Assign(renderer);
     m_blPreRunCutLogged = false;
     m_nBoundSharers = 1;
-}
-
-SParticleWalk CParticleSystem::BeginWalk(int32_t count, float dt) {
-    const int32_t slices = std::clamp((count + kMaxParticleStepsPerUpdate - 1) / kMaxParticleStepsPerUpdate, 1,
-                                      kMaxParticleSlices);
-    if (slices != m_nSliceCount) {
-        for (SParticleSlice& slice : m_aSlices) slice = SParticleSlice{};
-        m_nSliceCount = slices;
-        m_nNextSlice = 0;
-    }
-    for (int32_t i = 0; i < slices; ++i) m_aSlices[i].fOwed += dt;
-    SParticleWalk walk;
-    walk.slice = m_nNextSlice < slices ? m_nNextSlice : 0;
-    m_nNextSlice = walk.slice + 1 < slices ? walk.slice + 1 : 0;
-    walk.first = walk.slice * kMaxParticleStepsPerUpdate;
-    walk.count = std::min(count - walk.first, kMaxParticleStepsPerUpdate);
-    walk.dt = m_aSlices[walk.slice].fOwed;
-    m_aSlices[walk.slice].fOwed = 0.0f;
-    return walk;
-}
-
-bool CParticleSystem::EndWalk(const SParticleWalk& walk, bool finished, int32_t& alive) {
-    m_aSlices[walk.slice].blFinished = finished;
-    m_aSlices[walk.slice].nAlive = alive;
-    bool all = true;
-    alive = 0;
-    for (int32_t i = 0; i < m_nSliceCount; ++i) {
-        all = all && m_aSlices[i].blFinished;
-        alive += m_aSlices[i].nAlive;
-    }
-    return all;
 }
 
 bool CParticleSystem::OpenEmissionGate(float dt) {
@@ -324,6 +292,7 @@ bool CParticleSystem::CopyFrom(CParticleSystem* source) {
     m_vEmissionDelay = source->m_vEmissionDelay;
     m_fEmissionTimer = source->m_fEmissionTimer;
     m_blSaveDynamicParams = source->m_blSaveDynamicParams;
+    m_nParticleCap = source->m_nParticleCap;
     CGPSBornRegion* region = source->m_pBornRegion ? source->m_pBornRegion->Clone() : nullptr;
     CParticleSystem::Clear();
     m_pBornRegion.Adopt(region);

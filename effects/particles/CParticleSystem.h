@@ -33,26 +33,6 @@ constexpr int32_t kParticleBorn = 0;
 constexpr int32_t kParticleDead = 1;
 using ParticleEventCallback = void (*)(const SParticleEvent* event, void* user);
 
-// One slice of a system's particles as its updates walk it in turn: the
-// time gone since its last walk, where its next walk starts (where the last
-// one's room for births ran out, CParticleBirthRoom), and what that walk
-// found: whether every particle in it was finished and how many were alive.
-struct SParticleSlice {
-    float fOwed = 0.0f;
-    int32_t nBirthCursor = 0;
-    int32_t nAlive = 0;
-    bool blFinished = false;
-};
-
-// The part of a system's particles one update walks: the first index, how
-// many, the time they advance by and the slice they are.
-struct SParticleWalk {
-    int32_t first = 0;
-    int32_t count = 0;
-    float dt = 0.0f;
-    int32_t slice = 0;
-};
-
 // The abstract particle emitter: kind number, renderer, emission schedule
 // (bursts of a random number of births separated by random delays), colour
 // modulation, finishing flags and the base record every kind writes first.
@@ -76,40 +56,24 @@ public:
     // system's drawing can carry in a frame: drawing writes a quad of 144
     // bytes for each living particle.
     static constexpr int32_t kMaxParticles = 1 << 14;
-    // One update moves at most this many particles. A system of more is
-    // walked in slices of this many, one slice an update in turn, each
-    // advanced by the time gone since its last walk, so that an update's
-    // work stays a frame's share whatever count a file holds; a system of
-    // this many or fewer is walked whole in every update.
-    static constexpr int32_t kMaxParticleStepsPerUpdate = 8192;
-    static constexpr int32_t kMaxParticleSlices = kMaxParticles / kMaxParticleStepsPerUpdate;
     // The pre-run on reset covers at most kMaxPreRunTime of the asked time
     // and ends where the system no longer shows how it started: once every
     // particle is past the life it began at the reset and its ages have
     // spread as in play (two of its longest cycles, a wait and a life each,
     // PreRunSettledSteps). What remains is bounded by kMaxPreRunParticleSteps
     // of steps times particles (a share of it for a system made as one of
-    // many, CloneAsOneOf), about what a scene's start can carry once.
+    // many, CloneAsOneOf), about what a scene's start can carry once: 256
+    // steps, 2.56 s of play, at the particle bound.
     static constexpr float kMaxPreRunTime = 60.0f;
-    static constexpr int64_t kMaxPreRunParticleSteps = int64_t{1} << 20;
-    // One update, and one reset, spends at most this much on births,
-    // whatever the particle count and lifetimes: each birth, each draw of a
-    // reborn particle's wait and each particle a reset seeds takes one (a
-    // composite's its nested particles too). Particles due beyond it are
-    // born in later updates, a dying particle that would be reborn lives on
-    // until there is room, and the particles a reset has no room for stay
-    // unseeded until an update seeds them; the next update starts its walk
-    // where the room ran out, so each has its turn. The first birth of an
-    // update or a reset always has room. A birth costs many times a living
-    // particle's step, so this is a sixteenth of what the walk of an update
-    // moves: a system of particles that die and are born again at every
-    // walk costs no more than a frame's share either.
-    static constexpr int64_t kMaxBirthWorkPerUpdate = 512;
-    // A pre-run spends on births over all its steps at most this (4,096
-    // particles born four times over): a pre-run of many particles that die
-    // and are born again in every step ends once it has spent it (the steps
-    // it ran stay a moment of the system's play, only an earlier one).
-    static constexpr int64_t kMaxPreRunBirthWork = int64_t{1} << 16;
+    static constexpr int64_t kMaxPreRunParticleSteps = int64_t{1} << 22;
+    // A pre-run spends on births over all its steps at most this: each
+    // birth, and each draw of a dying particle's next wait, takes one (a
+    // composite's its nested particles too). No design reaches it before it
+    // has settled (its particles are born about twice a cycle, and a pre-run
+    // settles in two of its longest cycles); a pre-run of more ends once it
+    // has spent it (the steps it ran stay a moment of the system's play,
+    // only an earlier one).
+    static constexpr int64_t kMaxPreRunBirthWork = int64_t{1} << 18;
 
     // "General particle system" .. "Composite particle system"; null otherwise.
     static const char16_t* GetKindName(int32_t kind);
@@ -179,7 +143,14 @@ public:
     virtual bool Load(CGFile* file, bool createResources);
     virtual bool SaveState(CGFile* first, CGFile* second);
     virtual bool LoadState(CGFile* first, CGFile* second, bool createResources);
+    // Also copies the particle cap (SetParticleCap), so that the clones a
+    // composite makes of its palette's systems keep it.
     virtual bool CopyFrom(CParticleSystem* source);
+    // Caps the particles the resets of this system and of its clones make
+    // (below 0 taken as 0): a composite sets it on its palette's systems
+    // when one of them alone would fill the composite's share of
+    // kMaxParticles, so that one particle of its own still plays.
+    void SetParticleCap(int32_t cap) { m_nParticleCap = cap < 0 ? 0 : cap; }
 
     // Draws the emission timer and the size of the next burst.
     void NextEmission();
@@ -225,21 +196,23 @@ protected:
     void ShareBoundsAmong(int32_t copies) { m_nBoundSharers = copies < 1 ? 1 : copies; }
     // This system's share of a bound that one system has alone.
     int32_t BoundShare(int32_t bound) const { return bound / m_nBoundSharers; }
-
-    // The slice of `count` particles this update walks (the whole of them up
-    // to kMaxParticleStepsPerUpdate), with the time gone since its last
-    // walk; dt is added to every slice's time first.
-    SParticleWalk BeginWalk(int32_t count, float dt);
-    // Records what the walk found and answers for the system: whether
-    // every slice was finished at its last walk; `alive` becomes the living
-    // particles over all slices.
-    bool EndWalk(const SParticleWalk& walk, bool finished, int32_t& alive);
-    // Where the walk's room for births starts in its slice.
-    int32_t& WalkBirthCursor(const SParticleWalk& walk) { return m_aSlices[walk.slice].nBirthCursor; }
+    // A particle count within the cap the composite whose palette holds
+    // this system set (SetParticleCap): what a reset plays of it within its
+    // share of the bound (a count beyond the share is logged, one beyond
+    // the cap is a design's and is not).
+    int32_t CappedCount(int32_t count) const { return count < m_nParticleCap ? count : m_nParticleCap; }
+    // The most particles a reset of this system makes, its nested systems'
+    // with them: its share of kMaxParticles, within that cap.
+    int32_t ParticleLimit() const {
+        const int32_t share = BoundShare(kMaxParticles);
+        return m_nParticleCap < share ? m_nParticleCap : share;
+    }
     // The longest wait plus the longest life of the kind's particles (0 for
     // a kind without them): the settled time of the pre-run is two of it.
     virtual double LongestCycle() const { return 0.0; }
 
+    // Adds an update's births to what the pre-run has spent on them.
+    void CountBirthWork(int64_t work) { m_nBirthWorkSpent += work; }
     // The emission gate at the start of an update: true when births are open.
     bool OpenEmissionGate(float dt);
     // Counts one birth against the burst; false when births close.
@@ -251,9 +224,9 @@ protected:
     // born region (when it asks to be drawn), then the living particles'
     // quads drawn through the material in chunks that fill the renderer's
     // dynamic buffer.
-    // An update walks one slice of the particles (BeginWalk), advanced by
-    // the time gone since its last walk; a birth costs `birthCost` of the
-    // update's room (kMaxBirthWorkPerUpdate).
+    // Every particle is walked in every update; a birth, and a dying
+    // particle's draw of its next wait, counts `birthCost` towards the
+    // pre-run's kMaxPreRunBirthWork.
     template <class Kind, class Particle>
     bool UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
                          ParticleEventCallback callback, void* user, int64_t birthCost = 1);
@@ -265,9 +238,6 @@ protected:
     CGCountedRef<CGPSBornRegion> m_pBornRegion;
 
 private:
-    // The room of an update adds what it spent to the birth work.
-    friend class CParticleBirthRoom;
-
     // The pre-run on reset: one update step of 0.01 s per 0.04 s of the
     // asked time, within the bounds above; it ends early once its births
     // have spent kMaxPreRunBirthWork (or this system's share of it). Logged
@@ -292,13 +262,10 @@ private:
     bool m_blPreRunCutLogged = false;
     // How many systems made together share the bounds of one.
     int32_t m_nBoundSharers = 1;
-    // What the walk of each slice left (UpdateSlice); the slices are
-    // remade when the particle count changes and at a reset.
-    SParticleSlice m_aSlices[kMaxParticleSlices];
-    int32_t m_nSliceCount = 0;
-    // The slice the next update walks.
-    int32_t m_nNextSlice = 0;
-    // What the updates' rooms have spent on births since the pre-run began.
+    // The cap on the particles a reset makes that the composite whose
+    // palette holds this system set (none: kMaxParticles); clones keep it.
+    int32_t m_nParticleCap = kMaxParticles;
+    // What the updates have spent on births since the pre-run began.
     int64_t m_nBirthWorkSpent = 0;
 };
 

@@ -3,8 +3,8 @@
 // own particle records. A kind passes itself and its records; it provides
 // the static BornParticle, BuildQuad (static, or a const member when the
 // quad needs the system), the members Move and IsDying (the base is its
-// friend) and kQuadBytes, and its records the states kWaiting, kAlive,
-// kDead and kUnseeded.
+// friend) and kQuadBytes, and its records the states kWaiting, kAlive and
+// kDead.
 #include <cmath>
 
 #include "effects/particles/CGeneralParticleSystem.h"
@@ -55,54 +55,6 @@ void RebuildParticleArray(CGArray<Particle>& particles, int32_t count, int32_t l
     for (Particle& particle : particles) particle = Particle{};
 }
 
-// What one update may still spend on births (kMaxBirthWorkPerUpdate), and
-// the order it walks `count` particles from `first` in: from the one where
-// the last walk's room ran out (`cursor`; the first particle after a reset
-// or a walk with room to spare) round to the one before it, so that every
-// particle due has its turn. Each birth takes its cost; the first birth of
-// an update always has room. What it spent is added to the system's birth
-// work when it goes.
-class CParticleBirthRoom {
-public:
-    CParticleBirthRoom(CParticleSystem& system, int64_t cost, int32_t& cursor, int32_t first, int32_t count)
-        : m_rSystem(system),
-          m_rCursor(cursor),
-          m_nCost(cost < 1 ? 1 : cost),
-          m_nFirst(first),
-          m_nCount(count),
-          m_nStart(cursor > first && cursor < first + count ? cursor - first : 0) {
-        cursor = 0;
-    }
-    ~CParticleBirthRoom() { m_rSystem.m_nBirthWorkSpent += CParticleSystem::kMaxBirthWorkPerUpdate - m_nLeft; }
-    CParticleBirthRoom(const CParticleBirthRoom&) = delete;
-    CParticleBirthRoom& operator=(const CParticleBirthRoom&) = delete;
-
-    // The index of the k-th particle of the walk (0 <= k < count).
-    int32_t At(int32_t k) const {
-        const int32_t offset = m_nStart + k;
-        return m_nFirst + (offset < m_nCount ? offset : offset - m_nCount);
-    }
-    // Room for `births` more births at the particle of that index; when
-    // there is none, the next walk starts there.
-    bool Has(int32_t index, int64_t births = 1) {
-        if (m_nLeft == CParticleSystem::kMaxBirthWorkPerUpdate || m_nLeft >= births * m_nCost) return true;
-        if (!m_blRanOut) m_rCursor = index;
-        m_blRanOut = true;
-        return false;
-    }
-    void Take() { m_nLeft -= m_nCost; }
-
-private:
-    CParticleSystem& m_rSystem;
-    int32_t& m_rCursor;
-    int64_t m_nCost;
-    int32_t m_nFirst;
-    int32_t m_nCount;
-    int32_t m_nStart;
-    int64_t m_nLeft = CParticleSystem::kMaxBirthWorkPerUpdate;
-    bool m_blRanOut = false;
-};
-
 // Seeds a particle as a reset does: no life cycles behind it, waiting, then
 // the kind's birth draws (its wait).
 template <class Kind, class Particle>
@@ -112,30 +64,13 @@ void SeedParticle(Kind& kind, Particle& particle) {
     Kind::BornParticle(kind, particle);
 }
 
-// The seeding of a reset: the particles in order, as far as one update's
-// room for births goes (each seed costs `cost`); the rest are left unseeded
-// for the updates that follow, which seed them in their turn.
-template <class Kind, class Particle>
-void SeedParticles(Kind& kind, CGArray<Particle>& particles, int64_t cost) {
-    const int32_t count = particles.GetCount();
-    Particle* items = particles.GetItems();
-    int32_t cursor = 0;
-    CParticleBirthRoom room(kind, cost, cursor, 0, count);
-    int32_t next = 0;
-    for (; next < count && room.Has(next); ++next) {
-        room.Take();
-        SeedParticle(kind, items[next]);
-    }
-    for (; next < count; ++next) items[next].nState = Particle::kUnseeded;
-}
-
 // Rebuilds `particles` for `count` records (see RebuildParticleArray) and
-// seeds them as a reset does (SeedParticles, one a seed).
+// seeds every one as a reset does.
 template <class Kind, class Particle>
 void ResetParticleArray(Kind& kind, CGArray<Particle>& particles, int32_t count, int32_t limit,
                         const char16_t* kindName) {
     RebuildParticleArray(particles, count, limit, kindName);
-    SeedParticles(kind, particles, 1);
+    for (Particle& particle : particles) SeedParticle(kind, particle);
 }
 
 template <class Kind, class Particle>
@@ -144,25 +79,14 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
     bool open = OpenEmissionGate(dt);
     bool allFinished = true;
     int32_t alive = 0;
-    Particle* items = particles.GetItems();
-    const SParticleWalk walk = BeginWalk(particles.GetCount(), dt);
-    dt = walk.dt;
-    CParticleBirthRoom room(*this, birthCost, WalkBirthCursor(walk), walk.first, walk.count);
-    for (int32_t k = 0; k < walk.count; ++k) {
-        const int32_t index = room.At(k);
-        Particle& q = items[index];
-        if (q.nState == Particle::kUnseeded) {
-            allFinished = false;
-            if (!room.Has(index)) continue;
-            room.Take();
-            SeedParticle(kind, q);
-        }
+    int64_t births = 0;
+    for (Particle& q : particles) {
         q.fAge += dt;
         if (q.nState == Particle::kWaiting) {
             allFinished = false;
             const bool burstLeft = m_nMaxBornParticlesCount <= 0 || m_nBurstRemaining > 0;
-            if (!m_blEnableParticleBorn || !open || !burstLeft || q.fAge < q.fLife || !room.Has(index)) continue;
-            room.Take();
+            if (!m_blEnableParticleBorn || !open || !burstLeft || q.fAge < q.fLife) continue;
+            ++births;
             q.nState = Particle::kAlive;
             Kind::BornParticle(kind, q);
             if (callback) {
@@ -174,8 +98,7 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
         }
         if (q.nState != Particle::kAlive) continue;
         kind.Move(q, dt);
-        const bool reborn = m_blEnableParticleBorn && int64_t{q.nLifeCycles} + 1 < maxLifeCycles;
-        if (!kind.IsDying(q) || (reborn && !room.Has(index))) {
+        if (!kind.IsDying(q)) {
             allFinished = false;
             ++alive;
             continue;
@@ -187,13 +110,13 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
         q.nState = Particle::kDead;
         if (!m_blEnableParticleBorn) continue;
         ++q.nLifeCycles;
-        if (!reborn) continue;
-        room.Take();
+        if (q.nLifeCycles >= maxLifeCycles) continue;
+        ++births;
         q.nState = Particle::kWaiting;
         allFinished = false;
         Kind::BornParticle(kind, q);
     }
-    allFinished = EndWalk(walk, allFinished, alive);
+    CountBirthWork(births * birthCost);
     m_blRunning = !allFinished;
     if (m_blDeadIfNoAliveParticles && !m_blEnableParticleBorn) m_blRunning = alive > 0;
     return allFinished;

@@ -66,25 +66,21 @@ private:
     int* m_pDraws;
 };
 
-// A reset seeds what one update has room for; a particle left unseeded
-// draws nothing, even when it still holds the source of its life before
-// the reset (a reset to the same count keeps the records).
-TEST_F(CompositeTest, UnseededParticlesDrawNothing) {
-    constexpr int32_t kRoom = CParticleSystem::kMaxBirthWorkPerUpdate;
+// A reset seeds every particle with a source, which it draws from then on,
+// also after a reset to the same count (which keeps the records).
+TEST_F(CompositeTest, EveryParticleIsSeededWithASourceAtItsReset) {
+    constexpr int32_t kCount = 1000;
     int draws = 0;
     system->AddPaletteSource(Held<CGParticleSource>(new CountedDrawSource(&draws)).get());
     system->m_Params.m_fLifeTime = {100.0f, 100.0f};
-    system->SetParticleCount(kRoom + 10);
+    system->SetParticleCount(kCount);
     EXPECT_TRUE(system->Render());
-    EXPECT_EQ(draws, kRoom);
-    for (int update = 0; update < 3; ++update) system->Update(0.01f, nullptr, nullptr);
-    draws = 0;
-    system->Render();
-    EXPECT_EQ(draws, kRoom + 10) << "seeded by the updates";
+    EXPECT_EQ(draws, kCount);
+    system->Update(0.01f, nullptr, nullptr);
     system->Reset();
     draws = 0;
     system->Render();
-    EXPECT_EQ(draws, kRoom);
+    EXPECT_EQ(draws, kCount);
 }
 
 TEST_F(CompositeTest, DefaultsAndIdentity) {
@@ -466,11 +462,19 @@ TEST_F(CompositeTest, ParticlesOfNestedSystemsArePlayedWithinTheBound) {
         int32_t nested;  // particles of the nested three-state system
         int32_t levels;  // of composites of `own` particles, instead (0: none)
         int32_t played;  // particles of its own the loaded composite makes
+        int32_t nestedPlayed = -1;  // by the nested system of its first particle
     };
+    // One particle of its own always plays: a nested system that alone fills
+    // the bound is played within what the particle leaves.
     const Case cases[] = {
-        {"128 x (1 + 127) particles", 128, 127, 0, 128},
-        {"128 x (1 + 128) particles", 128, 128, 0, 127},
-        {"64 x (1 + 256) particles", 64, 256, 0, 63},
+        {"128 x (1 + 127) particles", 128, 127, 0, 128, 127},
+        {"128 x (1 + 128) particles", 128, 128, 0, 127, 128},
+        {"64 x (1 + 256) particles", 64, 256, 0, 63, 256},
+        {"100 x (1 + 200) particles", 100, 200, 0, 81, 200},
+        {"1 x (1 + 16,383) particles", 1, 16383, 0, 1, 16383},
+        {"1 x (1 + 16,384) particles", 1, 16384, 0, 1, 16383},
+        {"1 x (1 + 20,000) particles", 1, 20000, 0, 1, 16383},
+        {"4 x (1 + 16,384) particles", 4, 16384, 0, 1, 16383},
         {"five levels of 32 particles", 32, 0, 5, 1},
         {"three levels of 32 particles", 32, 0, 3, 15},
         {"three levels of 16 particles", 16, 0, 3, 16},
@@ -498,9 +502,13 @@ TEST_F(CompositeTest, ParticlesOfNestedSystemsArePlayedWithinTheBound) {
             ASSERT_NE(read, nullptr);
             read->Reset();
             auto* composite = static_cast<CGCompositeParticleSystem*>(read);
-            EXPECT_EQ(composite->GetParticleCount(), c.played);
+            ASSERT_EQ(composite->GetParticleCount(), c.played);
             EXPECT_EQ(composite->m_Params.m_nParticlesCount, c.own) << "the count is kept as read";
             EXPECT_LE(composite->GetParticleLoad(), CParticleSystem::kMaxParticles);
+            if (c.nestedPlayed < 0) continue;
+            auto* first = static_cast<CGPSParticleSource*>(composite->GetParticle(0).pSource);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->PeekSystem()->GetParticleCount(), c.nestedPlayed);
         }
     }
 }

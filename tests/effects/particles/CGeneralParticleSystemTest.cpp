@@ -300,13 +300,13 @@ TEST_F(GeneralParticleTest, ForcedPreRunIsBoundedInTimeAndWork) {
         int64_t steps;
         bool logged;
     };
-    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 1048576);
-    static_assert(CParticleSystem::kMaxPreRunBirthWork == 65536);
+    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 4194304);
+    static_assert(CParticleSystem::kMaxPreRunBirthWork == 262144);
     const Case cases[] = {
         {3.0f, 32, 10.0f, 75, false},      // a real effect's value
         {60.0f, 1, 10.0f, 1500, false},    // the whole time bound
         {1e30f, 1, 10.0f, 1500, true},     // found by fuzzing: cut to the time bound
-        {60.0f, 10000, 10.0f, 104, true},  // 1500 steps of 10000 particles: cut by the steps
+        {60.0f, 10000, 10.0f, 419, true},  // 1500 steps of 10000 particles: cut by the steps
         // Particles that live no time have settled after the births of the
         // first step, however many there are.
         {60.0f, 4096, 0.0f, 1, false},
@@ -343,34 +343,37 @@ TEST_F(GeneralParticleTest, ForcedPreRunIsBoundedInTimeAndWork) {
     }
 }
 
-// A pre-run makes a large system open as it runs in play: of 4,096
+// A pre-run makes a large system open as it runs in play: of `count`
 // particles living 1 to 2 s, none is still in the wait it began at the
 // reset, and the oldest has lived longer than the shortest life. A pre-run
-// of 1e9 s costs no more steps than the bound of steps times particles
-// allows.
+// costs no more steps than the bound of steps times particles allows.
+void ExpectOpensRunning(CGERenderer* renderer, int32_t count, float forced) {
+    plat::Random::Seed(1);
+    Held<CountingSystem> s(new CountingSystem(renderer));
+    s->m_Params.m_nParticlesCount = count;
+    s->m_Params.m_fLifeTime = {1.0f, 2.0f};
+    s->m_fOnResetForceTimeUpdateTime = forced;
+    s->Reset();
+    EXPECT_LE(s->updates, CParticleSystem::kMaxPreRunParticleSteps / count);
+    EXPECT_TRUE(s->m_blRunning);
+    int32_t firstWait = 0;
+    float oldest = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        const SGeneralParticle& q = s->GetParticle(i);
+        firstWait += q.nState == SGeneralParticle::kWaiting && q.nLifeCycles == 0 ? 1 : 0;
+        if (q.nState == SGeneralParticle::kAlive) oldest = std::max(oldest, q.fAge);
+    }
+    EXPECT_EQ(firstWait, 0);
+    EXPECT_GT(oldest, 1.0f);
+}
+
+// So at 4,096 particles and at the bound, with 20 s, 60 s and 1e9 s asked.
 TEST_F(GeneralParticleTest, APreRunOpensALargeSystemRunning) {
-    constexpr int32_t kCount = 4096;
-    constexpr int64_t kMostSteps = CParticleSystem::kMaxPreRunParticleSteps / kCount;
-    for (const float forced : {20.0f, 60.0f, 1e9f}) {
-        SCOPED_TRACE(forced);
-        plat::Random::Seed(1);
-        Held<CountingSystem> s(new CountingSystem(renderer.get()));
-        s->m_Params.m_nParticlesCount = kCount;
-        s->m_Params.m_fLifeTime = {1.0f, 2.0f};
-        s->m_fOnResetForceTimeUpdateTime = forced;
-        s->Reset();
-        EXPECT_LE(s->updates, kMostSteps);
-        EXPECT_TRUE(s->m_blRunning);
-        int32_t firstWait = 0;
-        float oldest = 0.0f;
-        for (int32_t i = 0; i < kCount; ++i) {
-            const SGeneralParticle& q = s->GetParticle(i);
-            const bool waiting = q.nState == SGeneralParticle::kWaiting || q.nState == SGeneralParticle::kUnseeded;
-            firstWait += waiting && q.nLifeCycles == 0 ? 1 : 0;
-            if (q.nState == SGeneralParticle::kAlive) oldest = std::max(oldest, q.fAge);
+    for (const int32_t count : {4096, CParticleSystem::kMaxParticles}) {
+        for (const float forced : {20.0f, 60.0f, 1e9f}) {
+            SCOPED_TRACE(testing::Message() << forced << " s over " << count);
+            ExpectOpensRunning(renderer.get(), count, forced);
         }
-        EXPECT_EQ(firstWait, 0);
-        EXPECT_GT(oldest, 1.0f);
     }
 }
 

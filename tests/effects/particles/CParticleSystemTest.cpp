@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -314,7 +313,7 @@ TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyTakesItsShareOfTheParticleBound) {
     }
     // A composite of one particle whose palette nests a system of 3: a load
     // of 4 fits a share of 4; a nested system of 4 alone fills the share,
-    // so the copy plays none of its own.
+    // so the copy plays one of its own and its nested clone the 3 left.
     for (const int32_t nested : {3, 4}) {
         Held<CGCompositeParticleSystem> composite(new CGCompositeParticleSystem(renderer.get()));
         Held<CGPSParticleSource> source(new CGPSParticleSource());
@@ -324,213 +323,32 @@ TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyTakesItsShareOfTheParticleBound) {
         composite->SetParticleCount(1);
         Held<CParticleSystem> copy(composite->CloneAsOneOf(kMany));
         auto* shared = static_cast<CGCompositeParticleSystem*>(copy.get());
-        EXPECT_EQ(shared->GetParticleCount(), nested == 3 ? 1 : 0) << nested;
+        ASSERT_EQ(shared->GetParticleCount(), 1) << nested;
         auto* entry = static_cast<CGPSParticleSource*>(shared->PeekPaletteSource(0));
         EXPECT_EQ(entry->PeekSystem()->GetParticleCount(), nested) << "the entry's own share fits";
+        auto* played = static_cast<CGPSParticleSource*>(shared->GetParticle(0).pSource);
+        ASSERT_NE(played, nullptr);
+        EXPECT_EQ(played->PeekSystem()->GetParticleCount(), 3) << nested;
+        EXPECT_LE(shared->GetParticleLoad(), 4);
     }
 }
 
 // A copy's pre-run takes its share of kMaxPreRunParticleSteps: 60 s asked
 // over 4 long-lived particles (whose age tells the steps run) is 1,500 steps
-// alone, and 1,048,576 / 1,000 / 4 = 262 steps for one of 1,000 copies.
+// alone, and 4,194,304 / 4,000 / 4 = 262 steps for one of 4,000 copies.
 TEST_F(ParticleBaseTest, ACopyMadeAsOneOfManyPreRunsItsShareOfTheSteps) {
     Held<CGeneralParticleSystem> s(Make());
     s->m_Params.m_nParticlesCount = 4;
     s->m_Params.m_fLifeTime = {100.0f, 100.0f};
     s->m_Params.m_nEnableSmallSizeDead = 0;
     s->m_fOnResetForceTimeUpdateTime = 60.0f;
-    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 1048576);
-    for (const auto& [copies, steps] : {std::pair{1, 1500}, std::pair{1000, 262}}) {
+    static_assert(CParticleSystem::kMaxPreRunParticleSteps == 4194304);
+    for (const auto& [copies, steps] : {std::pair{1, 1500}, std::pair{4000, 262}}) {
         Held<CParticleSystem> copy(s->CloneAsOneOf(copies));
         const auto& first = static_cast<CGeneralParticleSystem*>(copy.get())->GetParticle(0);
         // Born in the first step, the particle ages through the others.
         EXPECT_NEAR(first.fAge, 0.01f * static_cast<float>(steps - 1), 0.05f) << copies;
     }
-}
-
-// Particles that are due all at once, born and dying at once in every
-// update: one update gives at most kMaxBirthWorkPerUpdate births and rebirths
-// (each of the extended kind's rebirths draws twice and reports only its
-// death), the rest follow in later updates; a composite's birth takes the
-// room of its nested particles too.
-template <class System>
-Held<CParticleSystem> DueAtOnce(CGERenderer* renderer, int32_t count, int32_t cycles, float life) {
-    Held<System> system(new System(renderer));
-    system->m_Params.m_nParticlesCount = count;
-    system->m_Params.m_fLifeTime = {life, life};
-    system->m_Params.m_fBornWaiting = {0.0f, 0.0f};
-    system->m_Params.m_nMaxLifeCycles = cycles;
-    system->Reset();
-    return Held<CParticleSystem>(system.release());
-}
-
-TEST_F(ParticleBaseTest, OneUpdateGivesBoundedBirthsAndTheRestFollow) {
-    constexpr int64_t kRoom = CParticleSystem::kMaxBirthWorkPerUpdate;
-    constexpr int32_t kCount = 2 * kRoom + 5;
-    using Make = Held<CParticleSystem> (*)(CGERenderer*, int32_t, int32_t, float);
-    const Make kinds[] = {&DueAtOnce<CGeneralParticleSystem>, &DueAtOnce<C3StateParticleSystem>,
-                          &DueAtOnce<CExtParticleSystem>, &DueAtOnce<CGCompositeParticleSystem>};
-    for (const Make make : kinds) {
-        // One life each: all are born, at most the room in each update.
-        Held<CParticleSystem> once = make(renderer.get(), kCount, 1, 0.0f);
-        SCOPED_TRACE(once->GetKind());
-        int born = 0;
-        for (int update = 0; update < 4; ++update) {
-            EventLog log;
-            once->Update(0.01f, &EventLog::Record, &log);
-            EXPECT_LE(log.Count(kParticleBorn), kRoom) << update;
-            born += log.Count(kParticleBorn);
-        }
-        EXPECT_EQ(born, kCount);
-        // Endless lives: births and the rebirths of the dying share the room,
-        // and the particles the first come back to do not keep the last
-        // from being born.
-        Held<CParticleSystem> endless = make(renderer.get(), kCount, 100000, 0.0f);
-        born = 0;
-        for (int update = 0; update < 4; ++update) {
-            EventLog log;
-            endless->Update(0.01f, &EventLog::Record, &log);
-            EXPECT_LE(log.Count(kParticleBorn) + log.Count(kParticleDead), kRoom) << update;
-            born += log.Count(kParticleBorn);
-        }
-        EXPECT_GE(born, kCount);
-    }
-    // Of four particles due whose births each make a nested system of
-    // kRoom / 2 - 1 more, one update gives two births.
-    Held<CParticleSystem> composite = DueAtOnce<CGCompositeParticleSystem>(renderer.get(), 4, 1, 0.0f);
-    Held<CGPSParticleSource> source(new CGPSParticleSource());
-    source->SetSystem(Held<CParticleSystem>(CParticleSystem::CreateByKind(0, renderer.get())).get());
-    source->PeekSystem()->SetParticleCount(static_cast<int32_t>(kRoom / 2 - 1));
-    static_cast<CGCompositeParticleSystem*>(composite.get())->AddPaletteSource(source.get());
-    EventLog log;
-    composite->Update(0.01f, &EventLog::Record, &log);
-    EXPECT_EQ(log.Count(kParticleBorn), 2);
-}
-
-// How many records of a system of the kind are in a state (kAlive ..
-// kUnseeded).
-template <class System>
-int32_t CountInState(CParticleSystem& system, int32_t state) {
-    auto& kind = static_cast<System&>(system);
-    int32_t count = 0;
-    for (int32_t i = 0; i < kind.GetParticleCount(); ++i) count += kind.GetParticle(i).nState == state ? 1 : 0;
-    return count;
-}
-
-// A reset spends no more on births than an update may: a copy of a system
-// of the largest count seeds only the room of one update, and the updates
-// that follow seed and give birth to the rest within their room, each
-// particle once, none past the particle bound; a pre-run step after the
-// seeding has no more room either.
-TEST_F(ParticleBaseTest, AResetSeedsWithinTheRoomOfAnUpdateAndUpdatesSeedTheRest) {
-    constexpr int64_t kRoom = CParticleSystem::kMaxBirthWorkPerUpdate;
-    constexpr int32_t kCount = CParticleSystem::kMaxParticles;
-    constexpr int32_t kAlive = SGeneralParticle::kAlive;
-    constexpr int32_t kUnseeded = SGeneralParticle::kUnseeded;
-    struct SKind {
-        Held<CParticleSystem> (*make)(CGERenderer*, int32_t, int32_t, float);
-        int32_t (*count)(CParticleSystem&, int32_t);
-    };
-    const SKind kinds[] = {{&DueAtOnce<CGeneralParticleSystem>, &CountInState<CGeneralParticleSystem>},
-                           {&DueAtOnce<C3StateParticleSystem>, &CountInState<C3StateParticleSystem>},
-                           {&DueAtOnce<CExtParticleSystem>, &CountInState<CExtParticleSystem>},
-                           {&DueAtOnce<CGCompositeParticleSystem>, &CountInState<CGCompositeParticleSystem>}};
-    for (const SKind& kind : kinds) {
-        // Particles due at once that live 100 s, once.
-        Held<CParticleSystem> prototype = kind.make(renderer.get(), kCount, 1, 100.0f);
-        SCOPED_TRACE(prototype->GetKind());
-        Held<CParticleSystem> copy(static_cast<CParticleSystem*>(prototype->Clone()));
-        ASSERT_EQ(copy->GetParticleCount(), kCount);
-        EXPECT_EQ(kind.count(*copy, kUnseeded), kCount - kRoom) << "the clone's reset";
-        int born = 0;
-        for (int update = 0; update < 256 && born < kCount; ++update) {
-            const int32_t before = kind.count(*copy, kUnseeded);
-            EventLog log;
-            copy->Update(0.01f, &EventLog::Record, &log);
-            const int32_t seeded = before - kind.count(*copy, kUnseeded);
-            EXPECT_LE(seeded + log.Count(kParticleBorn), kRoom) << update;
-            born += log.Count(kParticleBorn);
-        }
-        EXPECT_EQ(born, kCount) << "each particle born once, in its turn";
-        EXPECT_EQ(kind.count(*copy, kAlive), kCount);
-
-        prototype->m_fOnResetForceTimeUpdateTime = 0.04f;  // one step
-        Held<CParticleSystem> warm(static_cast<CParticleSystem*>(prototype->Clone()));
-        EXPECT_EQ(kind.count(*warm, kAlive), kRoom);
-        EXPECT_EQ(kind.count(*warm, kUnseeded), kCount - kRoom);
-
-        prototype->SetParticleCount(kCount + 1);
-        EXPECT_EQ(prototype->GetParticleCount(), kCount) << "played at the bound";
-    }
-    // A composite's seed clones a palette source as a birth does and takes
-    // the room of its nested particles: of four particles whose sources each
-    // nest a system of kRoom / 2 - 1, a reset seeds two.
-    Held<CGCompositeParticleSystem> composite(new CGCompositeParticleSystem(renderer.get()));
-    Held<CGPSParticleSource> source(new CGPSParticleSource());
-    source->SetSystem(Held<CParticleSystem>(CParticleSystem::CreateByKind(0, renderer.get())).get());
-    source->PeekSystem()->SetParticleCount(static_cast<int32_t>(kRoom / 2 - 1));
-    composite->AddPaletteSource(source.get());
-    composite->SetParticleCount(4);
-    EXPECT_EQ(CountInState<CGCompositeParticleSystem>(*composite, kUnseeded), 2);
-    EXPECT_NE(composite->GetParticle(1).pSource, nullptr);
-    EXPECT_EQ(composite->GetParticle(2).pSource, nullptr);
-}
-
-// The particle bound is what a frame can carry: a count above 2^14 (the
-// scanner game's 65,535 among them) makes no particles.
-// The ages of a system's records, for each kind.
-template <class System>
-std::vector<float> Ages(CParticleSystem& system) {
-    auto& kind = static_cast<System&>(system);
-    std::vector<float> ages;
-    for (int32_t i = 0; i < kind.GetParticleCount(); ++i) ages.push_back(kind.GetParticle(i).fAge);
-    return ages;
-}
-
-// One update moves at most kMaxParticleStepsPerUpdate particles: a system of
-// more is walked in slices in turn, each advanced by the time gone since its
-// last walk, so after a round every particle has aged alike; a system of
-// that many is walked whole in every update.
-TEST_F(ParticleBaseTest, AnUpdateWalksAtMostItsShareAndEachSliceCatchesUp) {
-    constexpr int32_t kStep = CParticleSystem::kMaxParticleStepsPerUpdate;
-    constexpr int32_t kSlices = CParticleSystem::kMaxParticleSlices;
-    struct SKind {
-        Held<CParticleSystem> (*make)(CGERenderer*, int32_t, int32_t, float);
-        std::vector<float> (*ages)(CParticleSystem&);
-    };
-    const SKind kinds[] = {{&DueAtOnce<CGeneralParticleSystem>, &Ages<CGeneralParticleSystem>},
-                           {&DueAtOnce<C3StateParticleSystem>, &Ages<C3StateParticleSystem>},
-                           {&DueAtOnce<CExtParticleSystem>, &Ages<CExtParticleSystem>},
-                           {&DueAtOnce<CGCompositeParticleSystem>, &Ages<CGCompositeParticleSystem>}};
-    for (const SKind& kind : kinds) {
-        for (const int32_t count : {kStep, CParticleSystem::kMaxParticles}) {
-            // Particles that live 1,000 s, all born before the ages are read.
-            Held<CParticleSystem> system = kind.make(renderer.get(), count, 1, 1000.0f);
-            SCOPED_TRACE(testing::Message() << "kind " << system->GetKind() << ", " << count);
-            for (int32_t update = 0; update < 1024 && !system->Update(0.0f, nullptr, nullptr); ++update) {
-                const std::vector<float> ages = kind.ages(*system);
-                if (std::count(ages.begin(), ages.end(), 0.0f) == 0) break;
-            }
-            // Two rounds of a slice an update; in the second every particle
-            // ages by the whole round.
-            const int32_t slices = count / kStep;
-            std::vector<float> before = kind.ages(*system);
-            std::vector<float> round;
-            for (int32_t update = 0; update < 2 * slices; ++update) {
-                if (update == slices) round = before;
-                EXPECT_FALSE(system->Update(0.25f, nullptr, nullptr));
-                const std::vector<float> after = kind.ages(*system);
-                int32_t moved = 0;
-                for (size_t i = 0; i < after.size(); ++i) moved += after[i] != before[i] ? 1 : 0;
-                EXPECT_EQ(moved, kStep) << update;
-                before = after;
-            }
-            for (size_t i = 0; i < before.size(); ++i) {
-                EXPECT_FLOAT_EQ(before[i] - round[i], 0.25f * static_cast<float>(slices)) << i;
-            }
-        }
-    }
-    static_assert(CParticleSystem::kMaxParticles == kSlices * kStep);
 }
 
 // A count above what a system plays, read from a record the engine wrote,
