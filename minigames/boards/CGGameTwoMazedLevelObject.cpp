@@ -55,16 +55,22 @@ float Approach(float value, float target, float step) {
     return Wait_MotionStep(value, left > 0.0f ? step : -step);
 }
 
-// The least a figure moves in a frame of `seconds`: the slowest rate that
-// crosses the whole grid within the longest motion. The speed is a step
-// per frame, and no figure stands further from its cell than the grid is
-// wide or high (a read brings it onto the grid), so whatever the speed,
-// the tile size and the frame length, every move ends within that bound;
-// a frame of no time moves by the speed alone.
+// The least a figure moves in a frame of `seconds`: the slowest rate at
+// which a crossing of the grid, from its first cell's centre to its last
+// one's, ends within the longest motion. The speed is a step per frame,
+// and no figure stands further from its cell than that crossing (a read
+// brings it onto the grid), so whatever the speed, the tile size and the
+// frame length, every move ends within that bound, while a speed that
+// crosses the grid within it keeps its time; a frame of no time moves by
+// the speed alone.
 float LeastStep(const Maze& maze, float seconds) {
     if (!(seconds > 0.0f)) return 0.0f;
-    const float across = 2.0f * std::max(std::fabs(maze.m_vTileSize.x) * static_cast<float>(maze.m_nCols),
-                                         std::fabs(maze.m_vTileSize.y) * static_cast<float>(maze.m_nRows));
+    // A crossing runs one cell fewer than the grid has; a cell is twice
+    // the tile's half size.
+    const float columns = static_cast<float>(std::max(maze.m_nCols - 1, 1));
+    const float rows = static_cast<float>(std::max(maze.m_nRows - 1, 1));
+    const float across =
+        2.0f * std::max(std::fabs(maze.m_vTileSize.x) * columns, std::fabs(maze.m_vTileSize.y) * rows);
     return Wait_MotionRate(std::numeric_limits<float>::min(), across) * seconds;
 }
 

@@ -197,8 +197,6 @@ bool CGGameFlyFightersLevelObject::NoFlyActive() const {
                         [](const CGFly* fly) { return fly->m_blActive && fly->m_blVisible; });
 }
 
-bool CGGameFlyFightersLevelObject::BoardSolved() { return m_arrFlies.GetCount() > 0 && NoFlyActive(); }
-
 bool CGGameFlyFightersLevelObject::OnMouseLBtnDown(float x, float y, uint32_t) {
     if (m_blSolved) return false;
     const CGVector2 click = ClickPoint(x, y);
@@ -293,7 +291,12 @@ bool CGGameFlyFightersLevelObject::TransferSettings(CRecordTransfer& t) {
     t.String(m_strSndMoveFilename);
     t.Vector3(m_vPos);
     t.Rect(m_rcGame);
-    TransferSolved(t, m_blSolved);
+    // The over flag as held, both ways: it also ends a game lost to a kick,
+    // which no completion bit backs and whose flies may still be active.
+    // Read set, the game is over: won where the completion bits show it
+    // (a rule that hid a won game sets them again as it shows it), lost
+    // otherwise, which a skip still completes.
+    t.Bool(m_blSolved);
     t.Float(m_fNearZ);
     t.Float(m_fFarZ);
     for (SBox* box : {&m_boxArea, &m_boxWaitArea}) {
@@ -351,7 +354,6 @@ bool CGGameFlyFightersLevelObject::Load(CGFile* file, CGERenderer* renderer, CGS
     HoldAppearSystem(appear.Peek());
     TakeFlies(flies, renderer);
     ReloadSound();
-    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 
@@ -425,7 +427,6 @@ bool CGGameFlyFightersLevelObject::LoadState(CGFile* state, CGFile* second, CGER
     HoldAppearSystem(appear.Peek());
     ReloadSound();
     TakeFlies(flies, renderer);
-    m_blSolved = TrustedSolved(m_blSolved);
     return true;
 }
 

@@ -25,9 +25,11 @@ class CParticleSystem;
 // (a kick) runs the kick events and ends the game without completion.
 //
 // The over flag (m_blSolved) is set by a win, by Skip and by the first
-// kick, and cleared by Init. Every point is relative to the position. The
-// flies are made by Init; records (from version 3) and states (from
-// version 2) keep them as they fly, so a restored game goes on. A game read
+// kick, and cleared by Init; records and states carry it as held, so a game
+// lost to a kick (over, not complete) loads lost and a skip completes it.
+// Every point is relative to the position. The flies are made by Init;
+// records (from version 3) and states (from version 2) keep them as they
+// fly, so a restored game goes on. A game read
 // without flies (older data, a game not yet started) and then updated
 // without a Reset runs Init at its first update unless it is over. The sound is fetched but never played; the
 // emitter rectangle and the far depth are kept and unused.
@@ -123,8 +125,6 @@ private:
     void TakeFlies(CGRefArray<CGFly>& flies, CGERenderer* renderer);
     // No fly shown and active.
     bool NoFlyActive() const;
-    // Flies made, none of them shown and active: all swatted.
-    bool BoardSolved() override;
     void PassResources(void (*fly)(CGFly&, CGERenderer*, int32_t), void (*effects)(CGPSEntryArray&, int32_t),
                        void (*system)(CParticleSystem&, int32_t), CGERenderer* renderer, int32_t type);
 

@@ -15,7 +15,10 @@
 // changes its layout fails here rather than testing another field. It is
 // set to `value`, or, when none is given, to 1 and to every bit set in turn;
 // each record must load, and the game it loads into must not be completed.
-// Skip is checked unless the kind has none (`skips`).
+// Skip is checked unless the kind has none (`skips`). A kind whose flag
+// also ends a lost game (`readsLost`: the fly fighters' over flag, set by a
+// kick) reads it set as that game lost: the moves left leave it
+// incomplete, and skip still completes it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,6 +45,9 @@ struct SolvedFlag {
     float into = -1.0f;
     // Whether the game has a skip to check (a few kinds have none).
     bool skips = true;
+    // Whether the flag set reads as the game lost: over without completion,
+    // so the moves left do not complete it (skip does).
+    bool readsLost = false;
 };
 
 namespace solvedflag {
@@ -84,7 +90,11 @@ inline void ExpectSolvedFlagUnbacked(const SavedPlay& play, const SolvedFlag& fl
             ASSERT_TRUE(loaded) << "the record was refused";
             StepThrough(loaded, rest + savedplay::kSettle);
             savedplay::PlayFrom(play, loaded, flag.cut);
-            EXPECT_TRUE(savedplay::Won(play, loaded)) << "the moves left did not complete the game";
+            if (flag.readsLost) {
+                EXPECT_FALSE(loaded.Completed()) << "the moves left completed a game the flag reads lost";
+            } else {
+                EXPECT_TRUE(savedplay::Won(play, loaded)) << "the moves left did not complete the game";
+            }
         }
         if (!flag.skips) continue;
         MiniGameDriver skipped = MiniGameDriver::FromRecord(damaged, play.renderer);

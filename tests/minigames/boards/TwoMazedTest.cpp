@@ -10,6 +10,7 @@
 
 #include "foundation/CGMemFile.h"
 #include "foundation/KindTable.h"
+#include "foundation/WaitBounds.h"
 #include "minigames/boards/CGButton.h"
 #include "minigames/boards/CGGameTwoMazedLevelObject.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -152,6 +153,48 @@ TEST(TwoMazed, TheSpeedIsTheLargestDivisorOfTheHalfWidthAndAtLeastOne) {
         play.Set(u"m_fSpeed", kv3test::FloatValue(c.set));
         play.Step(0.016f);
         EXPECT_FLOAT_EQ(maze.m_fSpeed, c.stored);
+    }
+}
+
+// At 60 frames a second a speed of 1 moves 60 units a second. It keeps
+// its time for a move of one cell wherever a crossing of the grid, from
+// its first cell's centre to its last one's, ends within the longest
+// motion at that speed (5 x 5 cells of 100 units: 400 units in 6.7 s;
+// 8 x 8 of 80: 560 in 9.3 s; 10 x 10 of 64: 576 in 9.6 s); where it
+// could not (8 x 8 and 10 x 10 cells of 100: 700 and 900 units), the
+// figure moves at the rate that makes the crossing take the longest
+// motion, and a cell takes that share of it.
+TEST(TwoMazed, ASpeedKeepsItsTimeWhereACrossingOfTheGridEndsWithinTheLongestMotion) {
+    struct Case {
+        int32_t side;
+        float halfWidth;
+        float seconds;
+    };
+    constexpr float kFrame = 1.0f / 60.0f;
+    const Case cases[] = {
+        {5, 50.0f, 100.0f * kFrame},
+        {8, 40.0f, 80.0f * kFrame},
+        {10, 32.0f, 64.0f * kFrame},
+        {8, 50.0f, 100.0f / 700.0f * kWaitLongestMotion},
+        {10, 50.0f, 100.0f / 900.0f * kWaitLongestMotion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.side << " x " << c.side << ", half width " << c.halfWidth);
+        MiniGameDriver play = Board(c.side, c.side);
+        Maze& maze = Of(play);
+        maze.m_vTileSize = {c.halfWidth, c.halfWidth};
+        play.Set(u"m_fSpeed", kv3test::FloatValue(1.0f));
+        play->Reset();
+        ASSERT_TRUE(maze.StepFigure(1, 1, 0));
+        const CGVector2 centre = maze.CellCentre(2, 1);
+        float elapsed = 0.0f;
+        while (maze.m_Figures[0].y != centre.y && elapsed < 2.0f * kWaitLongestMotion) {
+            play.Step(kFrame);
+            elapsed += kFrame;
+        }
+        EXPECT_EQ(maze.m_Figures[0].y, centre.y);
+        // The last frame may end the move early.
+        EXPECT_NEAR(elapsed, c.seconds, 1.5f * kFrame);
     }
 }
 

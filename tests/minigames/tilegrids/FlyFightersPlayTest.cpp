@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <utility>
 #include <vector>
 
 #include "effects/particles/CGeneralParticleSystem.h"
+#include "foundation/CGFile.h"
 #include "foundation/MathFunctions.h"
 #include "platform/os/Random.h"
 #include "scene/CGEventArray.h"
 #include "tests/minigames/tilegrids/FlyFightersTestSupport.h"
+#include "tests/support/MiniGameStateKit.h"
 #include "tests/support/PuzzleFrameKit.h"
+#include "tests/support/StateKit.h"
 
 namespace KV3::flytest {
 namespace {
@@ -263,6 +269,110 @@ TEST(FlyFightersPlay, AKickLosesOnceAndSkipCompletesTheLostGame) {
     FlyOf(bare, 0).m_vPos = {};
     bare.Step(0.05f);
     EXPECT_FALSE(Of(bare).IsOver());
+}
+
+// A game of `flies` flies whose first fly has just kicked (or, with
+// `won`, whose every fly is swatted), on seed 9.
+MiniGameDriver Ended(int32_t flies, bool won) {
+    MiniGameDriver play = Game3D(flies);
+    play.NewGame(9);
+    if (won) {
+        for (int32_t i = 0; i < flies; ++i) {
+            Park(FlyOf(play, i), {i * 60.0f - 60.0f, 0.0f, 200.0f});
+            const CGVector2 at = Centre(ProjectedRect(play, FlyOf(play, i)));
+            play.Click(at.x, at.y);
+        }
+    } else {
+        FlyOf(play, 0).m_blStateAttack = true;
+        FlyOf(play, 0).m_vPos = {};
+        play.Step(0.05f);
+    }
+    EXPECT_TRUE(Of(play).IsOver());
+    return play;
+}
+
+// A game as it stands, or loaded from its level record or its saved state.
+enum class Kept { kNeverSaved, kRecord, kState };
+
+MiniGameDriver KeptAs(MiniGameDriver& ended, Kept kept) {
+    if (kept == Kept::kRecord) return MiniGameDriver::FromRecord(ended.Record());
+    if (kept == Kept::kState) {
+        auto save = [&](CGFile& state, CGFile& second) { return ended->SaveState(&state, &second); };
+        return kv3test::GameFromState(testing_support::StateRecordBytes(save), kKind, nullptr);
+    }
+    return std::move(ended);
+}
+
+// What an ended game does: over and its completion bits after 260 s of play
+// (past the longest attack countdown), whether a fly attacked meanwhile,
+// the same after a click on each fly still active, and the completion bits
+// after a skip.
+struct Aftermath {
+    bool over = false;
+    uint32_t completion = 0;
+    bool attacked = false;
+    bool overAfterClicks = false;
+    uint32_t completionAfterClicks = 0;
+    uint32_t completionAfterSkip = 0;
+    bool operator==(const Aftermath&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Aftermath& a) {
+    return out << "over " << a.over << ", completion " << a.completion << ", attacked " << a.attacked
+               << ", over after clicks " << a.overAfterClicks << ", completion after clicks "
+               << a.completionAfterClicks << ", completion after skip " << a.completionAfterSkip;
+}
+
+Aftermath PlayedOn(int32_t flies, bool won, Kept kept) {
+    Aftermath out;
+    MiniGameDriver ended = Ended(flies, won);
+    MiniGameDriver waited = KeptAs(ended, kept);
+    EXPECT_TRUE(waited);
+    if (!waited) return out;
+    for (int32_t i = 0; i < 1040; ++i) {
+        waited.Step(0.25f);
+        for (const Fly* fly : Of(waited).m_arrFlies) out.attacked = out.attacked || fly->m_blStateAttack;
+    }
+    out.over = Of(waited).IsOver();
+    out.completion = waited.CompletionBits();
+    MiniGameDriver again = Ended(flies, won);
+    MiniGameDriver clicked = KeptAs(again, kept);
+    clicked.Step(0.05f);
+    for (Fly* fly : Of(clicked).m_arrFlies) {
+        if (!fly->m_blActive || !fly->m_blVisible) continue;
+        const CGVector2 at = Centre(ProjectedRect(clicked, *fly));
+        clicked.Click(at.x, at.y);
+    }
+    out.overAfterClicks = Of(clicked).IsOver();
+    out.completionAfterClicks = clicked.CompletionBits();
+    clicked.Command(13);
+    out.completionAfterSkip = clicked.CompletionBits();
+    return out;
+}
+
+// A game lost to a kick stays lost through its level record and its saved
+// state, as the game never saved does: over, no fly attacks, clicks do
+// nothing and a skip completes it; with three flies the two left are still
+// active. A won game reads back won.
+TEST(FlyFightersPlay, ALostGameStaysLostAndAWonGameWonThroughASave) {
+    struct Case {
+        const char* what;
+        int32_t flies;
+        bool won;
+        Aftermath expected;
+    };
+    const Case cases[] = {
+        {"one fly, lost", 1, false, {true, 0u, false, true, 0u, 1u}},
+        {"three flies, lost", 3, false, {true, 0u, false, true, 0u, 1u}},
+        {"three flies, won", 3, true, {true, 1u, false, true, 1u, 1u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (Kept kept : {Kept::kNeverSaved, Kept::kRecord, Kept::kState}) {
+            SCOPED_TRACE(static_cast<int>(kept));
+            EXPECT_EQ(PlayedOn(c.flies, c.won, kept), c.expected);
+        }
+    }
 }
 
 // A game read back from its record (a restored saved game) goes on with

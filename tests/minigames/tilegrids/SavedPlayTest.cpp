@@ -323,10 +323,12 @@ TEST(TileGridsSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
-// A record under way whose solved (over) flag is set while the completion
-// bits are not (as a damaged save leaves it) loads into a puzzle that the
-// moves left and skip both complete: the flag is read as the bits back it,
-// and a swatted fly marked active while hidden is inactive.
+// A record under way whose solved flag is set while the completion bits
+// are not (as a damaged save leaves it) loads into a puzzle that the moves
+// left and skip both complete: the flag is read as the bits back it, and a
+// swatted fly marked active while hidden is inactive. The fly fighters'
+// over flag, which a kick sets without completion, reads as the game lost:
+// the clicks left do nothing, and skip completes it.
 TEST(TileGridsSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
     struct Case {
         SavedPlay play;
@@ -339,7 +341,7 @@ TEST(TileGridsSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
         {MovingBlocks(), {"the grid head's solved byte", 0, 90}},
         {BlockRotation(), {"the grid head's solved byte", 1, 98}},
         {BallRings(), {"the solved byte", 1, 6729}},
-        {FlyFighters(), {"the over byte", 1, 76}},
+        {FlyFighters(), {.field = "the over byte", .cut = 1, .at = 76, .readsLost = true}},
         {FlyFighters(), {"a swatted fly's active byte", 1, 447}},
         {GridFill(), {"the solved byte", 1, 88}},
         {Bottles(), {"the solved byte", 1, 68}},
