@@ -43,6 +43,17 @@ int32_t FindUnit(const char16_t* units, int32_t from, int32_t n, char16_t unit) 
     return n;
 }
 
+// First index in [from, n) holding a line end, LF or CR, or n. A CR ends
+// the line whatever follows it: before an LF (the pair's LF is skipped
+// with the next key's fronting units), before the next line of a file with
+// CR-only line ends, or as the last unit of a file cut inside a CR-LF.
+int32_t FindLineEnd(const char16_t* units, int32_t from, int32_t n) {
+    for (int32_t i = from; i < n; ++i) {
+        if (units[i] == u'\n' || units[i] == u'\r') return i;
+    }
+    return n;
+}
+
 // First index in [from, end) that is not skippable, or end.
 int32_t SkipFrom(const char16_t* units, int32_t from, int32_t end) {
     while (from < end && Skippable(units[from])) ++from;
@@ -167,9 +178,9 @@ bool CStrLocTable::Read(CGFile* file, bool append) {
     const auto* units = reinterpret_cast<const char16_t*>(buffer.GetData());
 
     int32_t p = 0;
-    // The search only moves forward, so the next line feed found stays
+    // The search only moves forward, so the next line end found stays
     // valid until the search passes it: parsing stays linear in the text.
-    int32_t nextLineFeed = -1;
+    int32_t nextLineEnd = -1;
     for (;;) {
         const int32_t equals = FindUnit(units, p, n, u'=');
         if (equals >= n) break;
@@ -184,18 +195,17 @@ bool CStrLocTable::Read(CGFile* file, bool append) {
             continue;
         }
         const int32_t valueStart = equals + 1;
-        if (nextLineFeed < valueStart) nextLineFeed = FindUnit(units, valueStart, n, u'\n');
-        const int32_t lineFeed = nextLineFeed;
-        int32_t valueEnd = lineFeed;
-        if (lineFeed < n && lineFeed > valueStart && units[lineFeed - 1] == u'\r') --valueEnd;
-        const int32_t valueUnits = valueEnd - valueStart;
+        if (nextLineEnd < valueStart) nextLineEnd = FindLineEnd(units, valueStart, n);
+        // The value is the line as it stands, without its line end.
+        const int32_t lineEnd = nextLineEnd;
+        const int32_t valueUnits = lineEnd - valueStart;
         if (valueUnits == 0 || valueUnits >= kMaxTextUnits) {
             p = equals + 2;
             continue;
         }
         StoreLine(units + keyStart, equals - keyStart, units + valueStart, valueUnits);
-        if (lineFeed >= n) break;
-        p = lineFeed + 1;
+        if (lineEnd >= n) break;
+        p = lineEnd + 1;
     }
     return true;
 }

@@ -39,9 +39,8 @@ void CGVisualMovieLayer::GetWorldMatrix(CGMatrix& out) {
 }
 
 float CGVisualMovieLayer::GetEffectiveAlpha() {
-    const float own = m_fAlpha * m_fHostAlpha;
     CGMovieLayer* parent = GetParentLayer();
-    return parent ? parent->GetEffectiveAlpha() * own : own;
+    return parent ? parent->GetEffectiveAlpha() * m_fAlpha : m_fAlpha * m_fHostAlpha;
 }
 
 CGVector3 CGVisualMovieLayer::GetWorldPosition() {

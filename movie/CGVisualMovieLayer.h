@@ -31,10 +31,12 @@ public:
     void SetAngle(float radians) override { m_fAngleZ = radians; }
     float GetAngle() override { return m_fAngleZ; }
 
-    // The parent's effective alpha (1 at the top) x alpha x host alpha. The
-    // chunk hands the window's alpha to its top-level layers only, so every
-    // top-level layer fades with the window and the layers inside it fade
-    // through their parents, each taking the window's alpha once.
+    // Inside a container: the parent's effective alpha x alpha; at the top:
+    // alpha x host alpha. The chunk hands the window's alpha to its
+    // top-level layers, so every layer takes it once, where it stands now: a
+    // top-level layer from its host alpha, a nested one through its parents.
+    // A layer moved into a container keeps the host alpha it was handed,
+    // which counts again once it stands at the top.
     float GetEffectiveAlpha() override;
     void SetHostAlpha(float alpha) override { m_fHostAlpha = alpha; }
     float GetHostAlpha() const { return m_fHostAlpha; }

@@ -9,8 +9,8 @@ using namespace KV3;
 
 namespace {
 
-// A value in quotes; a unit below a space (the CR of a line cut before its
-// LF) shows as the replacement character.
+// A value in quotes; a unit below a space (a tab, say) shows as the
+// replacement character.
 std::u16string StepScriptCheck_Quoted(const char16_t* text) {
     std::u16string shown = u"\"";
     for (const char16_t* p = text; *p; ++p) shown += *p < u' ' ? u'\xFFFD' : *p;

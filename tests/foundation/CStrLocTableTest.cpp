@@ -84,7 +84,7 @@ TEST(CStrLocTableRead, LinesBecomeSortedEntriesByTheFormatsRules) {
         {"spaces around = are kept", u"  key = value", {{u"key ", u" value"}}},
         {"byte-order mark joins the first key", u"\uFEFFa=1", {{u"\uFEFFa", u"1"}}},
         {"line without = joins the next key", u"junk\r\nb=2", {{u"junk\r\nb", u"2"}}},
-        {"only the CR before LF is dropped", u"a=x\ry\r\nb=1\r", {{u"a", u"x\ry"}, {u"b", u"1\r"}}},
+        {"a CR ends a line as LF and CR LF do", u"a=x\ry=z\r\nb=1\r", {{u"a", u"x"}, {u"b", u"1"}, {u"y", u"z"}}},
         {"breaks, spaces and tabs before a key are skipped", u"\r\n\t b=2\n\n c=3",
          {{u"b", u"2"}, {u"c", u"3"}}},
         {"empty key is skipped", u"=\nb=2", {{u"b", u"2"}}},
@@ -95,6 +95,35 @@ TEST(CStrLocTableRead, LinesBecomeSortedEntriesByTheFormatsRules) {
         {"no = at all", u"nothing here", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse(c.text), c.expected) << c.rule;
+}
+
+// A value is its line as it stands, without the line end, whichever line
+// ends the file uses and wherever a cut leaves it; well-formed lines read
+// as they always did.
+TEST(CStrLocTableRead, AValueEndsAtItsLineEndWhereverTheFileIsCut) {
+    const std::u16string lines = u"se_num_steps=3\r\n0_step_data=levels\\sample.lvl\r\n";
+    const struct {
+        const char* what;
+        std::u16string text;
+        Entries expected;
+    } cases[] = {
+        {"whole CR LF lines", lines, {{u"0_step_data", u"levels\\sample.lvl"}, {u"se_num_steps", u"3"}}},
+        {"cut inside the last CR LF", lines.substr(0, lines.size() - 1),
+         {{u"0_step_data", u"levels\\sample.lvl"}, {u"se_num_steps", u"3"}}},
+        {"cut before the last CR LF", lines.substr(0, lines.size() - 2),
+         {{u"0_step_data", u"levels\\sample.lvl"}, {u"se_num_steps", u"3"}}},
+        {"CR-only line ends", u"se_num_steps=3\r0_step_data=levels\\sample.lvl\r",
+         {{u"0_step_data", u"levels\\sample.lvl"}, {u"se_num_steps", u"3"}}},
+        {"CR-only line ends, the last one cut", u"se_num_steps=3\r0_step_data=levels\\sample.lvl",
+         {{u"0_step_data", u"levels\\sample.lvl"}, {u"se_num_steps", u"3"}}},
+        {"LF line ends", u"a=1\nb=2\n", {{u"a", u"1"}, {u"b", u"2"}}},
+        {"line ends mixed", u"a=1\rb=2\r\nc=3\nd=4\r", {{u"a", u"1"}, {u"b", u"2"}, {u"c", u"3"}, {u"d", u"4"}}},
+        {"a CR before a CR LF", u"a=1\r\r\nb=2", {{u"a", u"1"}, {u"b", u"2"}}},
+        {"an empty value before a lone CR", u"a=\rb=2\r", {{u"b", u"2"}}},
+        {"a value of a lone CR cut at the end", u"a=1\r\nb=\r", {{u"a", u"1"}}},
+        {"spaces before the line end are the value's", u"a= 1 \rb=2", {{u"a", u" 1 "}, {u"b", u"2"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Parse(c.text), c.expected) << c.what;
 }
 
 TEST(CStrLocTableRead, KeysAndValuesOf1024UnitsOrMoreAreCut) {

@@ -136,13 +136,25 @@ TEST_F(RunTest, AStartThatCannotGoOnNamesWhatIsMissingAndFails) {
 
 // The sample's step script cut short, or its level file gone, is refused
 // at the start as a missing one is: exit code 4 and the file and the step
-// named. The whole script starts, and so does one laid out otherwise (blank
-// lines, a comment, LF line ends, no end after the last line).
+// named, a value as its line holds it (no stray unit of a line end cut in
+// two or of a CR-only line end). The whole script starts, and so do one
+// laid out otherwise (blank lines, a comment, LF line ends, no end after
+// the last line) and one of CR-only line ends.
 TEST_F(RunTest, AStepScriptWhoseStepsDoNotReadIsNamedAndTheRunFails) {
     constexpr const char* kScript = "Common/data/script_survey.map";
     const std::vector<uint8_t> whole = exe.ReadBytes(kScript);
     ASSERT_EQ(whole.size(), 320u) << "the cuts below are of the sample's script";
     const auto cut = [&whole](size_t length) { return std::vector<uint8_t>(whole.begin(), whole.begin() + length); };
+    // The script with CR-only line ends: every LF after a CR left out.
+    std::vector<uint8_t> crOnly;
+    for (size_t i = 0; i + 1 < whole.size(); i += 2) {
+        const bool lineFeedAfterCr = i >= 2 && whole[i] == '\n' && whole[i + 1] == 0 && whole[i - 2] == '\r';
+        if (!lineFeedAfterCr) crOnly.insert(crOnly.end(), {whole[i], whole[i + 1]});
+    }
+    ASSERT_LT(crOnly.size(), whole.size());
+    // The level step's line as the file holds it, without its line end:
+    // also cut inside its CR LF (194 bytes) and ended by a CR alone.
+    const char* const levelMissing = "step 0 names the level file \"levels\\sample.lvl\", which cannot be opened";
     const struct {
         std::vector<uint8_t> script;
         bool levelThere;
@@ -151,9 +163,11 @@ TEST_F(RunTest, AStepScriptWhoseStepsDoNotReadIsNamedAndTheRunFails) {
         {cut(2), true, "it gives no number of steps above 0"},
         {cut(60), true, "step 0 has no command"},
         {cut(whole.size() / 2), true, "step 0 names the level file \"l\", which cannot be opened"},
-        {cut(194), true, "step 0 names the level file \"levels\\sample.lvl\xEF\xBF\xBD\", which cannot be opened"},
+        {cut(194), true, "step 1 has no command"},
         {cut(314), true, "step 2 has no command the game knows: \"se_game_ove\""},
-        {whole, false, "step 0 names the level file \"levels\\sample.lvl\", which cannot be opened"},
+        {whole, false, levelMissing},
+        {cut(194), false, levelMissing},
+        {crOnly, false, levelMissing},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(std::to_string(c.script.size()) + (c.levelThere ? " bytes" : " bytes, no level"));
@@ -174,7 +188,7 @@ TEST_F(RunTest, AStepScriptWhoseStepsDoNotReadIsNamedAndTheRunFails) {
     const std::vector<uint8_t> laidOut = kv3tools::GameData_Utf16Bytes(
         u"table=sample\n\n# the story=the hall, then the film\nse_num_steps=3\n\n0_step_cmd=level\n"
         u"0_step_data=levels\\sample.lvl\n1_step_cmd=movie\n1_step_data=m0.vs\n2_step_cmd=se_game_over");
-    for (const std::vector<uint8_t>& script : {whole, cut(whole.size() - 4), laidOut}) {
+    for (const std::vector<uint8_t>& script : {whole, cut(whole.size() - 4), laidOut, crOnly}) {
         SCOPED_TRACE(std::to_string(script.size()) + " bytes that start");
         exe.WriteBytes(kScript, script);
         testing::internal::CaptureStderr();

@@ -247,6 +247,7 @@ TEST_F(VideoLayer, TheDrawnAlphaTakesTheWindowsAndTheContainersAlpha) {
     video->m_fAlpha = 0.5f;
     video->SetHostAlpha(0.5f);
     Counted<CGContainerMovieLayer> box(new CGContainerMovieLayer());
+    box->SetHostAlpha(0.5f);  // inside the box the window's alpha comes through it, once
     struct Case {
         bool inBox;
         float boxAlpha;

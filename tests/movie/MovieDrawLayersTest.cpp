@@ -13,10 +13,13 @@
 #include "foundation/CGMatrix.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/CGRect.h"
+#include "movie/CGContainerMovieLayer.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGSimpleMovieLayer.h"
 #include "movie/CGTextMovieLayer.h"
+#include "platform/gfx/Device.h"
+#include "platform/gfx/EffectTypes.h"
 #include "render/CGERenderer.h"
 #include "render/CGExpMaterial.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -262,8 +265,43 @@ TEST_F(DrawLayers, EffectiveAlphaFollowsTheContainerAndTheHost) {
     box->AddChild(simple.get());
     box->AddChild(text.get());
     EXPECT_FLOAT_EQ(simple->GetEffectiveAlpha(), 0.2f);
-    EXPECT_FLOAT_EQ(text->GetEffectiveAlpha(), 0.2f) << "inside a container the host alpha counts";
+    EXPECT_FLOAT_EQ(text->GetEffectiveAlpha(), 0.4f)
+        << "inside a container the host alpha comes through the container, not again from the text";
     box->Detach();
+}
+
+// The window's alpha reaches a picture once, where it stands now: moved
+// into a container (0.8, inside one of 0.5) after the chunk handed the
+// alpha 0.5 down, the picture fades through its containers alone; moved
+// back to the top, with the alpha it was handed.
+TEST_F(DrawLayers, APictureMovedIntoAContainerTakesTheWindowsAlphaOnce) {
+    Counted<CGContainerMovieLayer> outer(new CGContainerMovieLayer());
+    Counted<CGContainerMovieLayer> inner(new CGContainerMovieLayer());
+    Counted<CGSimpleMovieLayer> picture(new CGSimpleMovieLayer());
+    picture->SetGeometry(quad.get());
+    outer->m_fAlpha = 0.5f;
+    inner->m_fAlpha = 0.8f;
+    ASSERT_TRUE(chunk->AddChild(outer.get()));
+    ASSERT_TRUE(outer->AddChild(inner.get()));
+    ASSERT_TRUE(chunk->AddChild(picture.get()));
+    chunk->SetHostAlpha(0.5f);
+    // The alpha of the forced colour of the one draw a frame of the chunk
+    // makes, the picture's.
+    const auto drawnAlpha = [this] {
+        Device().ClearRecord();
+        EXPECT_TRUE(chunk->Render(renderer.get()));
+        EXPECT_EQ(DrawCount(), 1u);
+        const std::vector<plat::gfx::EffectValue> values = PassValues();
+        const plat::gfx::EffectValue* forced = kv3test::FindValue(values, "g_vForcedRGBA");
+        return forced && forced->floats.size() == 4 ? forced->floats[3] : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(drawnAlpha(), 0.5f);
+    ASSERT_TRUE(chunk->RemoveChild(picture.get()));
+    ASSERT_TRUE(inner->AddChild(picture.get()));
+    EXPECT_FLOAT_EQ(drawnAlpha(), 0.2f) << "the window's alpha comes through the containers alone";
+    ASSERT_TRUE(inner->RemoveChild(picture.get()));
+    ASSERT_TRUE(chunk->AddChild(picture.get()));
+    EXPECT_FLOAT_EQ(drawnAlpha(), 0.5f) << "back at the top the picture takes the window's alpha again";
 }
 
 TEST_F(DrawLayers, WorldMatrixAndPositionComposeWithTheOwner) {

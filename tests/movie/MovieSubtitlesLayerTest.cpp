@@ -160,8 +160,9 @@ TEST(SubtitlesLayer, AlphaComesFromTheContainerAndTheHost) {
     EXPECT_FLOAT_EQ(layer->GetEffectiveAlpha(), 0.25f) << "at the top the layer fades with its host";
     Counted<CGContainerMovieLayer> box(new CGContainerMovieLayer());
     box->m_fAlpha = 0.5f;
+    box->SetHostAlpha(0.5f);
     box->AddChild(layer.get());
-    EXPECT_FLOAT_EQ(layer->GetEffectiveAlpha(), 0.125f);
+    EXPECT_FLOAT_EQ(layer->GetEffectiveAlpha(), 0.125f) << "inside, the host alpha comes once, through the box";
     box->Detach();
 }
 

@@ -59,7 +59,9 @@ TEST(StepScriptCheck, EveryCutOfTheSamplesScriptIsRefusedUntilOnlyItsLastLineEnd
     } named[] = {
         {30, "it gives no number of steps above 0 (\"se_num_steps\")"},
         {60, "step 0 has no command"},
-        {194, "step 0 names the level file \"levels\\sample.lvl\xEF\xBF\xBD\", which cannot be opened"},
+        // The level step's line cut inside its CR LF names the level file
+        // as the line holds it, and that opens.
+        {194, "step 1 has no command"},
         {314, "step 2 has no command the game knows: \"se_game_ove\""},
     };
     for (const auto& c : named) {
@@ -69,7 +71,7 @@ TEST(StepScriptCheck, EveryCutOfTheSamplesScriptIsRefusedUntilOnlyItsLastLineEnd
 }
 
 // Whatever the table reader takes as the same keys reads alike: blank
-// lines, keys nothing looks up (a label, comments with "="), LF or CR LF,
+// lines, keys nothing looks up (a label, comments with "="), LF, CR LF or CR,
 // a last line with or without its end, a comment without "=" after the
 // last key, steps that are not levels and a bonus chapter.
 TEST(StepScriptCheck, ScriptsWhoseStepsReadStartWhateverTheirLayout) {
@@ -84,6 +86,7 @@ TEST(StepScriptCheck, ScriptsWhoseStepsReadStartWhateverTheirLayout) {
         u"se_num_steps=1\nce_num_steps=102\n0_step_cmd=level\n0_step_data=levels\\sample.lvl\n"
         u"100_step_cmd=level\n100_step_data=levels\\sample.lvl\n101_step_cmd=ce_game_over\n",
         u"se_num_steps=1\nce_num_steps=50\n0_step_cmd=level\n0_step_data=levels\\sample.lvl\n",
+        u"se_num_steps=2\r0_step_cmd=level\r0_step_data=levels\\sample.lvl\r1_step_cmd=se_game_over\r",
     };
     for (const char16_t* script : scripts) {
         EXPECT_EQ(StepScriptCheckFault(StepScriptCheckUnits(script)), "") << plat::Utf16ToUtf8(script);

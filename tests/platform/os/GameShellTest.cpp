@@ -84,6 +84,45 @@ TEST(ErrorMessage, WithoutADisplayItIsALineOnStderr) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Game: the file \"caf\xC3\xA9.map\" is missing\n");
 }
 
+// The box breaks no line itself and grows with its longest one: the text
+// it is handed comes broken to the width, at spaces or after a folder's
+// backslash, a run without either cut, the breaks already there kept.
+TEST(ErrorMessage, TheBoxTextIsBrokenIntoLinesOfABoundedWidth) {
+    const std::u16string startFailure =
+        u"The game cannot start: its step script \"script_survey.map\" is damaged: step 0 names the level file "
+        u"\"levels\\sample.lvl\", which cannot be opened.";
+    struct Case {
+        const char* what;
+        std::u16string text;
+        size_t columns;
+        std::u16string box;
+    } cases[] = {
+        {"a short text stays", u"short", 60, u"short"},
+        {"a text of the width stays", std::u16string(60, u'x'), 60, std::u16string(60, u'x')},
+        {"at the last space within the width", u"aaa bbb ccc", 7, u"aaa bbb\nccc"},
+        {"after the last backslash within the width", u"\"levels\\sample.lvl\"", 10, u"\"levels\\\nsample.lvl\n\""},
+        {"after a slash", u"a/bcdef", 4, u"a/\nbcde\nf"},
+        {"a run without a break point is cut", u"abcdefgh", 3, u"abc\ndef\ngh"},
+        {"never inside a surrogate pair", u"ab\U0001F600cd", 3, u"ab\n\U0001F600c\nd"},
+        {"breaks already there stay", u"aaa bbb\nccc ddd", 4, u"aaa\nbbb\nccc\nddd"},
+        {"the start's failure", startFailure, 60,
+         u"The game cannot start: its step script \"script_survey.map\"\n"
+         u"is damaged: step 0 names the level file \"levels\\sample.lvl\",\n"
+         u"which cannot be opened."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string box = plat::ErrorBoxText(c.text, c.columns);
+        EXPECT_EQ(box, c.box);
+        size_t start = 0;
+        for (size_t end = box.find(u'\n'); start != std::u16string::npos; end = box.find(u'\n', start)) {
+            EXPECT_LE((end == std::u16string::npos ? box.size() : end) - start, c.columns);
+            start = end == std::u16string::npos ? end : end + 1;
+        }
+    }
+    EXPECT_EQ(plat::ErrorBoxText(startFailure), plat::ErrorBoxText(startFailure, plat::kErrorBoxColumns));
+}
+
 TEST(MessageWords, ButtonWordHasTheHeldButtonsAndKeys) {
     struct Case {
         uint32_t modifiers;
