@@ -19,12 +19,15 @@ bool CFindDoubleClick::BeginPress(const CGVector2& point, double now, bool searc
 // the press counts as a find when the search ran as it began.
 void CFindDoubleClick::OnPressFiredRule() {
     if (!m_bPressUnderWay || !m_bPressInSearch) return;
-    m_find = m_press;
-    m_dFindTime = m_dPressTime;
-    m_bFound = true;
+    ActedAtPress();
 }
 
-void CFindDoubleClick::EndPress() { m_bPressUnderWay = false; }
+// A search that starts while the press is handled started with it: the
+// press entered the search's room.
+void CFindDoubleClick::EndPress(bool searching) {
+    if (m_bPressUnderWay && !m_bPressInSearch && searching) ActedAtPress();
+    m_bPressUnderWay = false;
+}
 
 bool CFindDoubleClick::TakesRelease() {
     if (!m_bReleaseDropped) return true;
@@ -32,8 +35,14 @@ bool CFindDoubleClick::TakesRelease() {
     return false;
 }
 
+void CFindDoubleClick::ActedAtPress() {
+    m_acted = m_press;
+    m_dActedTime = m_dPressTime;
+    m_bActed = true;
+}
+
 bool CFindDoubleClick::IsSecondPress(const CGVector2& point, double now) const {
-    if (!m_bFound || now < m_dFindTime || now - m_dFindTime > kSeconds) return false;
-    const CGVector2 apart = point - m_find;
+    if (!m_bActed || now < m_dActedTime || now - m_dActedTime > kSeconds) return false;
+    const CGVector2 apart = point - m_acted;
     return Vec2_Dot(apart, apart) <= kRadius * kRadius;
 }

@@ -1,12 +1,14 @@
 #pragma once
 #include "foundation/CGVector2.h"
 
-// The second press of a player's double click on a found object. The first
-// press finds the object (a click rule of the scene fires while a
-// hidden-object search runs) and takes it away; the second lands where the
-// object was. A press within kSeconds of a find and within kRadius design
-// units of the find's press is dropped whole, press and release: it is
-// neither a find nor a miss, and it takes nothing else that lies there.
+// The second press of a player's double click whose first press already
+// acted in a hidden-object search: it found an object (a click rule of the
+// scene fired while a search ran) and took it away, or it entered a search
+// room (a search that did not run as the press began runs once it is
+// handled). The second press lands where the object was, or in the room
+// just entered. A press within kSeconds of such a press and within kRadius
+// design units of it is dropped whole, press and release: it is neither a
+// find nor a miss, and it takes nothing else that lies there.
 // Presses are told in design coordinates and the frame timer's seconds.
 class CFindDoubleClick {
 public:
@@ -21,19 +23,22 @@ public:
     bool BeginPress(const KV3::CGVector2& point, double now, bool searching);
     // The press under way fired a click rule: in a search, a find.
     void OnPressFiredRule();
-    void EndPress();
+    // The press under way is handled; `searching` when a search runs now.
+    void EndPress(bool searching);
     // A left release; false when it ends a dropped press.
     bool TakesRelease();
 
 private:
     bool IsSecondPress(const KV3::CGVector2& point, double now) const;
+    void ActedAtPress();
 
     KV3::CGVector2 m_press;
     double m_dPressTime = 0.0;
     bool m_bPressInSearch = false;
     bool m_bPressUnderWay = false;
-    KV3::CGVector2 m_find;
-    double m_dFindTime = 0.0;
-    bool m_bFound = false;
+    // The last press that found an object or entered a search room.
+    KV3::CGVector2 m_acted;
+    double m_dActedTime = 0.0;
+    bool m_bActed = false;
     bool m_bReleaseDropped = false;
 };

@@ -169,7 +169,7 @@ bool CMainLogic::OnMouseLBtnDown(int32_t x, int32_t y, uint32_t buttons) {
     }
     const bool logoMovie = g_nState == kStateLogoMovie || g_nState == kStateLogoMovieEnded;
     if (MouseReachesGUI() && !logoMovie) g_pGUIManager->OnLButtonDown(point.x, point.y, buttons);
-    m_findDoubleClick.EndPress();
+    m_findDoubleClick.EndPress(g_nState == kStateLevel && IsCountingSearch());
     LogoClick();
     return false;
 }

@@ -323,6 +323,11 @@ void CGUIContainer3::FlushMessageQueue() {
     CGUIControl3::FlushMessageQueue();
 }
 
+void CGUIContainer3::DropQueuedActsAfter(uint32_t act) {
+    ForEachChild([act](CGUIControl3& child) { child.DropQueuedActsAfter(act); });
+    CGUIControl3::DropQueuedActsAfter(act);
+}
+
 void CGUIContainer3::Update(float seconds) {
     CGCountedRef<CGUIControl3> self(this);
     CGUIControl3::Update(seconds);

@@ -55,6 +55,7 @@ public:
     bool RenderOverlay(CGERenderer* renderer) override;
     void OnStringsChanged() override;
     void FlushMessageQueue() override;
+    void DropQueuedActsAfter(uint32_t act) override;
     bool OnChar(char16_t unit, int32_t repeat, uint32_t keyData) override;
     // Escape posts KeyEsc first, then the focused child answers.
     bool OnKeyDown(uint32_t key, int32_t repeat, uint32_t keyData) override;

@@ -159,7 +159,7 @@ bool CGUIControl3::PostMessage(const char16_t* ctrlID, int32_t msgID, int32_t sy
                                int32_t flags) {
     CGCountedRef<CGUIControl3> self(this);
     if (OnMessage(ctrlID, msgID, sysCmd, userCmd, flags)) return true;
-    if (m_pMsgQueue) return m_pMsgQueue->Push(ctrlID, msgID, sysCmd, userCmd, flags);
+    if (m_pMsgQueue) return m_pMsgQueue->Push(ctrlID, msgID, sysCmd, userCmd, flags, InputAct());
     if (m_pHandler && !(m_nHandlerFlags & GUIHandler_HoldMessages)) {
         CGUIMessage3 message;
         message.m_nMsgID = msgID;
@@ -174,28 +174,52 @@ bool CGUIControl3::PostMessage(const char16_t* ctrlID, int32_t msgID, int32_t sy
                   : SendToManager(ctrlID, msgID, sysCmd, userCmd, flags);
 }
 
+uint32_t CGUIControl3::InputAct() {
+    CGCountedRef<CGUIManager3> manager;
+    manager.Adopt(GetManager());
+    return manager ? manager->GetInputAct() : 0;
+}
+
+bool CGUIControl3::CanDeliverQueued() const {
+    return m_pMsgQueue && !(m_nHandlerFlags & GUIHandler_HoldMessages) && !m_blDeliveringQueued;
+}
+
 void CGUIControl3::DeliverQueued(const CGUIMessage3& queued) {
     // The queue's current message changes with the next pop: work on a copy.
     CGUIMessage3 message;
     message.Assign(queued);
-    if (m_pHandler && m_pHandler->OnMessage(message) == 1) return;
-    const char16_t* ctrlID = message.m_strCtrlID.GetText();
-    const char16_t* userCmd = message.m_strUserCmdID.GetText();
-    CGCountedRef<CGUIControl3> parent(m_pParent.Peek());
-    if (parent) {
-        parent->PostMessage(ctrlID, message.m_nMsgID, message.m_nSysCmdID, userCmd, message.m_nFlags);
-    } else {
-        SendToManager(ctrlID, message.m_nMsgID, message.m_nSysCmdID, userCmd, message.m_nFlags);
+    const uint32_t act = m_pMsgQueue ? m_pMsgQueue->GetCurrentAct() : 0;
+    CGCountedRef<CGUIManager3> manager;
+    manager.Adopt(GetManager());
+    // What the delivery posts belongs to the press that posted the message.
+    const uint32_t actBefore = manager && act ? manager->SetInputAct(act) : 0;
+    m_blDeliveringQueued = true;
+    const bool taken = m_pHandler && m_pHandler->OnMessage(message) == 1;
+    if (!taken) {
+        const char16_t* ctrlID = message.m_strCtrlID.GetText();
+        const char16_t* userCmd = message.m_strUserCmdID.GetText();
+        CGCountedRef<CGUIControl3> parent(m_pParent.Peek());
+        if (parent) {
+            parent->PostMessage(ctrlID, message.m_nMsgID, message.m_nSysCmdID, userCmd, message.m_nFlags);
+        } else {
+            SendToManager(ctrlID, message.m_nMsgID, message.m_nSysCmdID, userCmd, message.m_nFlags);
+        }
     }
+    m_blDeliveringQueued = false;
+    if (manager && act) manager->SetInputAct(actBefore);
 }
 
 void CGUIControl3::FlushMessageQueue() {
     CGCountedRef<CGUIControl3> self(this);
-    while (m_pMsgQueue && !(m_nHandlerFlags & GUIHandler_HoldMessages)) {
+    while (CanDeliverQueued()) {
         const CGUIMessage3* message = m_pMsgQueue->Pop();
         if (!message) return;
         DeliverQueued(*message);
     }
+}
+
+void CGUIControl3::DropQueuedActsAfter(uint32_t act) {
+    if (m_pMsgQueue) m_pMsgQueue->DropActsAfter(act);
 }
 
 bool CGUIControl3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
@@ -321,7 +345,7 @@ void CGUIControl3::Update(float seconds) {
     CGCountedRef<CGUIControl3> self(this);
     StepTransitions(seconds);
     if (m_pHandler && (m_nHandlerFlags & GUIHandler_Update)) m_pHandler->OnUpdate(seconds);
-    if (m_pMsgQueue && !(m_nHandlerFlags & GUIHandler_HoldMessages)) {
+    if (CanDeliverQueued()) {
         if (const CGUIMessage3* message = m_pMsgQueue->Pop()) DeliverQueued(*message);
     }
     if (m_blSysToolTipArmed && m_blSysToolTipEnable) m_fSysToolTipTimer -= seconds;

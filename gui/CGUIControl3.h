@@ -146,6 +146,9 @@ public:
     virtual void OnStringsChanged();
     // Delivers every queued message (nothing while messages are held).
     virtual void FlushMessageQueue();
+    // Drops the queued messages of the manager's input acts after `act`
+    // (those of no act stay).
+    virtual void DropQueuedActsAfter(uint32_t act);
     virtual bool OnChar(char16_t /*unit*/, int32_t /*repeat*/, uint32_t /*keyData*/) { return false; }
     virtual bool OnKeyDown(uint32_t /*key*/, int32_t /*repeat*/, uint32_t /*keyData*/) { return false; }
     // Mouse operations: x, y in the parent's frame; results are
@@ -332,8 +335,13 @@ protected:
     // never for a hidden control when only visible ones are asked.
     bool InLocalRect(float x, float y, bool visibleOnly);
     // Hands a message taken from the queue to the handler, then the parent
-    // or the manager.
+    // or the manager, within the input act it was posted in.
     void DeliverQueued(const CGUIMessage3& message);
+    // Whether a message may be taken from the queue now: there is a queue,
+    // messages are not held and no queued message is being delivered.
+    bool CanDeliverQueued() const;
+    // The manager's input act under way, 0 for none.
+    uint32_t InputAct();
     // Passes a message on from the root to the manager's delivery by path.
     bool SendToManager(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
                        int32_t flags);
@@ -343,6 +351,9 @@ private:
     // The reference rect of CalcAlignedRect; all zero when there is none.
     CGRect AlignmentReference();
     void StepTransitions(float seconds);
+    // A queued message is being delivered: a handler running a nested
+    // screen takes no other queued message until it returns.
+    bool m_blDeliveringQueued = false;
     // The tooltip fields 21-27 of the record, both ways.
     // `clearBalloon`: a balloon read replaces the contents of the present one.
     bool TransferToolTip(CRecordTransfer& t, CGERenderer* renderer, CGSndManager* sound, bool clearBalloon);

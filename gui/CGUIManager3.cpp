@@ -352,6 +352,7 @@ CGUIWnd3* CGUIManager3::ReadWindowFile(CGFile* file, uint32_t wndFlags) {
         window->m_vPos = {offset.x, offset.y, 0.0f};
     }
     if (wndFlags & (GUIWnd_ModalMode | GUIWnd_Topmost)) ActivateWindow(window.Peek());
+    if (wndFlags & GUIWnd_ModalMode) DropInputBeneath(window.Peek());
     return window.Get();
 }
 

@@ -202,6 +202,15 @@ public:
     CGUIWnd3* HitTestWindows(float x, float y);
     void Update(float seconds);
     void FlushMessageQueues();
+    // Input acts: each press of a mouse button or a key starts one, which
+    // its release and characters continue. The messages posted while an act
+    // is routed, or while a message queued by it is delivered, belong to it.
+    // A modal window that comes up drops from the windows beneath it the
+    // queued messages of later acts: presses that reached them before the
+    // dialog was up (a press after that goes to the dialog).
+    uint32_t GetInputAct() const { return m_nInputAct; }
+    // Makes `act` (0 for none) the act under way; returns the one before.
+    uint32_t SetInputAct(uint32_t act);
     // The level, the windows back to front (the shade under the active
     // ShadeOther window), the level's over-GUI layer; SystemTopmost
     // windows are left for the second pass. False without a renderer.
@@ -226,6 +235,12 @@ private:
     // rect, in whole units.
     CGVector2 CentringOffset(CGUIWnd3* window) const;
     bool ButtonToActive(float x, float y, uint32_t keys, WindowButton op, LevelButton levelOp);
+    // A new input act, never 0.
+    uint32_t NewInputAct();
+    // The modal window came up: the windows beneath it drop the queued
+    // messages of the acts after the one under way (after the last act when
+    // none is).
+    void DropInputBeneath(CGUIWnd3* modal);
     void DrawWindows(bool systemTopmost);
     void DrawShade();
 
@@ -242,6 +257,8 @@ private:
     // The active window came from a focus by the mouse, not an activation:
     // a press on it still brings it to the front.
     bool m_blActiveOnlyFocused = false;
+    uint32_t m_nLastInputAct = 0;
+    uint32_t m_nInputAct = 0;
     uint32_t m_nFlags = kAllFlags;
     CGMatrix m_mtrxScreen = CGMatrix::Identity();
     CGMatrix m_mtrxInvScreen = CGMatrix::Identity();

@@ -15,7 +15,42 @@ bool Caught(int32_t result) { return (result & GUIMouse_Caught) != 0; }
 
 bool IsModal(CGUIWnd3* window) { return window && (window->m_nGUIWndFlags & GUIWnd_ModalMode); }
 
+// The input act under way while one piece of input is routed.
+class InputActScope {
+public:
+    InputActScope(CGUIManager3& manager, uint32_t act) : m_manager(manager), m_nBefore(manager.SetInputAct(act)) {}
+    ~InputActScope() { m_manager.SetInputAct(m_nBefore); }
+    InputActScope(const InputActScope&) = delete;
+    InputActScope& operator=(const InputActScope&) = delete;
+
+private:
+    CGUIManager3& m_manager;
+    uint32_t m_nBefore;
+};
+
 }  // namespace
+
+// ---- Input acts ----
+
+uint32_t CGUIManager3::SetInputAct(uint32_t act) {
+    const uint32_t before = m_nInputAct;
+    m_nInputAct = act;
+    return before;
+}
+
+uint32_t CGUIManager3::NewInputAct() {
+    if (++m_nLastInputAct == 0) ++m_nLastInputAct;
+    return m_nLastInputAct;
+}
+
+void CGUIManager3::DropInputBeneath(CGUIWnd3* modal) {
+    const uint32_t act = m_nInputAct ? m_nInputAct : m_nLastInputAct;
+    for (int32_t i = 0; i < m_arrWindows.GetCount(); ++i) {
+        CGCountedRef<CGUIWnd3> window;
+        window.Adopt(m_arrWindows.GetAt(i));
+        if (window.Peek() != modal) window->DropQueuedActsAfter(act);
+    }
+}
 
 // ---- Hits and hover ----
 
@@ -91,6 +126,7 @@ int32_t CGUIManager3::OnMouseMove(float x, float y, uint32_t keys) {
 
 int32_t CGUIManager3::OnLButtonDown(float x, float y, uint32_t keys) {
     CGCountedRef<CGUIManager3> self(this);
+    const InputActScope act(*this, NewInputAct());
     CGCountedRef<IGUILevelLink> level(m_pLevelLink.Peek());
     const bool levelInput = level && (m_nFlags & kLevelInput);
     const void* before = nullptr;
@@ -147,14 +183,17 @@ bool CGUIManager3::ButtonToActive(float x, float y, uint32_t keys, WindowButton 
 }
 
 bool CGUIManager3::OnLButtonUp(float x, float y, uint32_t keys) {
+    const InputActScope act(*this, m_nLastInputAct);
     return ButtonToActive(x, y, keys, &CGUIControl3::OnLButtonUp, &IGUILevelLink::OnMouseLBtnUp);
 }
 
 bool CGUIManager3::OnRButtonDown(float x, float y, uint32_t keys) {
+    const InputActScope act(*this, NewInputAct());
     return ButtonToActive(x, y, keys, &CGUIControl3::OnRButtonDown, &IGUILevelLink::OnMouseRBtnDown);
 }
 
 bool CGUIManager3::OnRButtonUp(float x, float y, uint32_t keys) {
+    const InputActScope act(*this, m_nLastInputAct);
     return ButtonToActive(x, y, keys, &CGUIControl3::OnRButtonUp, &IGUILevelLink::OnMouseRBtnUp);
 }
 
@@ -162,11 +201,13 @@ bool CGUIManager3::OnRButtonUp(float x, float y, uint32_t keys) {
 
 bool CGUIManager3::OnChar(char16_t unit, int32_t repeat, uint32_t keyData) {
     CGCountedRef<CGUIWnd3> key(m_pKeyWindow.Peek());
+    const InputActScope act(*this, m_nLastInputAct);
     return key && (m_nFlags & kWindowInput) && key->OnChar(unit, repeat, keyData);
 }
 
 bool CGUIManager3::OnKeyDown(uint32_t code, int32_t repeat, uint32_t keyData) {
     CGCountedRef<CGUIWnd3> key(m_pKeyWindow.Peek());
+    const InputActScope act(*this, NewInputAct());
     return key && (m_nFlags & kWindowInput) && key->OnKeyDown(code, repeat, keyData);
 }
 

@@ -18,25 +18,33 @@
 namespace KV3::finddoubleclicktest {
 namespace {
 
-// A first press at (400, 300) at second 10, in a search or not, that fires
-// a click rule or not; then a second press moved by (dx, dy), `gap` seconds
-// later, is dropped (its release too) or taken.
-TEST(FindDoubleClick, OnlyAQuickPressNearAFindIsDropped) {
+// A first press at (400, 300) at second 10, begun in a search or not, that
+// fires a click rule or not and leaves a search running or not; then a
+// second press moved by (dx, dy), `gap` seconds later, is dropped (its
+// release too) or taken.
+TEST(FindDoubleClick, OnlyAQuickPressNearAFindOrARoomEnteredIsDropped) {
     const struct {
         const char* what;
         bool searching;
         bool fired;
+        bool searchingAfter;
         float dx, dy;
         double gap;
         bool dropped;
     } cases[] = {
-        {"the second press of a double click on a find", true, true, 3.0f, -2.0f, 0.2, true},
-        {"at the double-click time", true, true, 0.0f, 0.0f, CFindDoubleClick::kSeconds, true},
-        {"after the double-click time", true, true, 0.0f, 0.0f, CFindDoubleClick::kSeconds + 0.01, false},
-        {"at the radius", true, true, 0.0f, CFindDoubleClick::kRadius, 0.2, true},
-        {"beyond the radius", true, true, 23.0f, 23.0f, 0.2, false},
-        {"after a miss", true, false, 0.0f, 0.0f, 0.2, false},
-        {"after a rule fired outside a search", false, true, 0.0f, 0.0f, 0.2, false},
+        {"the second press of a double click on a find", true, true, true, 3.0f, -2.0f, 0.2, true},
+        {"at the double-click time", true, true, true, 0.0f, 0.0f, CFindDoubleClick::kSeconds, true},
+        {"after the double-click time", true, true, true, 0.0f, 0.0f, CFindDoubleClick::kSeconds + 0.01, false},
+        {"at the radius", true, true, true, 0.0f, CFindDoubleClick::kRadius, 0.2, true},
+        {"beyond the radius", true, true, true, 23.0f, 23.0f, 0.2, false},
+        {"after a miss", true, false, true, 0.0f, 0.0f, 0.2, false},
+        {"after the last find, which ended the search", true, true, false, 0.0f, 0.0f, 0.2, true},
+        {"after a rule fired outside a search", false, true, false, 0.0f, 0.0f, 0.2, false},
+        {"after a press that entered a search room", false, true, true, 3.0f, -2.0f, 0.2, true},
+        {"after entering a room, past the double-click time", false, false, true, 0.0f, 0.0f,
+         CFindDoubleClick::kSeconds + 0.1, false},
+        {"after entering a room, beyond the radius", false, false, true, 23.0f, 23.0f, 0.2, false},
+        {"after a press that left the search running", true, false, true, 0.0f, 0.0f, 0.2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -44,10 +52,10 @@ TEST(FindDoubleClick, OnlyAQuickPressNearAFindIsDropped) {
         const CGVector2 first{400.0f, 300.0f};
         ASSERT_TRUE(rule.BeginPress(first, 10.0, c.searching));
         if (c.fired) rule.OnPressFiredRule();
-        rule.EndPress();
+        rule.EndPress(c.searchingAfter);
         EXPECT_TRUE(rule.TakesRelease());
         EXPECT_EQ(rule.BeginPress({first.x + c.dx, first.y + c.dy}, 10.0 + c.gap, true), !c.dropped);
-        rule.EndPress();
+        rule.EndPress(true);
         EXPECT_EQ(rule.TakesRelease(), !c.dropped);
         EXPECT_TRUE(rule.TakesRelease()) << "one release for each press";
     }
@@ -58,7 +66,7 @@ TEST(FindDoubleClick, OnlyAQuickPressNearAFindIsDropped) {
 TEST(FindDoubleClick, ARuleFiredAfterThePressIsNoFind) {
     CFindDoubleClick rule;
     ASSERT_TRUE(rule.BeginPress({400.0f, 300.0f}, 10.0, true));
-    rule.EndPress();
+    rule.EndPress(true);
     rule.OnPressFiredRule();
     EXPECT_TRUE(rule.BeginPress({400.0f, 300.0f}, 10.1, true));
 }

@@ -26,7 +26,8 @@
 // button has filled, the achievement pop-up and its big panel, the
 // achievements page, and the skip, once charged, solving the desk's game.
 // Two more runs at Advanced double-click the study's coin and enter the
-// solved study again, then continue from the save taken in it.
+// solved study again, then continue from the save taken in it; two others
+// enter the study with a double click on its open door.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -1021,6 +1022,80 @@ TEST_F(GameEndToEnd, ADoubleClickedFindAndTheSolvedStudyEnteredAgainCountNoMiss)
                                kFiveQuickClicksInTheStudy + "close\n";
     ASSERT_EQ(Run(second), 0) << Log();
     expectSolvedAndClean("continued from its save");
+}
+
+// A player at Advanced opens the study door with the key and enters the
+// study with a double click on the open door; then, when `missLater`, waits
+// past the double-click time and clicks where the door was (on nothing in
+// the study); then finds the coin, the quill and the lens, and closes the
+// window (which saves).
+std::string DoorDoubleClickRun(const char* name, bool missLater) {
+    return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
+           "wait window wnd_entername 600\n"
+           "click control wnd_entername\\edit_name\n"
+           "text " + name + "\n"
+           "click control wnd_entername\\btn_yes\n"
+           "wait state 10 600\n"
+           "wait frames 20\n"
+           "click control wnd_mainmenu\\container_buttons\\btn_play\n"
+           "wait window wnd_mode\n"
+           "wait frames 8\n"
+           "click control wnd_mode\\chkbox_advanced\n"
+           "wait frames 5\n"
+           "click control wnd_mode\\btn_ok\n"
+           "wait state 14\n"
+           "wait frames 60\n"
+           "click object Root\\Manor manor_key\n"
+           "wait frames 20\n"
+           "click object Root key_inv\n"
+           "wait frames 5\n"
+           "click object Root\\Manor study_door\n"
+           "wait frames 5\n"
+           "# the open door double-clicked: its second press lands in the study\n"
+           "double-click object Root\\Manor study_door\n"
+           "wait frames 40\n" +
+           std::string(missLater ? "# a click on nothing where the door was, 0.6 s after the double click\n"
+                                   "click point 709 290\n"
+                                   "wait frames 5\n"
+                                 : "") +
+           "click object Root\\Manor\\Study coin_1\n"
+           "wait frames 5\n"
+           "click object Root\\Manor\\Study quill_1\n"
+           "wait frames 5\n"
+           "click object Root\\Manor\\Study lens_1\n"
+           "wait frames 20\n"
+           "close\n";
+}
+
+// A double click on the open door is one act: its second press, which
+// lands in the study just entered, is no wrong click, so the three clean
+// finds earn the quick search, the one without a miss and the one without
+// a hint. A real click on nothing later than the double-click time, at the
+// same place, still counts as a miss and costs the one without a miss.
+TEST_F(GameEndToEnd, ADoubleClickOnTheOpenDoorCountsNoMiss) {
+    const struct {
+        const char* name;
+        bool missLater;
+        int32_t misses;
+        uint32_t awards;
+    } cases[] = {
+        {"Dee", false, 0, 0x7u},
+        {"Eve", true, 1, 0x5u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each run starts afresh, as a new player in an empty per-user folder.
+        for (const auto& entry : std::filesystem::directory_iterator(user.Path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        ASSERT_EQ(Run(DoorDoubleClickRun(c.name, c.missLater)), 0) << Log();
+        std::unique_ptr<CUserProfile> player = CurrentPlayer();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->m_nMode, 1);
+        EXPECT_EQ(player->m_nSearchesMain, 1) << "the search is solved";
+        EXPECT_EQ(player->m_nMisses, c.misses);
+        EXPECT_EQ(EarnedOrQueued(*player) & 0x7u, c.awards);
+    }
 }
 
 // The heads-up display as a player uses it, on quarter-second frames so

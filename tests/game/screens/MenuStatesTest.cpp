@@ -15,6 +15,7 @@
 #include "game/screens/CScreenHooks.h"
 #include "gui/CGUIControl3.h"
 #include "gui/CGUIFileImage3.h"
+#include "gui/CGUIManager3.h"
 #include "gui/CGUIWnd3.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/MessageQueue.h"
@@ -93,7 +94,12 @@ class MenuHooks : public CScreenHooks {
 public:
     using CScreenHooks::CScreenHooks;
     void RunAchievementsList() override { ++achievementsShown; }
+    void BeginPlay() override {
+        ++playsBegun;
+        CScreenHooks::BeginPlay();
+    }
     int achievementsShown = 0;
+    int playsBegun = 0;
 };
 
 class MenuStates : public gametest::GameTest {
@@ -163,6 +169,77 @@ TEST_F(MenuStates, FirstStartNamesAPlayerThenPlayStartsAfterTheDifficulty) {
     EXPECT_EQ(screens->PeekProfile()->m_nMode, 0);
     Counted<CGUIWnd3> menu(logic->g_pGUIManager->FindWindow(u"wnd_mainmenu"));
     EXPECT_EQ(menu.get(), nullptr) << "leaving the menu state closed the menu";
+}
+
+// A double click on Play: its second press comes in the same frame as the
+// first, or one frame later, before the difficulty dialog the first opens
+// is up. The press acts once: one dialog (each dialog that comes up is
+// answered once) and one start of play. A button that opens a dialog
+// without leaving the menu (Options) acts once too, however long the menu
+// stays.
+TEST_F(MenuStates, ADoubleClickOnAMenuButtonOpensItsDialogOnce) {
+    const struct {
+        const char* what;
+        const char16_t* player;
+        const char16_t* button;
+        const char16_t* dialog;
+        int frameApart;
+    } cases[] = {
+        {"Play, in one frame", u"Ann", u"wnd_mainmenu\\container_buttons\\btn_play", u"wnd_mode", 0},
+        {"Play, a frame apart", u"Bob", u"wnd_mainmenu\\container_buttons\\btn_play", u"wnd_mode", 1},
+        {"Options, in one frame", u"Cid", u"wnd_mainmenu\\container_buttons\\btn_options", u"wnd_options", 0},
+        {"Options, a frame apart", u"Dee", u"wnd_mainmenu\\container_buttons\\btn_options", u"wnd_options", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string dialog = c.dialog;
+        const bool play = dialog == u"wnd_mode";
+        screens->SetCurrentPlayer(screens->GetProfiles().CreatePlayer(c.player));
+        screens->playsBegun = 0;
+        logic->SetState(kStateMainMenu);
+        ASSERT_TRUE(RunUntil([&] { return !responder.seen.empty() && responder.seen.back() == "wnd_mainmenu"; }, 200));
+        const std::u16string button = c.button;
+        int64_t againAt = -1;
+        responder.On("wnd_mainmenu", [&](CMainLogic& l) {
+            Responder::Click(l, button.c_str());
+            if (c.frameApart == 0) Responder::Click(l, button.c_str());
+            againAt = responder.frames + c.frameApart;
+        });
+        // The dialog windows that open (each rise in their number), each
+        // answered with its OK once it is up.
+        size_t opened = 0;
+        size_t open = 0;
+        std::vector<CGUIWnd3*> answered;
+        const std::u16string ok = dialog + u"\\btn_ok";
+        responder.during = [&](CMainLogic& l) {
+            if (c.frameApart > 0 && responder.frames == againAt) Responder::Click(l, button.c_str());
+            CGUIManager3& gui = *l.g_pGUIManager.Peek();
+            size_t now = 0;
+            for (int32_t i = 0; i < gui.GetWindowCount(); ++i) {
+                const Counted<CGUIWnd3> window(gui.GetWindow(i));
+                now += dialog == window->GetID() ? 1 : 0;
+            }
+            if (now > open) opened += now - open;
+            open = now;
+            CGUIWnd3* active = gui.PeekActiveWindow();
+            if (!active || dialog != active->GetID() || active->m_nScaleState != 0 || active->m_nFadeState != 0) return;
+            for (CGUIWnd3* done : answered) {
+                if (done == active) return;
+            }
+            answered.push_back(active);
+            Responder::Click(l, ok.c_str());
+        };
+        RunUntil([] { return false; }, 400);
+        responder.during = nullptr;
+        EXPECT_EQ(opened, 1u) << "one dialog";
+        EXPECT_EQ(answered.size(), 1u);
+        EXPECT_EQ(screens->playsBegun, play ? 1 : 0) << "one start of play";
+        EXPECT_EQ(logic->g_nState, play ? kStatePlayStarting : kStateMainMenu);
+        responder.actions.clear();
+        logic->CleanCurGameState();
+        logic->g_nState = 0;
+        logic->g_bStepPending = false;
+    }
 }
 
 // The menu shows the game's name above its buttons, and its Achievements
