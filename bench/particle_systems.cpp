@@ -13,6 +13,7 @@
 // bound a pre-run runs 256 steps); each reports its allocations.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "bench/support/BenchAllocationCounter.h"
@@ -117,14 +118,18 @@ void BM_UpdateLives(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void LifeSizes(benchmark::internal::Benchmark* b) {
-    for (int64_t life : {10, 0}) {
+// One system of 4,096 and of 16,384 particles (the bound) for each of
+// `values` of the argument `name`.
+void BoundSizes(benchmark::internal::Benchmark* b, const char* name, std::initializer_list<int64_t> values) {
+    for (int64_t value : values) {
         for (int64_t particles : {int64_t{4096}, int64_t{KV3::CParticleSystem::kMaxParticles}}) {
-            b->Args({particles, life});
+            b->Args({particles, value});
         }
     }
-    b->ArgNames({"particles", "life_ms"})->Unit(benchmark::kMicrosecond);
+    b->ArgNames({"particles", name})->Unit(benchmark::kMicrosecond);
 }
+
+void LifeSizes(benchmark::internal::Benchmark* b) { BoundSizes(b, "life_ms", {10, 0}); }
 
 BENCHMARK(BM_UpdateLives<KV3::CGeneralParticleSystem>)->Apply(LifeSizes);
 BENCHMARK(BM_UpdateLives<KV3::C3StateParticleSystem>)->Apply(LifeSizes);
@@ -230,14 +235,7 @@ void BM_Clone(benchmark::State& state) {
     state.counters["allocations_per_clone"] = BenchLoopAllocations(state, [&] { scene.system->Clone()->Release(); });
 }
 
-void ResetSizes(benchmark::internal::Benchmark* b) {
-    for (int64_t preRun : {0, 60}) {
-        for (int64_t particles : {int64_t{4096}, int64_t{KV3::CParticleSystem::kMaxParticles}}) {
-            b->Args({particles, preRun});
-        }
-    }
-    b->ArgNames({"particles", "prerun_s"})->Unit(benchmark::kMicrosecond);
-}
+void ResetSizes(benchmark::internal::Benchmark* b) { BoundSizes(b, "prerun_s", {0, 60}); }
 
 BENCHMARK(BM_Reset<KV3::CGeneralParticleSystem>)->Apply(ResetSizes);
 BENCHMARK(BM_Reset<KV3::C3StateParticleSystem>)->Apply(ResetSizes);

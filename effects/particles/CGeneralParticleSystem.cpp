@@ -45,13 +45,15 @@ void CGeneralParticleSystem::BornParticle(CGeneralParticleSystem& system, SGener
     particle.vVelocity = Particle_Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
     particle.vAccel = Particle_Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);
     Particle_SeedAngle(particle, p.m_fInitAngelVelocity, false);
-    particle.fSizeVelocity = p.m_fInitSizeVelocity + p.m_fInitSizeVelocityDisp * plat::Random::NextSigned();
-    const float sizeAccel = p.m_fInitSizeAccel + p.m_fInitSizeAccelDisp * plat::Random::NextSigned();
-    particle.fSizeAccel = sizeAccel * plat::Random::NextUnit();
+    float u[5];
+    plat::Random::NextUnits(u);
+    particle.fSizeVelocity = p.m_fInitSizeVelocity + p.m_fInitSizeVelocityDisp * Particle_Signed(u[0]);
+    const float sizeAccel = p.m_fInitSizeAccel + p.m_fInitSizeAccelDisp * Particle_Signed(u[1]);
+    particle.fSizeAccel = sizeAccel * u[2];
     particle.fSizeDirection = 1.0f;
-    particle.fSize = Particle_FromRange(p.m_fStartSize, plat::Random::NextUnit());
+    particle.fSize = Particle_FromRange(p.m_fStartSize, u[3]);
     particle.fStartSize = particle.fSize;
-    particle.fMaxSize = Particle_FromRange(p.m_fMaxSize, plat::Random::NextUnit());
+    particle.fMaxSize = Particle_FromRange(p.m_fMaxSize, u[4]);
     particle.nColor = Particle_Modulated(p.m_vColorStart, system.m_vColor).ToARGB();
     Particle_SeedLife(particle, p);
 }

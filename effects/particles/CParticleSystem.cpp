@@ -162,10 +162,10 @@ CGVector3 CParticleSystem::BirthPosition(const CGRect& bornArea) {
         m_pBornRegion->GetRandomPoint(point);
         return point + m_vPos;
     }
-    const float uy = plat::Random::NextUnit();
-    const float ux = plat::Random::NextUnit();
-    return {bornArea.left + (bornArea.right - bornArea.left) * ux + m_vPos.x,
-            bornArea.top + (bornArea.bottom - bornArea.top) * uy + m_vPos.y, m_vPos.z};
+    float u[2];  // uy, then ux
+    plat::Random::NextUnits(u);
+    return {bornArea.left + (bornArea.right - bornArea.left) * u[1] + m_vPos.x,
+            bornArea.top + (bornArea.bottom - bornArea.top) * u[0] + m_vPos.y, m_vPos.z};
 }
 
 void CParticleSystem::RenderBornRegion() {

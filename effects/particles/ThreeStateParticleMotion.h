@@ -26,11 +26,16 @@ namespace KV3 {
 
 inline float Particle_FromRange(const CGVector2& range, float u) { return range.x + (range.y - range.x) * u; }
 
+// A signed draw (plat::Random::NextSigned) from its unit draw.
+inline float Particle_Signed(float unit) { return unit * 2.0f - 1.0f; }
+
 // Three signed draws taken z, y, x and spread around the base value.
 inline CGVector3 Particle_Dispersed(const CGVector3& base, const CGVector3& dispersion) {
-    const float sz = plat::Random::NextSigned();
-    const float sy = plat::Random::NextSigned();
-    const float sx = plat::Random::NextSigned();
+    float u[3];
+    plat::Random::NextUnits(u);
+    const float sz = Particle_Signed(u[0]);
+    const float sy = Particle_Signed(u[1]);
+    const float sx = Particle_Signed(u[2]);
     return {base.x + sx * dispersion.x, base.y + sy * dispersion.y, base.z + sz * dispersion.z};
 }
 
@@ -62,13 +67,15 @@ void Particle_SeedThreeState(Particle& q, const Params& p, bool oneDirection) {
     q.vVelocity = Particle_Dispersed(p.m_vInitVelocity, p.m_vInitVelocityDisp);
     q.vAccel = Particle_Dispersed(p.m_vInitAccel, p.m_vInitAccelDisp);
     Particle_SeedAngle(q, p.m_fInitAngelVelocity, oneDirection);
-    q.fMass = Particle_FromRange(p.m_fMass, plat::Random::NextUnit());
-    q.fViscosity = Particle_FromRange(p.m_fViscosity, plat::Random::NextUnit());
-    q.fStartSize = Particle_FromRange(p.m_fStartSize, plat::Random::NextUnit());
+    float u[6];
+    plat::Random::NextUnits(u);
+    q.fMass = Particle_FromRange(p.m_fMass, u[0]);
+    q.fViscosity = Particle_FromRange(p.m_fViscosity, u[1]);
+    q.fStartSize = Particle_FromRange(p.m_fStartSize, u[2]);
     q.fSize = q.fStartSize;
-    q.fMidSize = Particle_FromRange(p.m_fMidSize, plat::Random::NextUnit());
-    q.fEndSize = Particle_FromRange(p.m_fEndSize, plat::Random::NextUnit());
-    q.fSizeMidPercent = Particle_FromRange(p.m_fSizeMidPercent, plat::Random::NextUnit());
+    q.fMidSize = Particle_FromRange(p.m_fMidSize, u[3]);
+    q.fEndSize = Particle_FromRange(p.m_fEndSize, u[4]);
+    q.fSizeMidPercent = Particle_FromRange(p.m_fSizeMidPercent, u[5]);
 }
 
 // The last step of a birth: age 0 and a life drawn from the lifetime range

@@ -589,6 +589,11 @@ struct FoundWord {
     extremewords::Point point = extremewords::Point::kThird;
     // The field's width in bytes (1, 2 or 4).
     uint32_t width = 4;
+    // Where the damaged record reads as a design within the bounds (a
+    // particle system of a count it may play), the same play with that
+    // design written whole: its undamaged record sets the budget, since
+    // what a design costs is no fault of the word. Null: the play's own.
+    const SavedPlay* design = nullptr;
 };
 
 inline void ExpectFoundWordCarried(const SavedPlay& play, const FoundWord& word) {
@@ -600,7 +605,8 @@ inline void ExpectFoundWordCarried(const SavedPlay& play, const FoundWord& word)
     uint32_t stored = 0;
     std::memcpy(&stored, swept.record.bytes.data() + at, word.width);
     ASSERT_EQ(stored, word.stored) << "the record holds another field at byte " << word.at;
-    const double budget = SlowBudget(play, swept);
+    Swept designed = word.design ? PlayOnce(*word.design, {word.cut, word.point}) : Swept{};
+    const double budget = word.design ? SlowBudget(*word.design, designed) : SlowBudget(play, swept);
     std::vector<uint8_t> damaged = swept.record.bytes;
     std::memcpy(damaged.data() + at, &word.bits, word.width);
     {

@@ -701,6 +701,15 @@ constexpr const char* kAbout =
     "click control wnd_options\\btn_ok\n"
     "wait frames 40\n";
 
+// The coin, the quill and the lens found in the study, one by one.
+constexpr const char* kThreeFindsInTheStudy =
+    "click object Root\\Manor\\Study coin_1\n"
+    "wait frames 5\n"
+    "click object Root\\Manor\\Study quill_1\n"
+    "wait frames 5\n"
+    "click object Root\\Manor\\Study lens_1\n"
+    "wait frames 20\n";
+
 // The first run: the player is named, chooses the difficulty, opens the
 // display's screens and plays into the level until the window is closed.
 std::string FirstRun() {
@@ -758,13 +767,8 @@ std::string FirstRun() {
            "capture click_penalty\n"
            "check penalty 1\n"
            "wait frames 120\n"
-           "check penalty 0\n"
-           "click object Root\\Manor\\Study coin_1\n"
-           "wait frames 5\n"
-           "click object Root\\Manor\\Study quill_1\n"
-           "wait frames 5\n"
-           "click object Root\\Manor\\Study lens_1\n"
-           "wait frames 20\n"
+           "check penalty 0\n" +
+           std::string(kThreeFindsInTheStudy) +
            "click object Root\\Manor\\Study study_close\n"
            "wait frames 20\n"
            "# the study was entered: the map shows the hall and the study\n"
@@ -941,14 +945,13 @@ constexpr const char* kFiveQuickClicksInTheStudy =
     "click point 529 350\nwait frames 5\n"
     "check penalty 0\n";
 
-// A player at Advanced double-clicks the coin, finds the quill and the
-// lens, closes the solved study and enters it again, clicks quickly on
-// nothing there and closes the window in it (which saves).
-std::string SolvedStudyRun() {
+// A new player named `name` starts a game at Advanced, takes the key and
+// unlocks the study door with it.
+std::string StudyUnlockedAtAdvanced(const char* name) {
     return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
            "wait window wnd_entername 600\n"
            "click control wnd_entername\\edit_name\n"
-           "text Cid\n"
+           "text " + name + "\n"
            "click control wnd_entername\\btn_yes\n"
            "wait state 10 600\n"
            "wait frames 20\n"
@@ -965,7 +968,14 @@ std::string SolvedStudyRun() {
            "click object Root key_inv\n"
            "wait frames 5\n"
            "click object Root\\Manor study_door\n"
-           "wait frames 5\n"
+           "wait frames 5\n";
+}
+
+// A player at Advanced double-clicks the coin, finds the quill and the
+// lens, closes the solved study and enters it again, clicks quickly on
+// nothing there and closes the window in it (which saves).
+std::string SolvedStudyRun() {
+    return StudyUnlockedAtAdvanced("Cid") +
            "click object Root\\Manor study_door\n"
            "wait frames 40\n"
            "# the coin double-clicked: its second press lands where it was\n"
@@ -1030,27 +1040,7 @@ TEST_F(GameEndToEnd, ADoubleClickedFindAndTheSolvedStudyEnteredAgainCountNoMiss)
 // the study); then finds the coin, the quill and the lens, and closes the
 // window (which saves).
 std::string DoorDoubleClickRun(const char* name, bool missLater) {
-    return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
-           "wait window wnd_entername 600\n"
-           "click control wnd_entername\\edit_name\n"
-           "text " + name + "\n"
-           "click control wnd_entername\\btn_yes\n"
-           "wait state 10 600\n"
-           "wait frames 20\n"
-           "click control wnd_mainmenu\\container_buttons\\btn_play\n"
-           "wait window wnd_mode\n"
-           "wait frames 8\n"
-           "click control wnd_mode\\chkbox_advanced\n"
-           "wait frames 5\n"
-           "click control wnd_mode\\btn_ok\n"
-           "wait state 14\n"
-           "wait frames 60\n"
-           "click object Root\\Manor manor_key\n"
-           "wait frames 20\n"
-           "click object Root key_inv\n"
-           "wait frames 5\n"
-           "click object Root\\Manor study_door\n"
-           "wait frames 5\n"
+    return StudyUnlockedAtAdvanced(name) +
            "# the open door double-clicked: its second press lands in the study\n"
            "double-click object Root\\Manor study_door\n"
            "wait frames 40\n" +
@@ -1058,13 +1048,7 @@ std::string DoorDoubleClickRun(const char* name, bool missLater) {
                                    "click point 709 290\n"
                                    "wait frames 5\n"
                                  : "") +
-           "click object Root\\Manor\\Study coin_1\n"
-           "wait frames 5\n"
-           "click object Root\\Manor\\Study quill_1\n"
-           "wait frames 5\n"
-           "click object Root\\Manor\\Study lens_1\n"
-           "wait frames 20\n"
-           "close\n";
+           kThreeFindsInTheStudy + "close\n";
 }
 
 // A double click on the open door is one act: its second press, which

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "effects/particles/CGeneralParticleSystem.h"
+#include "foundation/CEditParamValue.h"
+#include "foundation/CGMemFile.h"
+#include "foundation/RecordIO.h"
 #include "minigames/placement/CGGameScannerLevelObject.h"
 #include "objects/CGActiveRectLevelObject.h"
 #include "scene/LevelObjectFlags.h"
@@ -26,9 +29,11 @@
 #include "tests/minigames/placement/RotateRectTestSupport.h"
 #include "tests/minigames/placement/SudokuGameTestSupport.h"
 #include "tests/minigames/placement/TokenRowTestSupport.h"
+#include "tests/support/Counted.h"
 #include "tests/support/ExtremeWaitKit.h"
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/HiddenWinKit.h"
+#include "tests/support/MemFileKit.h"
 #include "tests/support/SavedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
@@ -412,6 +417,32 @@ SavedPlay TargetScannerWithParticles() {
     return play;
 }
 
+// The target point system as its record reads with the version word one
+// lower, written whole by the engine: a later field is read as its count,
+// 8,192 particles that die at once and are born again (a design within the
+// particle bound).
+CParticleSystem* TargetPointReadOneVersionLower() {
+    kv3test::Held<CGeneralParticleSystem> written(new CGeneralParticleSystem(nullptr));
+    CGMemFile file(1024, testing_support::kReadWrite);
+    if (!CParticleSystem::WriteToStream(written.get(), &file)) return nullptr;
+    file.Seek(sizeof(int32_t), FILE_BEGIN);  // past the kind word
+    Record_WriteInt32(file, CParticleSystem::kRecordVersion - 1);
+    file.Seek(0, FILE_BEGIN);
+    return CParticleSystem::ReadFromStream(&file, nullptr, false);
+}
+
+// The scanner with particles whose target point system is that design.
+SavedPlay TargetScannerWithManyParticles() {
+    SavedPlay play = TargetScannerWithParticles();
+    play.name = "scanner with a target point system of 8,192 particles";
+    play.make = [make = play.make] {
+        MiniGameDriver game = make();
+        game.As<CGGameScannerLevelObject>()->m_pTargetPointPS.Adopt(TargetPointReadOneVersionLower());
+        return game;
+    };
+    return play;
+}
+
 // Every game of the family.
 std::vector<SavedPlay> EveryGame() {
     return {TokenRow(),       MouseHole(),      Labyrinth(),     SmallSudoku(),         Pipes(),
@@ -470,6 +501,14 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         kv3test::FoundWord word;
     };
     const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
+    const SavedPlay manyParticles = TargetScannerWithManyParticles();
+    {
+        kv3test::Held<CParticleSystem> design(TargetPointReadOneVersionLower());
+        ASSERT_NE(design.get(), nullptr);
+        CEditParamValue count;
+        ASSERT_TRUE(design->GetProperty(u"m_nParticlesCount", count));
+        EXPECT_EQ(count.m_nValue, 8192) << "the design the damaged word reads as";
+    }
     const Case cases[] = {
         {Pipes(), {"a piece's sector", 1, 604, 3, 0xFFFFFFFFu, false}},
         {NodeBoard(), {"a node's home tile", 1, 328, 5, 0, true}},
@@ -481,8 +520,12 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {DirectTriplets(), {"a token's slide, far off", 1, 100, 0, std::bit_cast<uint32_t>(1e9f), false}},
         // The target point system's record version read as 3: a later field
         // is read as 8,192 particles that die at once and are born again,
-        // which the finish ran in every update of its bursts.
-        {TargetScannerWithParticles(), {"the fourth particle system's record version", 1, 1461, 4, 3, false}},
+        // which the finish runs in every update of its bursts. That is a
+        // design within the bound: the play costs what the same play with
+        // that system written whole costs.
+        {TargetScannerWithParticles(),
+         {"the fourth particle system's record version", 1, 1461, 4, 3, false, kv3test::extremewords::Point::kThird,
+          4, &manyParticles}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }

@@ -184,7 +184,7 @@ const std::vector<SGeneralParticle> Particles(CParticleSystem* system) {
 // particles of another fly; and what a new game makes is bounded by what
 // the record names, not by its product with the flies: all the flies'
 // trails together, and all their appear effects, hold and pre-run no more
-// than one system may (2^14 particles, 2^18 particle steps). Counted over
+// than one system may (2^14 particles, 2^22 particle steps). Counted over
 // every fly: the particles made and the pre-run steps they ran (their age
 // in steps of 0.01 s after the step of their birth).
 TEST(FlyFightersPlay, EachFlyRunsEffectsOfItsOwnAndAllTogetherStayWithinOneSystem) {
@@ -198,10 +198,10 @@ TEST(FlyFightersPlay, EachFlyRunsEffectsOfItsOwnAndAllTogetherStayWithinOneSyste
     const SCase cases[] = {
         {4, 3, 0.5f, 3, 12},
         // Each of 1,024 flies has a share of 16 particles (a count beyond
-        // it is played at it) and 1,024 pre-run steps of one particle.
+        // it is played at it) and 4,096 pre-run steps of one particle.
         {1024, 17, 0.5f, 16, 12},
         {1024, 16, 0.5f, 16, 12},
-        {1024, 3, 60.0f, 3, 341},
+        {1024, 3, 60.0f, 3, 1365},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flies << " flies of " << c.particles);
