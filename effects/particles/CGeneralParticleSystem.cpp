@@ -47,8 +47,8 @@ void CGeneralParticleSystem::BornParticle(CGeneralParticleSystem& system, SGener
     Particle_SeedAngle(particle, p.m_fInitAngelVelocity, false);
     float u[5];
     plat::Random::NextUnits(u);
-    particle.fSizeVelocity = p.m_fInitSizeVelocity + p.m_fInitSizeVelocityDisp * Particle_Signed(u[0]);
-    const float sizeAccel = p.m_fInitSizeAccel + p.m_fInitSizeAccelDisp * Particle_Signed(u[1]);
+    particle.fSizeVelocity = p.m_fInitSizeVelocity + p.m_fInitSizeVelocityDisp * plat::Random::SignedOf(u[0]);
+    const float sizeAccel = p.m_fInitSizeAccel + p.m_fInitSizeAccelDisp * plat::Random::SignedOf(u[1]);
     particle.fSizeAccel = sizeAccel * u[2];
     particle.fSizeDirection = 1.0f;
     particle.fSize = Particle_FromRange(p.m_fStartSize, u[3]);

@@ -26,16 +26,13 @@ namespace KV3 {
 
 inline float Particle_FromRange(const CGVector2& range, float u) { return range.x + (range.y - range.x) * u; }
 
-// A signed draw (plat::Random::NextSigned) from its unit draw.
-inline float Particle_Signed(float unit) { return unit * 2.0f - 1.0f; }
-
 // Three signed draws taken z, y, x and spread around the base value.
 inline CGVector3 Particle_Dispersed(const CGVector3& base, const CGVector3& dispersion) {
     float u[3];
     plat::Random::NextUnits(u);
-    const float sz = Particle_Signed(u[0]);
-    const float sy = Particle_Signed(u[1]);
-    const float sx = Particle_Signed(u[2]);
+    const float sz = plat::Random::SignedOf(u[0]);
+    const float sy = plat::Random::SignedOf(u[1]);
+    const float sx = plat::Random::SignedOf(u[2]);
     return {base.x + sx * dispersion.x, base.y + sy * dispersion.y, base.z + sz * dispersion.z};
 }
 

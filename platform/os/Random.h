@@ -49,7 +49,9 @@ public:
     // Next value times 1/32768: 0 up to (but excluding) 1.
     static float NextUnit() { return Unit(Next()); }
     // Twice NextUnit() minus 1: -1 up to (but excluding) 1.
-    static float NextSigned() { return NextUnit() * 2.0f - 1.0f; }
+    static float NextSigned() { return SignedOf(NextUnit()); }
+    // The signed value NextSigned makes of a unit value (one of NextUnits).
+    static float SignedOf(float unit) { return unit * 2.0f - 1.0f; }
     // The next N values of NextUnit, in order, drawn at once: each state is
     // worked out from the present one by a jump of its steps, so no draw
     // waits for the one before it.
