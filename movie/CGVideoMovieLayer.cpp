@@ -269,8 +269,14 @@ bool CGVideoMovieLayer::Draw(CGERenderer* renderer) {
                                       m_fExtentV);
 }
 
+// Without an output texture (a missing or closed video, or one whose texture
+// was released with its chunk) there is no picture: nothing is drawn.
+bool CGVideoMovieLayer::IsDrawn(const CGERenderer* renderer) {
+    return renderer && m_pOutputTexture && m_nVisible != 0 && GetEffectiveAlpha() >= kMinAlpha;
+}
+
 bool CGVideoMovieLayer::Render(CGERenderer* renderer) {
-    if (!renderer || m_nVisible == 0 || GetEffectiveAlpha() < kMinAlpha) return false;
+    if (!IsDrawn(renderer)) return false;
     BeginDraw(renderer);
     Draw(renderer);
     renderer->PopWorldMatrix();
@@ -278,7 +284,7 @@ bool CGVideoMovieLayer::Render(CGERenderer* renderer) {
 }
 
 bool CGVideoMovieLayer::RenderInRect(CGERenderer* renderer, const CGRect& target) {
-    if (!renderer || m_nVisible == 0 || GetEffectiveAlpha() < kMinAlpha) return false;
+    if (!IsDrawn(renderer)) return false;
     BeginDrawInRect(renderer, target);
     Draw(renderer);
     EndDrawInRect(renderer);

@@ -95,6 +95,9 @@ private:
     struct Rows;
     bool TransferOwn(CRecordTransfer& t);
     bool CreateOutputTexture(CGERenderer* renderer);
+    // Whether Render draws: a renderer, an output texture, visible and not
+    // faded out.
+    bool IsDrawn(const CGERenderer* renderer);
     // The output over m_rcOutput in the tint, its alpha scaled by the
     // effective alpha (the parent's and the window's included).
     bool Draw(CGERenderer* renderer);

@@ -330,14 +330,36 @@ TEST_F(VideoLayer, RecordsRoundTripReopenAndFailWhenCut) {
     EXPECT_FALSE(video->HitTest(31.5f, 42.0f, &depth));
 }
 
-TEST_F(VideoLayer, MissingAndEscapingFilesLeaveNoTextures) {
+// A layer without a picture draws nothing at all, not an empty quad in its
+// tint: a missing, escaping or broken file, a video closed, and an open one
+// whose output texture was released with its chunk.
+TEST_F(VideoLayer, MissingAndEscapingFilesLeaveNoTexturesAndDrawNothing) {
     files.folder.WriteBytes("tiny.ogv", std::vector<uint8_t>(100, 0x4F));
+    ASSERT_TRUE(renderer->BeginScene());
+    const CGRect target{0, 0, 640, 480, 0};
+    const auto expectNothingDrawn = [&](CGVideoMovieLayer* video) {
+        const size_t before = Draws().size();
+        video->Update(0.5f);
+        EXPECT_FALSE(video->Render(renderer.get()));
+        EXPECT_FALSE(video->RenderInRect(renderer.get(), target));
+        EXPECT_EQ(Draws().size(), before);
+    };
     for (const char16_t* name : {u"missing.ogv", u"../clip.ogv", u"tiny.ogv"}) {
         SCOPED_TRACE(plat::Utf16ToUtf8(name));
         CGVideoMovieLayer* video = Open(name);
         EXPECT_EQ(video->PeekOutputTexture(), nullptr);
-        video->Update(0.5f);
-        EXPECT_FALSE(video->Render(renderer.get()) && video->PeekOutputTexture());
+        expectNothingDrawn(video);
+    }
+    {
+        SCOPED_TRACE("released with its chunk, then closed");
+        CGVideoMovieLayer* video = Open(u"clip.ogv");
+        ASSERT_TRUE(video->Render(renderer.get())) << "the open video draws";
+        video->OnReleaseResources(renderer.get(), 17);
+        expectNothingDrawn(video);
+        video->OnCreateResources(renderer.get(), 17);
+        ASSERT_TRUE(video->Render(renderer.get())) << "its texture made again, it draws again";
+        video->CloseVideo();
+        expectNothingDrawn(video);
     }
     CGVideoMovieLayer* video = Open(u"");
     EXPECT_FALSE(video->LoadResources(renderer.get()));
