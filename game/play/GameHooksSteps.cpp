@@ -210,8 +210,8 @@ int32_t CGameHooks::StartLevel(CUserProfile& profile, const CGString& name) {
             const bool searches = profile.ForgetSearches();
             const bool games = profile.ForgetGames();
             if (searches || games) WriteProfile();
+            m_logic.g_pLevel->PrepareNewGame();
         }
-        if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
         if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
         // The level as it starts is what the profile records of its
         // progress until its first save is taken.
