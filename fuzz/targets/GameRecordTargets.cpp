@@ -51,6 +51,9 @@ void WriteGameRecordSeeds(Seeds& seeds) {
     profile.m_strSearchScene.Assign(u"Root\\Study\\");
     profile.m_arrSearchesLeft.push_back({CGString(u"Root\\Attic\\"), true, 3, 12.5f});
     profile.m_arrSearchesSolved.push_back(CGString(u"Root\\Hall\\"));
+    profile.m_strGameScene.Assign(u"Root\\Desk\\");
+    profile.m_fGameTime = 30.0f;
+    profile.m_arrGamesLeft.push_back({CGString(u"Root\\Safe\\"), true, 8.0f});
     seeds.push_back(WithChoice(kProfile, WrittenBytes([&profile](CGFile& file) { profile.WriteFields(file); })));
     CGBookProgress progress;
     progress.m_arrUnlocked = {3, 1};

@@ -132,8 +132,9 @@ bool CGameHooks::HandleProfileMessage(const std::u16string& message, CGCmdString
     } else if (message == u"ispy_complete") {
         OnSearchComplete(profile);
     } else if (message == u"mg_start") {
-        profile.m_bGameSkipped = false;
-        profile.m_fTaskTime = 0.0f;
+        // Said each time the player comes to the mini-game: one started
+        // and not yet solved goes on with its own marks and time.
+        profile.StartGame(ActiveScene().GetText());
         WriteProfile();
     } else if (message == u"mg_complete") {
         OnGameComplete(profile);
@@ -193,7 +194,10 @@ void CGameHooks::OnSearchComplete(CUserProfile& profile) {
     QueueAchievement(kHONoHint1, kAchievementDelay);
 }
 
+// The mini-game solved is judged on its own skipped mark and its time since
+// it started.
 void CGameHooks::OnGameComplete(CUserProfile& profile) {
+    profile.SolveGame();
     ++(profile.m_bBonusChapter ? profile.m_nGamesBonus : profile.m_nGamesMain);
     if (profile.m_bGameSkipped) return;
     if (profile.m_fTaskTime <= kQuickGameSeconds) QueueAchievement(kMGQuick, kAchievementDelay);

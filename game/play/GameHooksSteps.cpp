@@ -205,9 +205,13 @@ int32_t CGameHooks::StartLevel(CUserProfile& profile, const CGString& name) {
     const int32_t evidence = OpenSavedOrData(evidenceFile, entry.m_strEvidenceFile, kEvidenceFile);
     int32_t failed = kLoadedAll;
     if (LoadLevel(levelFile, evidenceFile, name.GetText(), &failed)) {
-        // A level started afresh has no search under way.
-        if (level == kOpenedData && profile.ForgetSearches()) WriteProfile();
-        if (level == kOpenedData) m_logic.g_pLevel->PrepareNewGame();
+        // A level started afresh has no search or mini-game under way.
+        if (level == kOpenedData) {
+            const bool searches = profile.ForgetSearches();
+            const bool games = profile.ForgetGames();
+            if (searches || games) WriteProfile();
+            m_logic.g_pLevel->PrepareNewGame();
+        }
         if (evidence == kOpenedData && m_logic.g_pEvidenceLevel) m_logic.g_pEvidenceLevel->PrepareNewGame();
         // The level as it starts is what the profile records of its
         // progress until its first save is taken.

@@ -22,6 +22,9 @@ constexpr uint32_t kMinSearchBytes = 13;
 constexpr int32_t kSolvedSearchesVersion = 1;
 // The smallest search solved: an empty scene.
 constexpr uint32_t kMinSolvedSearchBytes = 4;
+constexpr int32_t kGamesVersion = 1;
+// The smallest mini-game left: an empty scene, the skipped byte, seconds.
+constexpr uint32_t kMinGameBytes = 9;
 
 bool WriteBytes(CGFile& file, std::initializer_list<bool> values) {
     for (const bool value : values) {
@@ -101,7 +104,7 @@ bool CUserProfile::WriteStoredFields(CGFile& file) {
         return false;
     }
     return WriteProgress(file) && WriteSavesAndBonus(file) && WriteHouse(file) && WriteSearches(file) &&
-           WriteSolvedSearches(file);
+           WriteSolvedSearches(file) && WriteGames(file);
 }
 
 // Items 11-17: the achievement queue, the clocks, the main story's end,
@@ -163,6 +166,21 @@ bool CUserProfile::WriteSolvedSearches(CGFile& file) {
     return true;
 }
 
+bool CUserProfile::WriteGames(CGFile& file) {
+    if (!Record_WriteInt32(file, kGamesVersion) || !Record_WriteString(file, m_strGameScene) ||
+        !Record_WriteFloat(file, m_fGameTime) ||
+        !Record_WriteInt32(file, static_cast<int32_t>(m_arrGamesLeft.size()))) {
+        return false;
+    }
+    for (CGameMarks& game : m_arrGamesLeft) {
+        if (!Record_WriteString(file, game.m_strScene) || !Record_WriteBool(file, game.m_bSkipped) ||
+            !Record_WriteFloat(file, game.m_fTaskTime)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CUserProfile::ReadFields(CGFile& file) {
     ReleaseContents();
     int32_t version = 0;
@@ -217,6 +235,7 @@ bool CUserProfile::ReadSearches(CGFile& file) {
     m_strSearchScene.Assign(u"");
     m_arrSearchesLeft.clear();
     m_arrSearchesSolved.clear();
+    ForgetGames();
     int32_t version = 0;
     if (Record_BytesLeft(file) == 0) return true;
     if (!Record_ReadInt32(file, version)) return false;
@@ -239,10 +258,28 @@ bool CUserProfile::ReadSolvedSearches(CGFile& file) {
     if (Record_BytesLeft(file) == 0) return true;
     if (!Record_ReadInt32(file, version)) return false;
     if (version != kSolvedSearchesVersion) return true;
-    return Record_ReadList(file, kMinSolvedSearchBytes, [this](CGFile& in, int32_t) {
+    const bool solved = Record_ReadList(file, kMinSolvedSearchBytes, [this](CGFile& in, int32_t) {
         CGString scene;
         if (!Record_ReadString(in, scene)) return false;
         m_arrSearchesSolved.push_back(std::move(scene));
+        return true;
+    });
+    return solved && ReadGames(file);
+}
+
+bool CUserProfile::ReadGames(CGFile& file) {
+    int32_t version = 0;
+    if (Record_BytesLeft(file) == 0) return true;
+    if (!Record_ReadInt32(file, version)) return false;
+    if (version != kGamesVersion) return true;
+    if (!Record_ReadString(file, m_strGameScene) || !Record_ReadFloat(file, m_fGameTime)) return false;
+    return Record_ReadList(file, kMinGameBytes, [this](CGFile& in, int32_t) {
+        CGameMarks game;
+        if (!Record_ReadString(in, game.m_strScene) || !Record_ReadBool(in, game.m_bSkipped) ||
+            !Record_ReadFloat(in, game.m_fTaskTime)) {
+            return false;
+        }
+        m_arrGamesLeft.push_back(std::move(game));
         return true;
     });
 }
@@ -312,6 +349,49 @@ bool CUserProfile::ForgetSearches() {
     return any;
 }
 
+void CUserProfile::StartGame(const char16_t* scene) {
+    const std::u16string_view entered(scene ? scene : u"");
+    const bool underWayHere = m_strGameScene.IsNotEmpty() && m_strGameScene.GetText() == entered;
+    if (!underWayHere) SwitchGame(scene ? scene : u"");
+    m_fTaskTime = m_fGameTime;
+}
+
+void CUserProfile::SwitchGame(const char16_t* scene) {
+    if (m_strGameScene.IsNotEmpty()) m_arrGamesLeft.push_back({m_strGameScene, m_bGameSkipped, m_fGameTime});
+    m_strGameScene.Assign(scene);
+    const std::u16string_view entered(scene);
+    const auto left = std::find_if(m_arrGamesLeft.begin(), m_arrGamesLeft.end(),
+                                   [&](const CGameMarks& g) { return g.m_strScene.GetText() == entered; });
+    if (left == m_arrGamesLeft.end()) {
+        m_bGameSkipped = false;
+        m_fGameTime = 0.0f;
+        return;
+    }
+    m_bGameSkipped = left->m_bSkipped;
+    m_fGameTime = left->m_fTaskTime;
+    m_arrGamesLeft.erase(left);
+}
+
+void CUserProfile::SolveGame() {
+    if (!m_strGameScene.IsNotEmpty()) return;
+    m_fTaskTime = m_fGameTime;
+    m_strGameScene.Assign(u"");
+    m_fGameTime = 0.0f;
+}
+
+void CUserProfile::AdvanceGameClocks(float seconds) {
+    if (m_strGameScene.IsNotEmpty()) m_fGameTime += seconds;
+    for (CGameMarks& left : m_arrGamesLeft) left.m_fTaskTime += seconds;
+}
+
+bool CUserProfile::ForgetGames() {
+    const bool any = m_strGameScene.IsNotEmpty() || !m_arrGamesLeft.empty();
+    m_strGameScene.Assign(u"");
+    m_fGameTime = 0.0f;
+    m_arrGamesLeft.clear();
+    return any;
+}
+
 std::shared_ptr<const CUserProfile> CUserProfile::CopyLevelProgress() const {
     auto progress = std::make_shared<CUserProfile>();
     TakeLevelProgress(*this, *progress);
@@ -334,6 +414,9 @@ void CUserProfile::TakeLevelProgress(const CUserProfile& from, CUserProfile& to)
     to.m_strSearchScene = from.m_strSearchScene;
     to.m_arrSearchesLeft = from.m_arrSearchesLeft;
     to.m_arrSearchesSolved = from.m_arrSearchesSolved;
+    to.m_strGameScene = from.m_strGameScene;
+    to.m_fGameTime = from.m_fGameTime;
+    to.m_arrGamesLeft = from.m_arrGamesLeft;
     to.m_nSearchesNoHintMain = from.m_nSearchesNoHintMain;
     to.m_nSearchesNoHintBonus = from.m_nSearchesNoHintBonus;
     to.m_nGamesNoSkipMain = from.m_nGamesNoSkipMain;
@@ -369,6 +452,7 @@ void CUserProfile::ResetMainStoryFields(const std::u16string& userFolder) {
     m_nMode = 0;
     m_bAskMode = true;
     ForgetSearches();
+    ForgetGames();
     for (const CSavedLevelEntry& entry : m_arrSavesMain) SavedGameFile_DeleteEntry(userFolder, entry);
     m_arrSavesMain.clear();
 }
@@ -380,6 +464,7 @@ void CUserProfile::ResetBonusChapterFields(const std::u16string& userFolder) {
     m_guidePos.Init();
     m_bBonusFinished = m_bActionRunning = false;
     ForgetSearches();
+    ForgetGames();
     for (const CSavedLevelEntry& entry : m_arrSavesBonus) SavedGameFile_DeleteEntry(userFolder, entry);
     m_arrSavesBonus.clear();
 }

@@ -30,6 +30,15 @@ struct CSearchMarks {
     float m_fTaskTime = 0.0f;
 };
 
+// A mini-game started and not yet solved that is not the one under way:
+// the scene it was started in (its frame path), whether it was skipped and
+// the seconds since it started.
+struct CGameMarks {
+    KV3::CGString m_strScene;
+    bool m_bSkipped = false;
+    float m_fTaskTime = 0.0f;
+};
+
 // One player's profile: name, progress through both chapters, play
 // statistics, achievements, story-book and guide positions, pet-house
 // state, evidence and map flags and the names of the saved games.
@@ -44,7 +53,11 @@ struct CSearchMarks {
 // without it. After a searches' part of version 1 comes the solved
 // searches' part: int32 version 1, int32 count and the scenes; a file that
 // ends before it has no search solved, and one of another version is read
-// without it.
+// without it. After a solved searches' part of version 1 comes the
+// mini-games' part: int32 version 1, the scene of the mini-game under way,
+// float seconds since it started, int32 count and the mini-games left (each
+// its scene, skipped byte, float seconds); a file that ends before it has
+// no mini-game under way, and one of another version is read without it.
 //
 // Each search keeps its own marks: the search under way (m_bSearchRunning)
 // is the one of m_strSearchScene, described by m_bSearchHintUsed,
@@ -60,6 +73,16 @@ struct CSearchMarks {
 // of the scene, so those scenes start none while that level plays on. No
 // scene is added: the list is carried as read and emptied when a level
 // starts afresh.
+//
+// A mini-game's time, like a search's, counts from its start: levels say
+// "mg_start" each time the player comes to a mini-game, so a mini-game
+// started and not yet solved is known by the scene it was started in and
+// keeps its own skipped mark and clock (m_strGameScene, m_bGameSkipped,
+// m_fGameTime for the one under way, m_arrGamesLeft for the others). The
+// task time is the searches' and mini-games' alike; a mini-game started or
+// come back to sets it to its own seconds, so a search in between lends it
+// neither its start nor its time. A solved mini-game is over; one started
+// again in its scene starts afresh.
 class CUserProfile {
 public:
     static constexpr int32_t kVersion = 1;
@@ -100,6 +123,22 @@ public:
     // No search is under way, waiting or solved (a level started afresh);
     // true when there was one.
     bool ForgetSearches();
+
+    // "mg_start" in the scene: the mini-game under way goes on when it is
+    // the scene's; otherwise that one waits, and the scene's own comes back
+    // with its skipped mark and seconds, or starts with none. The task time
+    // becomes the mini-game's seconds.
+    void StartGame(const char16_t* scene);
+    // "mg_complete": the mini-game under way is over and the task time is
+    // its seconds; without one (a profile of an older build, or a level
+    // that never said "mg_start") the task time and skipped mark stay as
+    // they are.
+    void SolveGame();
+    // The clocks of the mini-games started and not yet solved go on.
+    void AdvanceGameClocks(float seconds);
+    // No mini-game is under way or waiting (a level started afresh); true
+    // when there was one.
+    bool ForgetGames();
 
     // What the played level changes in the profile (its searches and
     // mini-games with their counts and marks, the notes, book pages, map,
@@ -183,6 +222,10 @@ public:
     KV3::CGString m_strSearchScene;
     std::vector<CSearchMarks> m_arrSearchesLeft;
     std::vector<KV3::CGString> m_arrSearchesSolved;
+    // The scene of the mini-game under way (empty: none) and its seconds.
+    KV3::CGString m_strGameScene;
+    float m_fGameTime = 0.0f;
+    std::vector<CGameMarks> m_arrGamesLeft;
     bool m_bMapAvailable = false;
     CGBookProgress m_bookProgress;
     CGSGPosition m_guidePos;
@@ -192,17 +235,22 @@ private:
     static void TakeLevelProgress(const CUserProfile& from, CUserProfile& to);
     // No search is under way.
     void StopSearch();
+    // The mini-game under way waits; the scene's own comes back, or starts
+    // with no marks.
+    void SwitchGame(const char16_t* scene);
     bool WriteStoredFields(KV3::CGFile& file);
     bool WriteProgress(KV3::CGFile& file);
     bool WriteSavesAndBonus(KV3::CGFile& file);
     bool WriteHouse(KV3::CGFile& file);
     bool WriteSearches(KV3::CGFile& file);
     bool WriteSolvedSearches(KV3::CGFile& file);
+    bool WriteGames(KV3::CGFile& file);
     bool ReadProgress(KV3::CGFile& file);
     bool ReadSavesAndBonus(KV3::CGFile& file);
     bool ReadHouse(KV3::CGFile& file);
     bool ReadSearches(KV3::CGFile& file);
     bool ReadSolvedSearches(KV3::CGFile& file);
+    bool ReadGames(KV3::CGFile& file);
 
     // Not stored; copies of the profile share it.
     std::shared_ptr<const CUserProfile> m_pHeldLevelProgress;

@@ -59,6 +59,7 @@ void CScreenHooks::AdvanceProfileClocks(float dt, int32_t state) {
     p->m_fTaskTime += dt;
     // A search left waits, but its time since its start goes on.
     for (CSearchMarks& left : p->m_arrSearchesLeft) left.m_fTaskTime += dt;
+    p->AdvanceGameClocks(dt);
     p->m_fLevelTime += dt;
     p->m_fHouseClock += dt;
 }

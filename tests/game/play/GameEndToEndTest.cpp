@@ -1180,6 +1180,102 @@ TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
     EXPECT_TRUE(ReadsAsLevel(player->m_arrSavesMain[0].m_strStateFile, kv3tools::kSampleDeskGameSolved));
 }
 
+// The picture box's minute, on tenth-of-a-second frames: the level says
+// "mg_start" each time the desk is opened. A new player starts the level
+// and closes the window at once (which saves it, the box's shuffled board
+// with it); from that save the player then opens the desk, stays there,
+// closes it, opens it again (after a while in the hall, or in a later run
+// continued from a save taken in the hall) and solves the box at once by
+// its own moves. The box is quick only within a minute of the desk's first
+// opening.
+constexpr double kMinuteFrameStep = 0.1;
+
+std::string NewPlayerInTheHall(const char* name) {
+    return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
+           "wait window wnd_entername 600\n"
+           "click control wnd_entername\\edit_name\n"
+           "text " + name + "\n"
+           "click control wnd_entername\\btn_yes\n"
+           "wait state 10 600\n"
+           "wait frames 20\n"
+           "click control wnd_mainmenu\\container_buttons\\btn_play\n"
+           "wait window wnd_mode\n"
+           "wait frames 8\n"
+           "click control wnd_mode\\chkbox_advanced\n"
+           "wait frames 5\n"
+           "click control wnd_mode\\btn_ok\n"
+           "wait state 14\n"
+           "wait frames 20\n";
+}
+
+// The player comes back and "btn_play" continues the level from its save.
+std::string ContinuedInTheHall() {
+    return std::string(kStart) + kAnswerNotice + "wait state 10 600\n" + kPlay + "wait state 14\nwait frames 20\n";
+}
+
+std::string Seconds(int32_t seconds) {
+    return std::to_string(static_cast<int32_t>(std::lround(seconds / kMinuteFrameStep)));
+}
+
+TEST_F(GameEndToEnd, ThePictureBoxIsQuickOnlyWithinAMinuteOfTheDesksFirstOpening) {
+    ASSERT_EQ(Run(NewPlayerInTheHall("Fay") + "close\n", kMinuteFrameStep), 0) << Log();
+    std::unique_ptr<CUserProfile> player = CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->m_arrSavesMain.size(), 1u);
+    std::string solve = "# the box solved at once by its own moves\n";
+    for (const auto& [a, b] : DeskGameSwaps(player->m_arrSavesMain[0].m_strStateFile)) {
+        solve += "click point " + TileCentre(a) + "\nwait frames 1\n";
+        solve += "click point " + TileCentre(b) + "\nwait frames 8\n";
+    }
+    // The per-user folder as the first run left it (the log aside).
+    namespace fs = std::filesystem;
+    kv3test::TempFolder kept("kv3gamekept");
+    const auto copyFiles = [](const std::string& from, const std::string& to) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            if (entry.is_regular_file() && entry.path().extension() != ".log") {
+                fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+            }
+        }
+    };
+    copyFiles(user.Path(), kept.Path());
+    const struct {
+        const char* what;
+        int32_t atTheDesk;  // seconds at the first opening
+        bool saved;         // the window closed in the hall and the game continued
+        uint32_t awards;    // of the quick game and the game without a skip
+    } cases[] = {
+        {"left after 70 s", 70, false, 0x80u},
+        {"left after 20 s", 20, false, 0xC0u},
+        {"left after 70 s, saved and continued", 70, true, 0x80u},
+        {"left after 20 s, saved and continued", 20, true, 0xC0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::directory_entry& entry : fs::directory_iterator(user.Path())) {
+            if (entry.path().extension() != ".log") fs::remove_all(entry.path());
+        }
+        copyFiles(kept.Path(), user.Path());
+        std::string script = ContinuedInTheHall() +
+                             "click object Root\\Manor desk_area\n"
+                             "wait frames " + Seconds(c.atTheDesk) + "\n"
+                             "click object Root\\Manor\\Desk desk_close\n"
+                             "wait frames " + Seconds(10) + "\n";
+        if (c.saved) {
+            ASSERT_EQ(Run(script + "close\n", kMinuteFrameStep), 0) << Log();
+            script = ContinuedInTheHall();
+        }
+        script += "click object Root\\Manor desk_area\n"
+                  "wait frames 10\n" + solve + "wait frames 20\nclose\n";
+        ASSERT_EQ(Run(script, kMinuteFrameStep), 0) << Log();
+        player = CurrentPlayer();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->m_nGamesMain, 1) << "the box is solved";
+        EXPECT_EQ(player->m_nGamesNoSkipMain, 1);
+        EXPECT_EQ(EarnedOrQueued(*player) & 0xC0u, c.awards);
+    }
+}
+
 // The first run on a 4:3 display of 1024 x 768 (the game
 // full screen, the back buffer the display's size): the design
 // is drawn whole between black bars, and every checkpoint looks like its

@@ -13,7 +13,9 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "tests/game/play/LevelPlayTestSupport.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
+#include "tools/samplelevel/SampleLevel.h"
 
 namespace {
 
@@ -344,6 +346,69 @@ TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
     EXPECT_EQ(Player().m_nSearchesNoHintMain, 1) << "the study's search had a hint";
     EXPECT_EQ(QueuedBits(), 0u) << "slow, with a miss and a hint";
     EXPECT_TRUE(Player().m_arrSearchesLeft.empty());
+}
+
+// The sample's desk box as a player meets it: the hall's desk opened (the
+// level says "mg_start" each time), closed after a while, the study's
+// search started in between, the desk opened again and the box solved. The
+// box is timed from its first opening, not from the last nor from the
+// search's start; once solved it is over, and the next opening times a box
+// started afresh.
+TEST_F(LevelMessages, TheDeskBoxComeBackToIsTimedFromItsFirstOpening) {
+    ASSERT_TRUE(PlaySampleLevel());
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    const auto click = [&](const char16_t* frame, const char16_t* name) {
+        KV3::CGVector2 at;
+        ASSERT_TRUE(FindObjectCentre(*logic, frame, name, &at)) << plat::Utf16ToUtf8(name);
+        level.OnMouseLBtnDown(at.x, at.y);
+        level.OnMouseLBtnUp(at.x, at.y);
+        Frames(10, [] { return false; });
+    };
+    const struct {
+        float atTheDesk;
+        uint32_t awards;
+    } rounds[] = {{50.0f, 0x80u}, {20.0f, 0xC0u}};
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.atTheDesk);
+        Player().m_arrAchievementQueue.clear();
+        click(u"Root\\Manor\\", u"desk_area");
+        ASSERT_EQ(std::u16string(Player().m_strGameScene.GetText()), kv3tools::kSampleDeskFrame);
+        game->AdvanceProfileClocks(round.atTheDesk, kStateLevel);
+        click(kv3tools::kSampleDeskFrame, u"desk_close");
+        ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
+        ASSERT_TRUE(Player().m_bSearchRunning);
+        game->AdvanceProfileClocks(5.0f, kStateLevel);
+        ASSERT_TRUE(level.SetActiveFrameByPath(u"Root\\Manor\\"));
+        click(u"Root\\Manor\\", u"desk_area");
+        // The clicks' own frames add a fraction of a second.
+        EXPECT_NEAR(Player().m_fTaskTime, round.atTheDesk + 5.0f, 1.0f) << "from the first opening";
+        game->AdvanceProfileClocks(10.0f, kStateLevel);
+        Send(u"mg_complete");
+        EXPECT_EQ(QueuedBits(), round.awards);
+        EXPECT_FALSE(Player().m_strGameScene.IsNotEmpty()) << "solved, it is over";
+        click(kv3tools::kSampleDeskFrame, u"desk_close");
+    }
+}
+
+// A skip is the mini-game's own: one skipped, left and come back to is
+// still skipped when solved, and one started in between is not.
+TEST_F(LevelMessages, ASkipMarksOnlyItsOwnMiniGame) {
+    ASSERT_TRUE(PlaySampleLevel());
+    KV3::CGLevel& level = *logic->g_pLevel.Peek();
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleDeskFrame));
+    Send(u"mg_start");
+    Player().m_bGameSkipped = true;
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleBonusFrame));
+    Send(u"mg_start");
+    Send(u"mg_complete");
+    EXPECT_EQ(QueuedBits(), 0xC0u) << "the bonus scene's game, quick and not skipped";
+    Player().m_arrAchievementQueue.clear();
+    ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleDeskFrame));
+    Send(u"mg_start");
+    Send(u"mg_complete");
+    EXPECT_EQ(QueuedBits(), 0u) << "the desk's game was skipped";
+    EXPECT_EQ(Player().m_nGamesMain, 2);
+    EXPECT_EQ(Player().m_nGamesNoSkipMain, 1);
 }
 
 // Two searches of a story in one room, one after the other: the first has

@@ -29,6 +29,9 @@ constexpr const char16_t* kScriptMapButton = u"wnd_border\\container_left\\btn_m
 constexpr const char16_t* kMapOpen = u"wnd_border\\container_left\\container_map_open";
 // The solved searches' part of a profile with none: its version and count.
 constexpr size_t kEmptySolvedPartBytes = 8;
+// The mini-games' part of a profile with none: its version, an empty scene,
+// the seconds and a count.
+constexpr size_t kEmptyGamesPartBytes = 16;
 
 class LevelProgress : public LevelPlayTest {
 protected:
@@ -84,7 +87,8 @@ protected:
     }
     // The cut's profile as a build before the solved searches' part wrote
     // it: the engine's payload of the profile as it was cut, without that
-    // part and with its CRC word made again. With `studyUnderWay` it also
+    // part (nor the mini-games' part after it) and with its CRC word made
+    // again. With `studyUnderWay` it also
     // records a search under way in the study, as that build did once the
     // solved study was entered again.
     void WriteProfileWithoutSolvedPart(const kv3test::TempFolder& cut, bool studyUnderWay) {
@@ -95,13 +99,14 @@ protected:
         ASSERT_TRUE(store.ReadProfile(name.c_str(), profile));
         ASSERT_TRUE(profile.m_arrSearchesLeft.empty());
         profile.m_arrSearchesSolved.clear();
+        profile.ForgetGames();
         if (studyUnderWay) {
             profile.m_bSearchRunning = true;
             profile.m_strSearchScene.Assign(kv3tools::kSampleStudyFrame);
         }
         std::vector<uint8_t> payload;
         ASSERT_TRUE(CProfileStore::BuildPayload(profile, payload));
-        payload.resize(payload.size() - kEmptySolvedPartBytes);
+        payload.resize(payload.size() - kEmptyGamesPartBytes - kEmptySolvedPartBytes);
         const uint32_t crc = Crc32_Compute(payload.data() + 4, static_cast<int32_t>(payload.size() - 4));
         for (int i = 0; i < 4; ++i) payload[i] = static_cast<uint8_t>(crc >> (8 * i));
         ASSERT_TRUE(store.WriteFile(name.c_str(), payload));

@@ -65,6 +65,9 @@ void FillDistinct(CUserProfile& p) {
     p.m_strSearchScene.Assign(u"Root\\Study\\");
     p.m_arrSearchesLeft = {{CGString(u"Root\\Attic\\"), true, 2, 40.0f}, {CGString(u"Root\\Cellar\\"), false, 0, 8.5f}};
     p.m_arrSearchesSolved = {CGString(u"Root\\Hall\\"), CGString(u"Root\\Vault\\")};
+    p.m_strGameScene.Assign(u"Root\\Desk\\");
+    p.m_fGameTime = 70.5f;
+    p.m_arrGamesLeft = {{CGString(u"Root\\Safe\\"), true, 12.0f}};
     p.m_bookProgress.m_bListMode = false;
     p.m_bookProgress.m_arrUnlocked = {3, 1};
     p.m_bookProgress.m_nLimit = 9;
@@ -194,32 +197,50 @@ TEST(UserProfile, PayloadMatchesTheLayoutFieldByField) {
     EXPECT_EQ(r.I32(), 2);
     EXPECT_EQ(r.Str(), u"Root\\Hall\\");
     EXPECT_EQ(r.Str(), u"Root\\Vault\\");
+    // The mini-games: version, the scene under way and its seconds, the
+    // mini-games left.
+    EXPECT_EQ(r.I32(), 1);
+    EXPECT_EQ(r.Str(), u"Root\\Desk\\");
+    EXPECT_EQ(r.F32(), 70.5f);
+    EXPECT_EQ(r.I32(), 1);
+    EXPECT_EQ(r.Str(), u"Root\\Safe\\");
+    EXPECT_EQ(r.Byte(), 1);
+    EXPECT_EQ(r.F32(), 12.0f);
     EXPECT_FALSE(r.Overran());
-    EXPECT_EQ(r.Offset(), bytes.size()) << "nothing after the solved searches";
+    EXPECT_EQ(r.Offset(), bytes.size()) << "nothing after the mini-games";
 }
 
-// Profiles of older builds end after item 29, or after the searches' part
-// (before the solved searches' part), and one of a later build may carry
-// either part in another version: all load, without what they lack or
-// what they hold of another version; a search under way names no scene
-// when the searches' part is missing.
+// Profiles of older builds end after item 29, after the searches' part
+// (before the solved searches' part) or after the solved searches' part
+// (before the mini-games' part), and one of a later build may carry any
+// part in another version: all load, without what they lack or what they
+// hold of another version; a search under way names no scene when the
+// searches' part is missing, and no mini-game is under way or waiting
+// when the mini-games' part is.
 TEST(UserProfile, PayloadsWithoutThePartsOfThisVersionLoad) {
     CUserProfile p;
     FillDistinct(p);
     p.m_strSearchScene.Assign(u"");
     p.m_arrSearchesLeft = {{CGString(u"A"), true, 2, 40.0f}};
+    p.m_strGameScene.Assign(u"G");
+    p.m_arrGamesLeft = {{CGString(u"H"), true, 3.0f}};
     const std::vector<uint8_t> bytes =
         KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); });
     // The searches' part: version, an empty scene, a count of 1 and the
     // search left (the scene "A", hint byte, misses, seconds: 15 bytes);
     // the solved searches' part: version, a count of 2 and two scenes
-    // ("Root\\Hall\\" and "Root\\Vault\\": 4 + 20 and 4 + 22 bytes).
+    // ("Root\\Hall\\" and "Root\\Vault\\": 4 + 20 and 4 + 22 bytes); the
+    // mini-games' part: version, the scene "G", seconds, a count of 1 and
+    // the mini-game left (the scene "H", skipped byte, seconds: 11 bytes).
+    const size_t gamesPart = 4 + 6 + 4 + 4 + 11;
     const size_t solvedPart = 4 + 4 + 24 + 26;
     const size_t searchesPart = 4 + 4 + 4 + 15;
-    const auto searchesEnd = bytes.end() - static_cast<std::ptrdiff_t>(solvedPart);
+    const auto solvedEnd = bytes.end() - static_cast<std::ptrdiff_t>(gamesPart);
+    const auto searchesEnd = solvedEnd - static_cast<std::ptrdiff_t>(solvedPart);
     const auto houseEnd = searchesEnd - static_cast<std::ptrdiff_t>(searchesPart);
     const std::vector<uint8_t> afterHouse(bytes.begin(), houseEnd);
     const std::vector<uint8_t> afterSearches(bytes.begin(), searchesEnd);
+    const std::vector<uint8_t> afterSolved(bytes.begin(), solvedEnd);
     const auto later = [](std::vector<uint8_t> payload) {
         for (uint8_t byte : {2, 0, 0, 0, 0xFF, 0xFF}) payload.push_back(byte);
         return payload;
@@ -228,11 +249,14 @@ TEST(UserProfile, PayloadsWithoutThePartsOfThisVersionLoad) {
         const char* what;
         std::vector<uint8_t> payload;
         bool searchLeft;
+        size_t solved;
     } cases[] = {
-        {"ends after item 29", afterHouse, false},
-        {"later searches", later(afterHouse), false},
-        {"ends after the searches", afterSearches, true},
-        {"later solved searches", later(afterSearches), true},
+        {"ends after item 29", afterHouse, false, 0},
+        {"later searches", later(afterHouse), false, 0},
+        {"ends after the searches", afterSearches, true, 0},
+        {"later solved searches", later(afterSearches), true, 0},
+        {"ends after the solved searches", afterSolved, true, 2},
+        {"later mini-games", later(afterSolved), true, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,6 +266,8 @@ TEST(UserProfile, PayloadsWithoutThePartsOfThisVersionLoad) {
         CUserProfile copy;
         copy.m_arrSearchesLeft.push_back({});
         copy.m_arrSearchesSolved.push_back(CGString(u"B"));
+        copy.StartGame(u"B");
+        copy.StartGame(u"C");
         ASSERT_TRUE(copy.ReadFields(in));
         EXPECT_TRUE(copy.m_bSearchRunning);
         EXPECT_EQ(std::u16string(copy.m_strSearchScene.GetText()), u"");
@@ -249,7 +275,9 @@ TEST(UserProfile, PayloadsWithoutThePartsOfThisVersionLoad) {
         if (c.searchLeft) {
             EXPECT_EQ(std::u16string(copy.m_arrSearchesLeft[0].m_strScene.GetText()), u"A");
         }
-        EXPECT_TRUE(copy.m_arrSearchesSolved.empty());
+        EXPECT_EQ(copy.m_arrSearchesSolved.size(), c.solved);
+        EXPECT_FALSE(copy.m_strGameScene.IsNotEmpty());
+        EXPECT_TRUE(copy.m_arrGamesLeft.empty());
         EXPECT_EQ(std::u16string(copy.m_strHouseFile.GetText()), u"profile_game_spec_house_1_.dat");
     }
 }
@@ -284,6 +312,54 @@ TEST(UserProfile, ASearchStartedAgainInASolvedSceneHasFreshMarks) {
     ASSERT_EQ(p.m_arrSearchesLeft.size(), 1u) << "the attic's search waits";
     EXPECT_EQ(std::u16string(p.m_arrSearchesLeft[0].m_strScene.GetText()), u"Attic");
     EXPECT_TRUE(p.m_arrSearchesSolved.empty());
+}
+
+// A mini-game is timed from its start. Come back to (its "mg_start" said
+// again), it goes on with its own skipped mark and seconds whatever the
+// task time was meanwhile; one started in between waits with its own.
+// Solved, it is over: started again it starts afresh, as it does after a
+// level started afresh. What is under way and waiting reads back.
+TEST(UserProfile, AMiniGameComeBackToGoesOnFromItsStart) {
+    CUserProfile p;
+    p.m_fTaskTime = 30.0f;
+    p.m_bGameSkipped = true;
+    p.StartGame(u"Desk");
+    EXPECT_EQ(p.m_fTaskTime, 0.0f);
+    EXPECT_FALSE(p.m_bGameSkipped);
+    p.AdvanceGameClocks(40.0f);
+    p.m_bGameSkipped = true;
+    // A search takes the task time, then another mini-game starts.
+    EXPECT_TRUE(p.EnterSearch(u"Study"));
+    p.m_fTaskTime = 5.0f;
+    p.StartGame(u"Safe");
+    EXPECT_EQ(p.m_fTaskTime, 0.0f);
+    EXPECT_FALSE(p.m_bGameSkipped) << "the desk's skip is its own";
+    p.AdvanceGameClocks(10.0f);
+
+    CUserProfile read;
+    ASSERT_TRUE(ProfileReadBack(p, read));
+    read.StartGame(u"Desk");
+    EXPECT_EQ(read.m_fTaskTime, 50.0f) << "from the desk's start, the search's time lent to it";
+    EXPECT_TRUE(read.m_bGameSkipped);
+    read.AdvanceGameClocks(2.0f);
+    read.StartGame(u"Desk");
+    EXPECT_EQ(read.m_fTaskTime, 52.0f) << "said again while under way, it goes on";
+    read.m_fTaskTime = 1.0f;
+    read.SolveGame();
+    EXPECT_EQ(read.m_fTaskTime, 52.0f) << "judged on its own seconds";
+    EXPECT_TRUE(read.m_bGameSkipped);
+    read.SolveGame();
+    EXPECT_EQ(read.m_fTaskTime, 52.0f) << "none under way: the task time stays";
+
+    read.StartGame(u"Desk");
+    EXPECT_EQ(read.m_fTaskTime, 0.0f) << "the solved desk's game started again starts afresh";
+    EXPECT_FALSE(read.m_bGameSkipped);
+    read.StartGame(u"Safe");
+    EXPECT_EQ(read.m_fTaskTime, 12.0f);
+    EXPECT_TRUE(read.ForgetGames());
+    EXPECT_FALSE(read.ForgetGames());
+    read.StartGame(u"Safe");
+    EXPECT_EQ(read.m_fTaskTime, 0.0f) << "a level started afresh starts its mini-games afresh";
 }
 
 // A profile file of an earlier build lists the scenes of solved searches:
@@ -342,11 +418,13 @@ TEST(UserProfile, FieldsRoundTripAndEveryCutFails) {
         });
     KV3::testing_support::ExpectEveryTruncationFails(
         KV3::testing_support::RecordBytes([&p](KV3::CGFile& out) { return p.WriteFields(out); }),
-        // A cut right after item 29 or after the searches' part reads as an
-        // older build's profile: without the searches left or solved.
+        // A cut right after item 29, the searches' part or the solved
+        // searches' part reads as an older build's profile: without the
+        // searches left or solved, or the mini-games under way and waiting.
         [](KV3::CGFile& in) {
             CUserProfile copy;
-            return copy.ReadFields(in) && !copy.m_arrSearchesLeft.empty() && !copy.m_arrSearchesSolved.empty();
+            return copy.ReadFields(in) && !copy.m_arrSearchesLeft.empty() && !copy.m_arrSearchesSolved.empty() &&
+                   copy.m_strGameScene.IsNotEmpty() && !copy.m_arrGamesLeft.empty();
         });
 }
 
@@ -407,6 +485,8 @@ TEST_F(ProfileResets, ResetsClearTheirFieldsAndDeleteTheirFiles) {
     EXPECT_FALSE(p.m_bSearchRunning);
     EXPECT_TRUE(p.m_arrSearchesLeft.empty()) << "no search waits";
     EXPECT_TRUE(p.m_arrSearchesSolved.empty()) << "the level starts unsolved";
+    EXPECT_FALSE(p.m_strGameScene.IsNotEmpty()) << "no mini-game under way";
+    EXPECT_TRUE(p.m_arrGamesLeft.empty()) << "no mini-game waits";
     EXPECT_EQ(p.m_nGamesMain, 0);
     EXPECT_EQ(p.m_nChapterValue, 0);
     EXPECT_FALSE(p.m_bScannerHinted);
