@@ -348,10 +348,9 @@ protected:
     }
 };
 
-// The scene's and the objects library's kinds: the factory ids below the
-// mini-games' (10000 on).
+// Every kind the program registers: the scene's and the objects library's.
 TEST_F(ObjectsLoadedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
-    kv3test::ExpectEveryKindLoadsAndPlaysOn(Designed(), [](int32_t kind) { return kind < 10000; });
+    kv3test::ExpectEveryKindLoadsAndPlaysOn(Designed(), [](int32_t) { return true; });
 }
 
 }  // namespace

@@ -218,8 +218,10 @@ inline void ExpectEveryKindLoadsAndPlaysOn(const std::vector<LoadedPlay>& design
         EXPECT_TRUE(KV3::CGLevelObject::Kinds().Find(play.kind) && ofFamily(play.kind))
             << play.name << ": kind " << play.kind << " is not a registered kind of the family";
     }
+    int32_t kinds = 0;
     for (const auto& entry : KV3::CGLevelObject::Kinds().Entries()) {
         if (!ofFamily(entry.id)) continue;
+        ++kinds;
         bool lined = false;
         for (const LoadedPlay& play : designed) {
             if (play.kind != entry.id) continue;
@@ -237,6 +239,7 @@ inline void ExpectEveryKindLoadsAndPlaysOn(const std::vector<LoadedPlay>& design
         plain.stays = false;
         ExpectLoadedPlaysOn(plain);
     }
+    EXPECT_GT(kinds, 0) << "the program registered no kind of the family";
 }
 
 }  // namespace kv3test
