@@ -62,6 +62,7 @@ void CGEffectLevelObject::DropEffect() {
 // Becomes the host of the effect held, whose play starts a new run.
 void CGEffectLevelObject::Host() {
     StartRun();
+    m_blStarted = false;
     if (!m_pEffect) return;
     m_pEffect->SetExternalHandler(this);
     m_pEffect->SetExtVarChangedHandler(&CGEffectLevelObject::OnExtVarChanged, this);
@@ -103,7 +104,10 @@ void CGEffectLevelObject::ExecuteEvent(CGEvent* event) {
     auto* command = dynamic_cast<CGAnimationEvent*>(event);
     if (!command || !m_pEffect) return;
     CGEffect& effect = *m_pEffect.Peek();
-    if (IsResetCommand(command->m_nCmdID)) StartRun();
+    if (IsResetCommand(command->m_nCmdID)) {
+        StartRun();
+        m_blStarted = true;
+    }
     switch (command->m_nCmdID) {
         case CGAnimationEvent::kCmdPlay: effect.Play(); break;
         case CGAnimationEvent::kCmdStop:
@@ -232,11 +236,18 @@ bool CGEffectLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     if (!IsShown()) return false;
     if (m_pEffect && m_pEffect->IsAlive() && !m_pEffect->HasFlag(CGEffect::kFlagPaused)) {
+        StartEffect();
         m_pEffect->Tick(seconds);
         m_Run.Play(seconds);
     }
     if (m_Run.EndsUnsignalled(m_pEffect.Peek())) SetComplete();
     return false;
+}
+
+void CGEffectLevelObject::StartEffect() {
+    if (m_blStarted) return;
+    m_blStarted = true;
+    m_pEffect->Reset();
 }
 
 void CGEffectLevelObject::StartRun() {

@@ -42,6 +42,7 @@ CGPSLevelObject* CGPSLevelObject::CreateForSystem(CParticleSystem* system) {
     auto* object = new CGPSLevelObject();
     system->Reset();
     object->m_pPS.Assign(system);
+    object->m_blStarted = true;
     return object;
 }
 
@@ -56,7 +57,15 @@ CGPSLevelObject* CGPSLevelObject::CreateFromEmitterFile(const char16_t* name, CG
     return CreateForSystem(system.Peek());
 }
 
-void CGPSLevelObject::SetSystem(CParticleSystem* system) { m_pPS.Assign(system); }
+void CGPSLevelObject::SetSystem(CParticleSystem* system) {
+    m_pPS.Assign(system);
+    m_blStarted = false;
+}
+
+void CGPSLevelObject::Start() {
+    m_pPS->Reset();
+    m_blStarted = true;
+}
 
 CGMatrix CGPSLevelObject::BuildWorldMatrix() const {
     const float f = m_fFadeScale;
@@ -103,15 +112,15 @@ void CGPSLevelObject::ExecuteEvent(CGEvent* event) {
     switch (command->m_nCmdID) {
         case CGAnimationEvent::kCmdPlay: m_blPaused = false; break;
         case CGAnimationEvent::kCmdStop:
-            ps.Reset();
+            Start();
             m_blPaused = true;
             break;
         case CGAnimationEvent::kCmdPause: m_blPaused = true; break;
-        case CGAnimationEvent::kCmdReset: ps.Reset(); break;
+        case CGAnimationEvent::kCmdReset: Start(); break;
         case CGAnimationEvent::kCmdDisableParticleBorn: ps.SetParticleBornEnabled(false); break;
         case CGAnimationEvent::kCmdEnableParticleBorn: ps.SetParticleBornEnabled(true); break;
         case CGAnimationEvent::kCmdResetAndPlay:
-            ps.Reset();
+            Start();
             m_blPaused = false;
             break;
         case CGAnimationEvent::kCmdPlayAndSetVisible:
@@ -119,12 +128,12 @@ void CGPSLevelObject::ExecuteEvent(CGEvent* event) {
             LevelObjectNews_Show(*this, true);
             break;
         case CGAnimationEvent::kCmdStopAndSetInvisible:
-            ps.Reset();
+            Start();
             m_blPaused = true;
             LevelObjectNews_Show(*this, false);
             break;
         case CGAnimationEvent::kCmdResetAndPlayAndVisible:
-            ps.Reset();
+            Start();
             m_blPaused = false;
             LevelObjectNews_Show(*this, true);
             break;
@@ -153,6 +162,7 @@ const char16_t* CGPSLevelObject::GetObjectKindName(const char16_t* name, int32_t
 bool CGPSLevelObject::CreatePropertyObject(const char16_t* name, int32_t kind) {
     if (!IsSystemName(name)) return CGLevelObject::CreatePropertyObject(name, kind);
     m_pPS.Assign(nullptr);
+    m_blStarted = false;
     if (!m_pRenderContext) return false;
     m_pPS.Adopt(CParticleSystem::CreateByKind(kind, m_pRenderContext.Peek()));
     return static_cast<bool>(m_pPS);
@@ -189,6 +199,7 @@ CGLevelObject* CGPSLevelObject::Duplicate() {
     copy->m_strID.Append(u"_clone");
     copy->m_pRenderContext.Assign(m_pRenderContext.Peek());
     if (m_pPS) copy->m_pPS.Adopt(static_cast<CParticleSystem*>(m_pPS->Clone()));
+    copy->m_blStarted = m_blStarted;
     copy->m_vPos = m_vPos;
     copy->m_vScale = m_vScale;
     copy->m_fAngleZ = m_fAngleZ;
@@ -228,6 +239,9 @@ bool CGPSLevelObject::Render(CGERenderer* renderer) {
 bool CGPSLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     if (!m_pPS || !IsShown() || m_blPaused || !m_pPS->m_blRunning) return false;
+    // A system read from a record or a saved state holds no particles until
+    // it is reset: one loaded paused starts when it is first played.
+    if (!m_blStarted) Start();
     m_pPS->SetAlpha(m_fCurAlpha);
     m_pPS->m_vPos = m_blMoveEmitterPos ? m_vPos : CGVector3{};
     m_pPS->Update(seconds, nullptr, nullptr);
@@ -273,7 +287,7 @@ bool CGPSLevelObject::GetRect(CGRect& out, bool world) {
 void CGPSLevelObject::OnLoadResources() {
     if (!m_pPS) return;
     m_pPS->CreateVBs();
-    if (!m_blPaused) m_pPS->Reset();
+    if (!m_blPaused) Start();
 }
 
 bool CGPSLevelObject::TransferFields(CRecordTransfer& t) {
@@ -305,6 +319,7 @@ bool CGPSLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager* so
     if (!(t.Version() && TransferFields(t) && t.Bool32(present))) return false;
     if (!present) return true;
     m_pPS.Adopt(CParticleSystem::ReadFromStream(file, renderer, loadResources));
+    m_blStarted = false;
     if (m_pPS) return true;
     GLog_Write(nullptr, u"CGPSLevelObject::Load() ->> the particle system of \"%s\" cannot be read",
                m_strID.GetText());
@@ -346,6 +361,7 @@ bool CGPSLevelObject::LoadState(CGFile* state, CGFile* second, CGERenderer* rend
     }
     if (!present) return true;
     m_pPS.Adopt(CParticleSystem::CreateAndLoadState(state, renderer, second, loadResources));
+    m_blStarted = false;
     if (m_pPS) return true;
     GLog_Write(nullptr, u"CGPSLevelObject::LoadState() ->> the particle system of \"%s\" cannot be read",
                m_strID.GetText());
@@ -358,7 +374,7 @@ struct CGPSLevelObject::Rows {
     static bool ResetAndPlay(CGPSLevelObject& o) {
         if (o.m_pPS) {
             o.m_blPaused = false;
-            o.m_pPS->Reset();
+            o.Start();
         }
         CEditParamValue value;
         value.SetBool(true);

@@ -17,7 +17,9 @@ class CParticleSystem;
 // where particles are born. While shown and not paused it advances the
 // system; when the system dies it may pause itself and sets the frame
 // variable "<name>.OnDead" once. A dead object is removed by its frame
-// unless immortal.
+// unless immortal. A system the object reads (from its record or its saved
+// state) is started by OnLoadResources unless paused, and otherwise by the
+// first update that plays it.
 //
 // Own record after the common one: int32 version 5; int32 paused; from 2
 // int32 move-emitter; from 3 scale and angle; from 4 int32 immortal; from 5
@@ -46,6 +48,7 @@ public:
     static CGPSLevelObject* CreateFromEmitterFile(const char16_t* name, CGERenderer* renderer);
 
     CParticleSystem* PeekSystem() const { return m_pPS.Peek(); }
+    // Holds the system as given; it is reset when first played.
     void SetSystem(CParticleSystem* system);
     // Scale (grown by the fade scale), rotation about z, then the position.
     CGMatrix BuildWorldMatrix() const;
@@ -108,9 +111,15 @@ private:
     struct Rows;
     bool TransferFields(CRecordTransfer& t);
     CGRect MovedDrawRect(const CGVector3& by);
+    // Resets the system: it holds its particles and runs.
+    void Start();
 
     CGCountedRef<CGERenderer> m_pRenderContext;
     CGCountedRef<CParticleSystem> m_pPS;
+    // Whether the system was reset since the object took it. A system read
+    // or handed over holds no particles; the first update that plays it
+    // resets it, so a system paused in its record plays when a rule lets it.
+    bool m_blStarted = false;
 };
 
 }  // namespace KV3

@@ -274,7 +274,8 @@ bool CGGameRotateRectLevelObject::TransferFields(CRecordTransfer& t) {
 }
 
 // The board, the misplaced count and the turn count; a reader checks the
-// sides and the board's length before keeping anything.
+// sides and the board's length (rows x columns, or none for a game not yet
+// scrambled, which its start deals) before keeping anything.
 bool CGGameRotateRectLevelObject::ReadFields(CRecordTransfer& t) {
     if (!TransferFields(t)) return false;
     if (!t.Check(Placement_GridSideFits(m_nRows) && Placement_GridSideFits(m_nCols))) {
@@ -283,7 +284,7 @@ bool CGGameRotateRectLevelObject::ReadFields(CRecordTransfer& t) {
     }
     int32_t count = 0;
     if (!t.Count(count, 4)) return false;
-    if (!t.Check(count == m_nRows * m_nCols)) {
+    if (!t.Check(count == 0 || count == m_nRows * m_nCols)) {
         LogRefused(u"board length is not rows x columns");
         return false;
     }

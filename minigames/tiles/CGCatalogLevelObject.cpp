@@ -269,12 +269,14 @@ bool CGCatalogLevelObject::TransferCells(CRecordTransfer& t, bool counted) {
 }
 
 // The checks of a read record: sizes that are not negative and stay within
-// the largest board, and cell states that fit the catalogue. An open count
-// of 0 the completion bits do not back is counted again from the states.
+// the largest board, and cell states that fit the catalogue, or none (a
+// catalogue not yet set out: Reset makes its states). An open count of 0
+// the completion bits do not back is counted again from the states.
 bool CGCatalogLevelObject::AfterRead(CRecordTransfer& t, bool counted) {
     if (!ReadIntact(t.Ok())) return false;
     const int64_t n = RealCells();
-    if (n < 0 || n > kMaxCells || (counted && m_arrCellStates.GetCount() != n)) {
+    const int32_t states = m_arrCellStates.GetCount();
+    if (n < 0 || n > kMaxCells || (counted && states != 0 && states != n)) {
         LogRefused(u"the cell states do not fit the catalogue");
         return false;
     }

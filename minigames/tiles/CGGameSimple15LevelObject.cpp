@@ -219,12 +219,14 @@ bool CGGameSimple15LevelObject::TransferSounds(CRecordTransfer& t) {
     return t.String(m_strSelectSndFilename) && t.String(m_strMoveSndFilename);
 }
 
-// The checks of a read record: a board that fits rows x columns, selected
-// and sliding cells on it or none.
+// The checks of a read record: a board that fits rows x columns, or none
+// (a game not yet set out: Reset deals its board), selected and sliding
+// cells on it or none.
 bool CGGameSimple15LevelObject::AfterRead(CRecordTransfer& t, bool counted) {
     if (!ReadIntact(t.Ok())) return false;
     const int64_t n = CellCount(m_nRows, m_nCols);
-    if (n > kMaxCells || (counted && !BoardFits(m_arrBoard, n)) || !CellOrNone(m_nSelectedCell, n) ||
+    const bool dealt = m_arrBoard.GetCount() > 0;
+    if (n > kMaxCells || (counted && dealt && !BoardFits(m_arrBoard, n)) || !CellOrNone(m_nSelectedCell, n) ||
         !CellOrNone(m_nSlideCellA, n) || !CellOrNone(m_nSlideCellB, n)) {
         LogRefused(u"the board or a cell does not fit rows x columns");
         return false;

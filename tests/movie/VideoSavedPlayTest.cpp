@@ -29,6 +29,7 @@
 #include "scene/LevelObjectClassIds.h"
 #include "tests/movie/VideoClipTestSupport.h"
 #include "tests/scene/LogicVMTestSupport.h"
+#include "tests/support/LoadedPlayKit.h"
 #include "tests/support/RecordKit.h"
 #include "tests/support/RendererTest.h"
 #include "tests/support/StateKit.h"
@@ -414,6 +415,14 @@ TEST_F(VideoSavedPlay, AnOlderStateOrRecordStartsAgainAndAnUnknownOneIsRefused) 
             EXPECT_NE(log.Text().find(form.refusal), std::string::npos);
         }
     }
+}
+
+// The movie library's scene-object kinds, the two video objects, as made:
+// read with their level or from their saved state they play on as the
+// unsaved ones do.
+TEST(VideoLoadedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
+    kv3test::ExpectEveryKindLoadsAndPlaysOn(
+        {}, [](int32_t kind) { return kind == EGLevObjCLSID_Video || kind == EGLevObjCLSID_Video2; });
 }
 
 }  // namespace KV3::videosavedplaytest

@@ -7,20 +7,30 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/CGEffect.h"
+#include "effects/CGParticleEffect.h"
+#include "effects/particles/CGeneralParticleSystem.h"
 #include "objects/CGDialogPlayerLevelObject.h"
+#include "objects/CGEffectLevelObject.h"
 #include "objects/CGOdometerLevelObject.h"
+#include "objects/CGPSLevelObject.h"
 #include "foundation/WaitBounds.h"
 #include "objects/CGTextBoxLevelObject.h"
 #include "scene/LevelObjectClassIds.h"
 #include "scene/LevelObjectFlags.h"
+#include "tests/objects/MovingTestSupport.h"
 #include "tests/support/ExtremeWordKit.h"
+#include "tests/support/LoadedPlayKit.h"
+#include "tests/support/RendererTest.h"
 #include "tests/support/SavedPlayKit.h"
 
 namespace KV3 {
 namespace {
 
+using kv3test::LoadedPlay;
 using kv3test::MiniGameDriver;
 using kv3test::SavedPlay;
+using movingtest::AnimCommand;
 
 // The odometer spun twice: to 42 and on by 7; it must rest on 49.
 SavedPlay OdometerSpins() {
@@ -220,6 +230,127 @@ TEST(ObjectsSavedPlay, EveryRunningActionSavedAnywhereFinishes) {
 // part, is refused or plays on and saves what loads again.
 TEST(ObjectsSavedPlay, ARecordUnderWayTakesOnlyWhatPlayCarries) {
     for (const SavedPlay& play : EveryRunningAction()) kv3test::ExpectExtremeWordsCarried(play);
+}
+
+// The objects read with their level or a saved game: sparkles and smoke
+// placed in a scene play from its start and again after a continue; a fire
+// paused until a rule lights it (Play, or ResetAndPlay) lights, and so does
+// one a rule paused before the save and plays again; a one-shot
+// that finished before the save, its run saved with its system, stays
+// finished when played again.
+class ObjectsLoadedPlay : public kv3test::RendererTest {
+protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        ASSERT_NE(Create(), nullptr);
+    }
+
+    // A general system of 4 still particles born at once, living 100 s.
+    CGeneralParticleSystem* System() {
+        auto* system = static_cast<CGeneralParticleSystem*>(
+            CParticleSystem::CreateByKind(CGeneralParticleSystem::kClassID - 1, renderer.get()));
+        SGeneralParticleParams& p = system->m_Params;
+        p.m_nParticlesCount = 4;
+        p.m_fLifeTime = {100.0f, 100.0f};
+        p.m_fBornWaiting = {0.0f, 0.0f};
+        p.m_rcBornArea = {-2.0f, -2.0f, 2.0f, 2.0f, 0.25f};
+        return system;
+    }
+
+    // A particle-system object holding the system as its record holds it.
+    CGLevelObject* Particles(bool paused, CGeneralParticleSystem* system) {
+        auto* object = new CGPSLevelObject();
+        object->SetName(u"smoke");
+        object->m_blPaused = paused;
+        object->SetSystem(system);
+        object->SetResourceContext(renderer.get(), nullptr);
+        system->Release();
+        return object;
+    }
+
+    // An effect object holding a particle effect of the system.
+    CGLevelObject* Sparkle(bool paused) {
+        Held<CGParticleEffect> effect(static_cast<CGParticleEffect*>(CGEffect::CreateByKind(CGEffect::kKindParticle)));
+        Held<CGeneralParticleSystem> system(System());
+        effect->SetSystem(system.get());
+        if (paused) effect->Pause();
+        auto* object = new CGEffectLevelObject();
+        object->SetName(u"sparkle");
+        object->SetEffect(effect.get());
+        object->SetResourceContext(renderer.get(), nullptr);
+        return object;
+    }
+
+    static void Command(CGLevelObject& object, int32_t command) {
+        object.ExecuteEvent(AnimCommand(command).get());
+    }
+
+    static std::string ParticlesLook(CGLevelObject& object) {
+        auto& smoke = dynamic_cast<CGPSLevelObject&>(object);
+        return std::string(smoke.m_blPaused ? "paused" : "playing") + ", system " +
+               (smoke.PeekSystem()->m_blRunning ? "running" : "ended");
+    }
+
+    static std::string SparkleLook(CGLevelObject& object) {
+        CGEffect* effect = dynamic_cast<CGEffectLevelObject&>(object).PeekEffect();
+        if (!effect) return "no effect";
+        return std::string(effect->HasFlag(CGEffect::kFlagPaused) ? "paused" : "playing") + ", effect " +
+               (effect->IsAlive() ? "alive" : "ended");
+    }
+
+    std::vector<LoadedPlay> Designed() {
+        using Then = std::function<void(CGLevelObject&)>;
+        auto line = [this](int32_t kind, const char* name, std::function<CGLevelObject*()> make, Then then,
+                           std::function<std::string(CGLevelObject&)> look) {
+            LoadedPlay play;
+            play.kind = kind;
+            play.name = name;
+            play.make = std::move(make);
+            play.then = std::move(then);
+            play.look = std::move(look);
+            play.renderer = renderer.get();
+            return play;
+        };
+        auto command = [](int32_t id) { return [id](CGLevelObject& o) { Command(o, id); }; };
+        auto pausedAtSave = [](LoadedPlay play) {
+            play.atSave = [](CGLevelObject& o) { Command(o, CGAnimationEvent::kCmdPause); };
+            return play;
+        };
+        const int32_t ps = EGLevObjCLSID_ParticleSystem;
+        const int32_t fx = EGLevObjCLSID_Effect;
+        return {
+            line(ps, "smoke placed in a scene", [this] { return Particles(false, System()); }, nullptr, ParticlesLook),
+            line(ps, "fire paused until Play lights it", [this] { return Particles(true, System()); },
+                 command(CGAnimationEvent::kCmdPlay), ParticlesLook),
+            line(ps, "fire paused until ResetAndPlay lights it", [this] { return Particles(true, System()); },
+                 command(CGAnimationEvent::kCmdResetAndPlay), ParticlesLook),
+            line(ps, "finished one-shot played again",
+                 [this] {
+                     CGeneralParticleSystem* system = System();
+                     system->SetParticleBornEnabled(false);
+                     system->SetDeadIfNoAliveParticles(true);
+                     system->m_blSaveDynamicParams = true;
+                     auto* object = static_cast<CGPSLevelObject*>(Particles(false, system));
+                     object->m_blImmortal = true;
+                     return object;
+                 },
+                 command(CGAnimationEvent::kCmdPlay), ParticlesLook),
+            pausedAtSave(line(ps, "smoke paused by a rule and played again", [this] { return Particles(false, System()); },
+                              command(CGAnimationEvent::kCmdPlay), ParticlesLook)),
+            line(fx, "sparkle placed in a scene", [this] { return Sparkle(false); }, nullptr, SparkleLook),
+            line(fx, "sparkle paused until Play lights it", [this] { return Sparkle(true); },
+                 command(CGAnimationEvent::kCmdPlay), SparkleLook),
+            line(fx, "sparkle paused until ResetAndPlay lights it", [this] { return Sparkle(true); },
+                 command(CGAnimationEvent::kCmdResetAndPlay), SparkleLook),
+            pausedAtSave(line(fx, "sparkle paused by a rule and played again", [this] { return Sparkle(false); },
+                              command(CGAnimationEvent::kCmdPlay), SparkleLook)),
+        };
+    }
+};
+
+// Every kind the program registers: the scene's and the objects library's.
+TEST_F(ObjectsLoadedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
+    kv3test::ExpectEveryKindLoadsAndPlaysOn(Designed(), [](int32_t) { return true; });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "tests/minigames/boards/DarkMazeTestSupport.h"
 #include "tests/minigames/boards/ExorbisTestSupport.h"
 #include "tests/minigames/boards/KlarblesTestSupport.h"
@@ -20,6 +21,7 @@
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/LoadedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
@@ -287,6 +289,15 @@ TEST(BoardsSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
         {SlidingBoxes(), {"the play phase, completed", 1, 738, 4}},
     };
     for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
+}
+
+// Every mini-game kind the program registers, as made, read with its level
+// or from its saved state plays on as the unsaved game does.
+TEST(BoardsSavedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
+    kv3test::ExpectEveryKindLoadsAndPlaysOn({}, [](int32_t kind) {
+        kv3test::Counted<CGLevelObject> made(CGLevelObject::Kinds().Create(kind));
+        return dynamic_cast<CGMiniGameLevelObject*>(made.get()) != nullptr;
+    });
 }
 
 }  // namespace

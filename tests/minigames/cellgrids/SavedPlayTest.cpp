@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "foundation/RecordIO.h"
 
 #include "tests/minigames/cellgrids/CellGridsTestSupport.h"
@@ -23,6 +24,7 @@
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/LoadedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
@@ -277,6 +279,15 @@ TEST(CellGridsSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
         {DisjointLines(), {"the solved byte", 1, 2792}},
     };
     for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
+}
+
+// Every mini-game kind the program registers, as made, read with its level
+// or from its saved state plays on as the unsaved game does.
+TEST(CellGridsSavedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
+    kv3test::ExpectEveryKindLoadsAndPlaysOn({}, [](int32_t kind) {
+        kv3test::Counted<CGLevelObject> made(CGLevelObject::Kinds().Create(kind));
+        return dynamic_cast<CGMiniGameLevelObject*>(made.get()) != nullptr;
+    });
 }
 
 }  // namespace

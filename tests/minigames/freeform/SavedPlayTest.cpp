@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "tests/minigames/freeform/CashMachineTestSupport.h"
 #include "minigames/freeform/CGGamePointPaintLevelObject.h"
 #include "minigames/freeform/CGGameSpectratorLevelObject.h"
@@ -28,6 +29,7 @@
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/LoadedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
@@ -505,6 +507,15 @@ TEST_F(PointPaintSavedPlay, ASoundTimerBeyondTheSoundsDelayIsReadAsTheDelay) {
     EXPECT_EQ(paint->m_fSndTimer, paint->m_fSndDelay);
     // A third into the stroke's press the timer has not started yet.
     kv3test::ExpectFoundWordCarried(play, {"the sound timer", 1, 147, 0, std::bit_cast<uint32_t>(far), false});
+}
+
+// Every mini-game kind the program registers, as made, read with its level
+// or from its saved state plays on as the unsaved game does.
+TEST(FreeFormSavedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
+    kv3test::ExpectEveryKindLoadsAndPlaysOn({}, [](int32_t kind) {
+        kv3test::Counted<CGLevelObject> made(CGLevelObject::Kinds().Create(kind));
+        return dynamic_cast<CGMiniGameLevelObject*>(made.get()) != nullptr;
+    });
 }
 
 }  // namespace

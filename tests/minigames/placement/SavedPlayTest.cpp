@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "effects/particles/CGeneralParticleSystem.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGMemFile.h"
@@ -35,6 +36,7 @@
 #include "tests/support/HiddenWinKit.h"
 #include "tests/support/MemFileKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/LoadedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
@@ -549,6 +551,15 @@ TEST(PlacementSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
         {Painting(), {"the wrong count", 1, 72, 0u, 2}},
     };
     for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
+}
+
+// Every mini-game kind the program registers, as made, read with its level
+// or from its saved state plays on as the unsaved game does.
+TEST(PlacementSavedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
+    kv3test::ExpectEveryKindLoadsAndPlaysOn({}, [](int32_t kind) {
+        kv3test::Counted<CGLevelObject> made(CGLevelObject::Kinds().Create(kind));
+        return dynamic_cast<CGMiniGameLevelObject*>(made.get()) != nullptr;
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "foundation/RecordIO.h"
 #include "minigames/tilegrids/CGGamePourLevelObject.h"
 #include "tests/minigames/tilegrids/BlockRotationTestSupport.h"
@@ -28,6 +29,7 @@
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/LoadedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
@@ -349,6 +351,15 @@ TEST(TileGridsSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
         {PictureCleaning(), {"the solved word", 1, 9859}},
     };
     for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
+}
+
+// Every mini-game kind the program registers, as made, read with its level
+// or from its saved state plays on as the unsaved game does.
+TEST(TileGridsSavedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
+    kv3test::ExpectEveryKindLoadsAndPlaysOn({}, [](int32_t kind) {
+        kv3test::Counted<CGLevelObject> made(CGLevelObject::Kinds().Create(kind));
+        return dynamic_cast<CGMiniGameLevelObject*>(made.get()) != nullptr;
+    });
 }
 
 }  // namespace

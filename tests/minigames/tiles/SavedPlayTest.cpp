@@ -16,6 +16,7 @@
 #include <map>
 #include <vector>
 
+#include "minigames/common/CGMiniGameLevelObject.h"
 #include "minigames/tiles/CGCatalogLevelObject.h"
 #include "minigames/tiles/CGGame15LevelObject.h"
 #include "minigames/tiles/CGGameClockLevelObject.h"
@@ -38,6 +39,7 @@
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/HiddenWinKit.h"
 #include "tests/support/SavedPlayKit.h"
+#include "tests/support/LoadedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
 
 namespace KV3 {
@@ -705,6 +707,15 @@ TEST(TilesSavedPlay, ASolvedFlagTheCompletionBitsDoNotBackLocksNothing) {
         {Catalogue(), {"the open count", 1, 252, 0u, 5, -1.0f, false}},
     };
     for (const Case& c : cases) kv3test::ExpectSolvedFlagUnbacked(c.play, c.flag);
+}
+
+// Every mini-game kind the program registers, as made, read with its level
+// or from its saved state plays on as the unsaved game does.
+TEST(TilesSavedPlay, EveryKindReadWithItsLevelOrFromItsStatePlaysOnAsUnsaved) {
+    kv3test::ExpectEveryKindLoadsAndPlaysOn({}, [](int32_t kind) {
+        kv3test::Counted<CGLevelObject> made(CGLevelObject::Kinds().Create(kind));
+        return dynamic_cast<CGMiniGameLevelObject*>(made.get()) != nullptr;
+    });
 }
 
 }  // namespace
