@@ -46,6 +46,7 @@ void CGUIEffect3::SetEffect(CGEffect* effect) {
     DropEffect();
     m_pEffect.Assign(held.Peek());
     if (m_pEffect) m_pEffect->SetExternalHandler(this);
+    m_blStarted = false;
     m_Run.Start();
 }
 
@@ -77,7 +78,14 @@ void CGUIEffect3::SetPaused(bool paused) {
 
 void CGUIEffect3::ResetEffect() {
     m_Run.Start();
+    m_blStarted = true;
     if (m_pEffect) m_pEffect->Reset();
+}
+
+void CGUIEffect3::StartEffect() {
+    if (m_blStarted || !m_pEffect || m_pEffect->HasFlag(CGEffect::kFlagPaused)) return;
+    m_blStarted = true;
+    m_pEffect->Reset();
 }
 
 bool CGUIEffect3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
@@ -120,6 +128,7 @@ void CGUIEffect3::PostCompletion() {
 // complete at its first update visible.
 void CGUIEffect3::Update(float seconds) {
     if (IsVisible()) {
+        StartEffect();
         CGCountedRef<CGEffect> effect(m_pEffect.Peek());
         if (effect && !effect->HasFlag(CGEffect::kFlagPaused) && effect->IsAlive()) m_Run.Play(seconds);
         if (effect) effect->Tick(seconds);

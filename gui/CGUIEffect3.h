@@ -13,7 +13,9 @@ class CGUIMessageArray;
 // Kind 28: one engine effect played at the control's place. The control is
 // the effect's external handler: a "Complete" command event reaching it is
 // marked processed and posts the completion list, once per run (a run
-// starts when an effect is taken or reset). What waits for the list always
+// starts when an effect is taken or reset). An effect taken (read with the
+// window or set) holds nothing until it is reset, so the first update that
+// plays it resets it: it plays from its start. What waits for the list always
 // gets it: a visible effect that dies without saying it is complete posts
 // it, and so does one that cannot say it once it has played for
 // kWaitLongestEffect (effects/CGEffectRun.h), and a visible control
@@ -62,12 +64,16 @@ private:
     void DropEffect();
     void SetPaused(bool paused);
     void ResetEffect();
+    // Resets an effect taken and not reset since, before it first plays.
+    void StartEffect();
     // Posts the completion list.
     void PostCompletion();
 
     CGCountedRef<CGEffect> m_pEffect;
     CGCountedRef<CGUIMessageArray> m_pOnCompleteCmdMsgArray;
     bool m_blPosting = false;
+    // Whether the effect was reset since the control took it.
+    bool m_blStarted = false;
     CGEffectRun m_Run;
 };
 

@@ -7,9 +7,11 @@
 
 #include "effects/CGEffect.h"
 #include "effects/CGEffectContainer.h"
+#include "effects/CGParticleEffect.h"
 #include "effects/logic/CGEffectEvent.h"
 #include "effects/logic/CGEffectEventArray.h"
 #include "effects/logic/CGEffectEventHandler.h"
+#include "effects/particles/CGeneralParticleSystem.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/WaitBounds.h"
@@ -367,6 +369,42 @@ TEST_F(GuiEffect, RecordRoundTripsAndUnknownKindsFail) {
     Counted<CGUIControl3> read(guitest::ReadRecord(plain));
     EXPECT_EQ(read.get(), nullptr);
     EXPECT_NE(log.Text().find("unknown effect kind"), std::string::npos);
+}
+
+// A sparkle in a window file: the effect read with the control holds no
+// particles until it is reset, so its first update plays it from its start
+// instead of finding it dead and posting the list at once. A paused one
+// plays when a command lets it.
+TEST_F(GuiEffect, AnEffectReadWithItsWindowPlaysFromItsStart) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused until AnimPlay" : "playing");
+        Counted<CGParticleEffect> sparkle(static_cast<CGParticleEffect*>(CGEffect::CreateByKind(CGEffect::kKindParticle)));
+        Counted<CGeneralParticleSystem> system(static_cast<CGeneralParticleSystem*>(
+            CParticleSystem::CreateByKind(CGeneralParticleSystem::kClassID - 1, renderer.get())));
+        system->m_Params.m_nParticlesCount = 4;
+        system->m_Params.m_fLifeTime = {100.0f, 100.0f};
+        system->m_Params.m_fBornWaiting = {0.0f, 0.0f};
+        sparkle->SetSystem(system.get());
+        if (paused) sparkle->Pause();
+        control->SetEffect(sparkle.get());
+        const std::vector<uint8_t> bytes = guitest::RecordOf(control);
+        KV3::CGMemFile file(256, testing_support::kRecordKitAccess);
+        testing_support::RecordKitFill(file, bytes, bytes.size());
+        Counted<CGUIControl3> read(CGUIControl3::ReadChild(&file, nullptr, renderer.get(), nullptr));
+        auto* copy = dynamic_cast<CGUIEffect3*>(read.get());
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy->PeekEffect(), nullptr);
+        copy->Update(1.0f);
+        if (paused) {
+            EXPECT_TRUE(copy->PeekEffect()->IsAlive()) << "a paused effect waits";
+            copy->OnMessage(nullptr, GUIMsg_Command, GUISysCmd_AnimPlay, nullptr, 0);
+        }
+        for (int second = 0; second < 3; ++second) {
+            copy->Update(1.0f);
+            EXPECT_TRUE(copy->PeekEffect()->IsAlive()) << "after " << second + 1 << " s of play";
+        }
+        copy->Clear();
+    }
 }
 
 TEST_F(GuiEffect, PropertiesConform) {
