@@ -41,8 +41,12 @@ void CFindDoubleClick::ActedAtPress() {
     m_bActed = true;
 }
 
-bool CFindDoubleClick::IsSecondPress(const CGVector2& point, double now) const {
-    if (!m_bActed || now < m_dActedTime || now - m_dActedTime > kSeconds) return false;
-    const CGVector2 apart = point - m_acted;
+bool CFindDoubleClick::IsDoubleClick(const CGVector2& first, double firstTime, const CGVector2& point, double now) {
+    if (now < firstTime || now - firstTime > kSeconds) return false;
+    const CGVector2 apart = point - first;
     return Vec2_Dot(apart, apart) <= kRadius * kRadius;
+}
+
+bool CFindDoubleClick::IsSecondPress(const CGVector2& point, double now) const {
+    return m_bActed && IsDoubleClick(m_acted, m_dActedTime, point, now);
 }

@@ -16,6 +16,9 @@ public:
     static constexpr double kSeconds = 0.5;
     // SDL's double-click radius, taken in design units.
     static constexpr float kRadius = 32.0f;
+    // Whether a press at `point` at `now` is the second press of a double
+    // click whose first press was at `first` at `firstTime`.
+    static bool IsDoubleClick(const KV3::CGVector2& first, double firstTime, const KV3::CGVector2& point, double now);
 
     // A left press at the point; `searching` when a hidden-object search
     // runs. False when the press is dropped; otherwise it is the press

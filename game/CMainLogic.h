@@ -9,6 +9,7 @@
 #include "foundation/CRefCounter.h"
 #include "game/CAntiClickeffect.h"
 #include "game/CFindDoubleClick.h"
+#include "game/CWindowDoubleClick.h"
 #include "game/IMainLogicHooks.h"
 #include "game/RunOptions.h"
 #include "render/IGERenderCallback.h"
@@ -280,6 +281,9 @@ private:
     std::u16string m_strStartFailure;
     // The second press of a double click on a find is dropped.
     CFindDoubleClick m_findDoubleClick;
+    // So is the second press of a double click on the window its first
+    // press opened.
+    CWindowDoubleClick m_windowDoubleClick;
 };
 
 // The one application object while it exists.

@@ -164,18 +164,25 @@ bool CMainLogic::OnMouseMove(int32_t x, int32_t y, uint32_t buttons) {
 bool CMainLogic::OnMouseLBtnDown(int32_t x, int32_t y, uint32_t buttons) {
     if (!g_bActive) return false;
     const CGVector2 point = WindowToDesign(static_cast<float>(x), static_cast<float>(y));
-    if (g_nState == kStateLevel && !m_findDoubleClick.BeginPress(point, m_timer.GetSeconds(), IsCountingSearch())) {
+    const double now = m_timer.GetSeconds();
+    const bool logoMovie = g_nState == kStateLogoMovie || g_nState == kStateLogoMovieEnded;
+    const bool toGUI = MouseReachesGUI() && !logoMovie;
+    if (!m_windowDoubleClick.BeginPress(point, now, toGUI ? g_pGUIManager->OpeningActAt(point.x, point.y) : 0)) {
         return false;
     }
-    const bool logoMovie = g_nState == kStateLogoMovie || g_nState == kStateLogoMovieEnded;
-    if (MouseReachesGUI() && !logoMovie) g_pGUIManager->OnLButtonDown(point.x, point.y, buttons);
+    if (g_nState == kStateLevel && !m_findDoubleClick.BeginPress(point, now, IsCountingSearch())) return false;
+    if (toGUI) g_pGUIManager->OnLButtonDown(point.x, point.y, buttons);
+    m_windowDoubleClick.EndPress(toGUI && g_pGUIManager ? g_pGUIManager->GetLastInputAct() : 0);
     m_findDoubleClick.EndPress(g_nState == kStateLevel && IsCountingSearch());
     LogoClick();
     return false;
 }
 
 bool CMainLogic::OnMouseLBtnUp(int32_t x, int32_t y, uint32_t buttons) {
-    if (!g_bActive || !m_findDoubleClick.TakesRelease()) return false;
+    if (!g_bActive) return false;
+    // Each rule ends the press it dropped.
+    const bool findTakes = m_findDoubleClick.TakesRelease();
+    if (!m_windowDoubleClick.TakesRelease() || !findTakes) return false;
     const CGVector2 point = WindowToDesign(static_cast<float>(x), static_cast<float>(y));
     if (MouseReachesGUI()) g_pGUIManager->OnLButtonUp(point.x, point.y, buttons);
     return false;

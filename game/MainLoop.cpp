@@ -3,6 +3,7 @@
 #include "foundation/GLog.h"
 #include "game/CMainLogic.h"
 #include "game/VirtualClock.h"
+#include "gui/CGUIManager3.h"
 #include "gui/CGUIWndHandler3.h"
 #include "platform/os/MessageQueue.h"
 #include "platform/os/Time.h"
@@ -70,9 +71,15 @@ void RunFrame(CMainLogic& logic) {
 
 }  // namespace
 
+// A turn belongs to no input act, though a nested loop runs inside the
+// delivery of a press's message: a window that comes up in it by itself (a
+// scene's message box) drops no press queued beneath it, and a press the
+// turn takes starts its own act.
 void RunLoopTurn(CMainLogic& logic) {
-    if (HandleOneMessage(logic)) return;
-    RunFrame(logic);
+    CGCountedRef<CGUIManager3> gui(logic.g_pGUIManager.Peek());
+    const uint32_t act = gui ? gui->SetInputAct(0) : 0;
+    if (!HandleOneMessage(logic)) RunFrame(logic);
+    if (gui) gui->SetInputAct(act);
 }
 
 void SetInputSource(IInputSource* source) { s_inputSource = source; }

@@ -18,7 +18,8 @@ class IInputSource;
 // The nested loops are CMainLogic::RunModalLoop and RunFadeLoop.
 int32_t RunMainLoop(CMainLogic& logic);
 
-// One turn of the loops: one pending message, else the frame part.
+// One turn of the loops: one pending message, else the frame part. A turn
+// belongs to no input act of the GUI manager, even inside a nested loop.
 void RunLoopTurn(CMainLogic& logic);
 
 // Handles every pending message (Alt+Enter as the full-screen command); a

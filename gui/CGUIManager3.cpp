@@ -339,6 +339,7 @@ CGUIWnd3* CGUIManager3::ReadWindowFile(CGFile* file, uint32_t wndFlags) {
     }
     window->SortChildren(false);
     window->m_nGUIWndFlags = static_cast<int32_t>(wndFlags);
+    window->m_nOpeningAct = m_nInputAct;
     const int32_t place = SortedPlace(window.Peek());
     if (place < 0) {
         GLog_Write(nullptr, u"CGUIManager3::ReadWindowFile: a window \"%s\" of the same class and depth is open",

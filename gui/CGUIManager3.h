@@ -207,10 +207,17 @@ public:
     // is routed, or while a message queued by it is delivered, belong to it.
     // A modal window that comes up drops from the windows beneath it the
     // queued messages of later acts: presses that reached them before the
-    // dialog was up (a press after that goes to the dialog).
+    // dialog was up (a press after that goes to the dialog). A window that
+    // comes up by itself, with no act under way, drops none.
     uint32_t GetInputAct() const { return m_nInputAct; }
+    // The act the last press started.
+    uint32_t GetLastInputAct() const { return m_nLastInputAct; }
     // Makes `act` (0 for none) the act under way; returns the one before.
     uint32_t SetInputAct(uint32_t act);
+    // The act that opened the window a press at the point goes to (the
+    // active window when it is modal, else the window under the point);
+    // 0 for none.
+    uint32_t OpeningActAt(float x, float y);
     // The level, the windows back to front (the shade under the active
     // ShadeOther window), the level's over-GUI layer; SystemTopmost
     // windows are left for the second pass. False without a renderer.

@@ -52,6 +52,13 @@ void CGUIManager3::DropInputBeneath(CGUIWnd3* modal) {
     }
 }
 
+uint32_t CGUIManager3::OpeningActAt(float x, float y) {
+    if (!(m_nFlags & kWindowInput)) return 0;
+    CGCountedRef<CGUIWnd3> window(m_pActiveWindow.Peek());
+    if (!IsModal(window.Peek())) window.Adopt(HitTestWindows(x, y));
+    return window ? window->m_nOpeningAct : 0;
+}
+
 // ---- Hits and hover ----
 
 CGUIWnd3* CGUIManager3::HitTestWindows(float x, float y) {

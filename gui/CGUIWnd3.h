@@ -54,6 +54,9 @@ public:
     void EnableSoundPalette(bool on);
 
     int32_t m_nGUIWndFlags = 0;
+    // The manager's input act under way when the window was read: the
+    // press that opened it, 0 for a window that came up by itself.
+    uint32_t m_nOpeningAct = 0;
 
 private:
     struct Rows;

@@ -1,11 +1,13 @@
 // A player's double click on a found object: the rule on its own (which
 // presses are dropped), then played on the sample's study through the
 // application's mouse input, where the dropped press takes nothing that
-// lies under it and counts as no miss.
+// lies under it and counts as no miss. The like rule for a double click
+// whose first press opened a window, on its own.
 #include <gtest/gtest.h>
 
 #include "game/CFindDoubleClick.h"
 #include "game/CMainLogic.h"
+#include "game/CWindowDoubleClick.h"
 #include "game/VirtualClock.h"
 #include "game/input/InputScriptRunner.h"
 #include "scene/CGBasicLogicVariable.h"
@@ -69,6 +71,41 @@ TEST(FindDoubleClick, ARuleFiredAfterThePressIsNoFind) {
     rule.EndPress(true);
     rule.OnPressFiredRule();
     EXPECT_TRUE(rule.BeginPress({400.0f, 300.0f}, 10.1, true));
+}
+
+// A first press at (400, 300) at second 10, routed as the input act
+// `firstAct` (0: it reached no window); then a second press moved by
+// (dx, dy), `gap` seconds later, going to a window that the act
+// `openingAct` opened, is dropped (its release too) or taken.
+TEST(WindowDoubleClick, OnlyAQuickPressNearAPressOnTheWindowItOpenedIsDropped) {
+    const struct {
+        const char* what;
+        uint32_t firstAct;
+        uint32_t openingAct;
+        float dx, dy;
+        double gap;
+        bool dropped;
+    } cases[] = {
+        {"the second press, on the window the first opened", 7, 7, 3.0f, -2.0f, 0.12, true},
+        {"at the double-click time", 7, 7, 0.0f, 0.0f, CFindDoubleClick::kSeconds, true},
+        {"at the radius", 7, 7, 0.0f, CFindDoubleClick::kRadius, 0.12, true},
+        {"after the double-click time", 7, 7, 0.0f, 0.0f, CFindDoubleClick::kSeconds + 0.01, false},
+        {"beyond the radius", 7, 7, 23.0f, 23.0f, 0.12, false},
+        {"on a window an earlier press opened", 7, 6, 0.0f, 0.0f, 0.12, false},
+        {"on a window that came up by itself", 7, 0, 0.0f, 0.0f, 0.12, false},
+        {"after a first press that reached no window", 0, 0, 0.0f, 0.0f, 0.12, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWindowDoubleClick rule;
+        const CGVector2 first{400.0f, 300.0f};
+        ASSERT_TRUE(rule.BeginPress(first, 10.0, 0));
+        rule.EndPress(c.firstAct);
+        EXPECT_TRUE(rule.TakesRelease());
+        EXPECT_EQ(rule.BeginPress({first.x + c.dx, first.y + c.dy}, 10.0 + c.gap, c.openingAct), !c.dropped);
+        EXPECT_EQ(rule.TakesRelease(), !c.dropped);
+        EXPECT_TRUE(rule.TakesRelease()) << "one release for each press";
+    }
 }
 
 class FindDoubleClickPlay : public playtest::LevelPlayTest {

@@ -4,6 +4,10 @@
 // queue advanced during level play and at the level's end.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "game/MainLoop.h"
 #include "game/hud/CHudHooks.h"
 #include "game/profiles/CUserProfile.h"
 #include "gui/CGUIManager3.h"
@@ -19,6 +23,34 @@ namespace {
 
 using namespace KV3;
 using kv3test::Counted;
+
+// A left click at the design point, as the player's mouse gives it.
+void HudGameClickAt(CMainLogic& logic, CGVector2 point) {
+    const CGVector2 at = logic.DesignToWindow(point.x, point.y);
+    const auto x = static_cast<int32_t>(at.x), y = static_cast<int32_t>(at.y);
+    logic.OnMouseMove(x, y, 0);
+    logic.OnMouseLBtnDown(x, y, 0x1);
+    logic.OnMouseLBtnUp(x, y, 0);
+}
+
+// A left click at the control's centre.
+void HudGameClick(CMainLogic& logic, const char16_t* path) {
+    CGVector2 centre;
+    ASSERT_TRUE(logic.g_pGUIManager->GetControlCenter(path, centre));
+    HudGameClickAt(logic, centre);
+}
+
+// The test's hand on the mouse: asked at every frame the loops run, the
+// nested loops' included.
+class HudGameInput : public IInputSource {
+public:
+    void OnFrame(CMainLogic& logic) override {
+        ++frames;
+        if (during) during(logic);
+    }
+    std::function<void(CMainLogic&)> during;
+    int64_t frames = 0;
+};
 
 class HudGame : public gametest::GameTest {
 protected:
@@ -209,6 +241,71 @@ TEST_F(HudGame, TheLevelEndFlushEarnsWhatIsLeftSilently) {
     EXPECT_EQ(Player().m_nAchievements, 0x10u);
     EXPECT_EQ(game->Border().m_nShownAchievement, -1) << "nothing is shown";
     EXPECT_FALSE(game->HasQueuedAchievements());
+}
+
+// The pause menu's Options double-clicked, its presses 0.12 s apart: the
+// first opens the options; the second, at the same point, lands on their
+// "Full screen" row (the point lies on the button and on the row beneath it
+// once the options are up). A double click is one act: one dialog, and the
+// screen mode as it was. A click at the same point 0.6 s after the double
+// click switches the mode.
+TEST_F(HudGame, ADoubleClickOnThePauseMenusOptionsLeavesTheScreenMode) {
+    StartGame();
+    Play(0);
+    CGUIManager3& gui = *logic->g_pGUIManager.Peek();
+    const auto windowed = [&] { return logic->g_pRenderer->GetSettings().blWindowed != 0; };
+    const bool before = windowed();
+    bool afterDoubleClick = !before;
+    bool afterClick = before;
+    size_t open = 0;
+    size_t opened = 0;
+    int64_t firstAt = -1;
+    bool continued = false;
+    CGVector2 point;
+    HudGameInput input;
+    input.during = [&](CMainLogic& l) {
+        size_t now = 0;
+        for (int32_t i = 0; i < gui.GetWindowCount(); ++i) {
+            const Counted<CGUIWnd3> window(gui.GetWindow(i));
+            now += std::u16string(window->GetID()) == u"wnd_options" ? 1 : 0;
+        }
+        if (now > open) opened += now - open;
+        open = now;
+        if (input.frames == 1) HudGameClick(l, u"wnd_border\\btn_menu");
+        CGUIWnd3* active = gui.PeekActiveWindow();
+        const std::u16string id = active ? active->GetID() : u"";
+        const bool settled = active && active->m_nScaleState == 0 && active->m_nFadeState == 0;
+        if (firstAt < 0) {
+            if (id != u"wnd_pause" || !settled) return;
+            ASSERT_TRUE(gui.GetControlCenter(u"wnd_pause\\btn_options", point));
+            point.y += 12.0f;
+            firstAt = input.frames;
+            HudGameClickAt(l, point);
+            return;
+        }
+        // Frames of 0.02 s.
+        const int64_t since = input.frames - firstAt;
+        if (since == 6) HudGameClickAt(l, point);
+        if (since == 36) {
+            afterDoubleClick = windowed();
+            HudGameClickAt(l, point);
+        }
+        if (since == 60) {
+            afterClick = windowed();
+            HudGameClick(l, u"wnd_options\\btn_ok");
+        }
+        if (since > 60 && !continued && id == u"wnd_pause" && settled) {
+            HudGameClick(l, u"wnd_pause\\btn_continue");
+            continued = true;
+        }
+    };
+    SetInputSource(&input);
+    for (int i = 0; i < 1000 && !(continued && !WindowOpen(u"wnd_pause")); ++i) RunLoopTurn(*logic);
+    SetInputSource(nullptr);
+    EXPECT_TRUE(continued && !WindowOpen(u"wnd_pause")) << "the pause menu closed";
+    EXPECT_EQ(opened, 1u) << "one dialog";
+    EXPECT_EQ(afterDoubleClick, before) << "the second press changed the screen mode";
+    EXPECT_NE(afterClick, before) << "a click on the row after the double-click time switches the mode";
 }
 
 }  // namespace

@@ -242,6 +242,33 @@ TEST_F(MenuStates, ADoubleClickOnAMenuButtonOpensItsDialogOnce) {
     }
 }
 
+// A box that comes up by itself while a dialog runs (a scene's message
+// box, the box telling that saving failed) keeps the presses made on the
+// dialog. The menu's Options opens from the menu's queued message; a click
+// on the dialog's cursor box is queued on the dialog, and the box comes up
+// before the dialog takes it, opened by no press. Once the box is answered
+// the dialog takes the click and stores the box's new state.
+TEST_F(MenuStates, ABoxThatComesUpByItselfKeepsAPressOnTheOpenDialog) {
+    screens->SetCurrentPlayer(screens->GetProfiles().CreatePlayer(u"Ann"));
+    logic->SetState(kStateMainMenu);
+    ASSERT_TRUE(RunUntil([&] { return !responder.seen.empty() && responder.seen.back() == "wnd_mainmenu"; }, 200));
+    responder.Press("wnd_mainmenu", u"wnd_mainmenu\\container_buttons\\btn_options");
+    bool checkedBefore = false;
+    bool boxShown = false;
+    responder.On("wnd_options", [&](CMainLogic& l) {
+        Counted<CGUIControl3> box(l.g_pGUIManager->FindControl(u"wnd_options\\chkbox_cursor", nullptr));
+        ASSERT_NE(box.get(), nullptr);
+        checkedBefore = (box->GetStateFlags() & GUICtrlState_Checked) != 0;
+        Responder::Click(l, u"wnd_options\\chkbox_cursor");
+        boxShown = l.ShowMessageBox(u"msgSaveFailed", u"MsgBoxCap_warning", 1, 0x80000017u) == 1;
+    });
+    responder.Press("wnd_options", u"wnd_options\\btn_ok");
+    ASSERT_TRUE(RunUntil([&] { return responder.actions["wnd_options"].empty() && responder.seen.back() == "wnd_mainmenu"; },
+                         1000));
+    EXPECT_TRUE(boxShown) << "the box came up and was answered";
+    EXPECT_EQ(logic->g_pSettings->GetInt(u"CustomMouseCursor", -1), checkedBefore ? 0 : 1) << "the click was taken";
+}
+
 // The menu shows the game's name above its buttons, and its Achievements
 // button opens the achievements page.
 TEST_F(MenuStates, TheMenuShowsTheGamesNameAndItsAchievementsButtonOpensThePage) {
