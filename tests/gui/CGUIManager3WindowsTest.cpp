@@ -169,6 +169,28 @@ TEST_F(GuiWindowOrder, RefusedWindowFilesLeaveTheListAsItWas) {
     EXPECT_EQ(manager->ReadWindowFile(nullptr, 0), nullptr);
 }
 
+// A window read while an input act is under way keeps the act that opened
+// it; one read with none came up by itself. A press goes to the modal active
+// window wherever it lands, else to the window under it, and is told that
+// window's act.
+TEST_F(GuiWindowOrder, AWindowKeepsTheInputActThatOpenedIt) {
+    manager->SetInputAct(5);
+    Counted<CGUIWnd3> opened(guitest::ReadWindowBytes(*manager, WindowBytes(u"opened", 1.0f), 0));
+    manager->SetInputAct(0);
+    Counted<CGUIWnd3> itself(guitest::ReadWindowBytes(*manager, WindowBytes(u"itself", 2.0f), 0));
+    ASSERT_NE(opened.get(), nullptr);
+    ASSERT_NE(itself.get(), nullptr);
+    EXPECT_EQ(opened->m_nOpeningAct, 5u);
+    EXPECT_EQ(itself->m_nOpeningAct, 0u);
+    EXPECT_EQ(manager->OpeningActAt(50.0f, 50.0f), 5u) << "the nearer window under the point";
+    EXPECT_EQ(manager->OpeningActAt(1000.0f, 1000.0f), 0u) << "no window there";
+    manager->SetInputAct(9);
+    Counted<CGUIWnd3> modal(guitest::ReadWindowBytes(*manager, WindowBytes(u"modal", 3.0f), GUIWnd_ModalMode));
+    manager->SetInputAct(0);
+    ASSERT_NE(modal.get(), nullptr);
+    EXPECT_EQ(manager->OpeningActAt(1000.0f, 1000.0f), 9u) << "the modal window takes every press";
+}
+
 TEST_F(GuiWindowOrder, SendToPathRefusesANestedDelivery) {
     CGUIWnd3* w = Add(u"w", 0.0f);
     guitest::CRecordingHandler handler;
