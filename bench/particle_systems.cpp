@@ -7,7 +7,11 @@
 // allocations per frame. Then one system of 4,096 and of 16,384 particles
 // (the particle bound) of each kind whose lives end in every update, so that
 // every particle dies or is born in each (the costliest design within the
-// bound), beside the same system of lives of one to two seconds. Last, the
+// bound), beside the same system of lives of one to two seconds; and the
+// update and the reset with a pre-run of 60 s of 16,384 particles whose
+// floats are all subnormal, or whose lives are near the float maximum,
+// beside the ordinary design (values: 0 ordinary, 1 subnormal, 2 endless
+// lives, 3 the subnormal design's floats all 0). Last, the
 // reset and the clone of one system of 4,096 and of 16,384 particles, plain
 // and with a pre-run of 60 s asked (paid once at a scene's start: at the
 // bound a pre-run runs 256 steps); each reports its allocations.
@@ -134,6 +138,83 @@ void LifeSizes(benchmark::internal::Benchmark* b) { BoundSizes(b, "life_ms", {10
 BENCHMARK(BM_UpdateLives<KV3::CGeneralParticleSystem>)->Apply(LifeSizes);
 BENCHMARK(BM_UpdateLives<KV3::C3StateParticleSystem>)->Apply(LifeSizes);
 BENCHMARK(BM_UpdateLives<KV3::CExtParticleSystem>)->Apply(LifeSizes);
+
+// The floats of a design as a damaged record or a designer may set them:
+// ordinary (the kind's defaults, lives of two seconds), every float
+// subnormal (about 2e-41: lives, sizes, speeds, forces, the born area), or
+// lives near the float maximum (a designer's "never dies", which makes every
+// life fraction subnormal); and the same floats all 0, the ordinary design
+// the subnormal one plays as (lives of 0: every particle dies and is born
+// again in each update). Each costs what its ordinary design costs.
+enum Values : int64_t { kOrdinary = 0, kSubnormal = 1, kEndless = 2, kZeros = 3 };
+
+template <class Params>
+void SetValues(Params& p, Values values) {
+    if (values == kOrdinary) p.m_fLifeTime = {2.0f, 2.0f};
+    if (values == kEndless) p.m_fLifeTime = {3.4e38f, 3.4e38f};
+    if (values != kSubnormal && values != kZeros) return;
+    const float t = values == kSubnormal ? 2e-41f : 0.0f;
+    p.m_fLifeTime = {t, t};
+    p.m_vInitVelocity = p.m_vInitVelocityDisp = p.m_vInitAccel = p.m_vInitAccelDisp = {t, t, t};
+    p.m_rcBornArea = {-t, -t, t, t, 0.0f};
+    p.m_vGlobalForce = {t, t, t};
+    p.m_fInitAngelVelocity = t;
+    p.m_fStartSize = {t, t};
+    if constexpr (requires { p.m_fMaxSize; }) {
+        p.m_fMaxSize = {t, t};
+        p.m_fInitSizeVelocity = p.m_fInitSizeVelocityDisp = p.m_fInitSizeAccel = p.m_fInitSizeAccelDisp = t;
+    } else {
+        p.m_fMass = p.m_fViscosity = p.m_fMidSize = p.m_fEndSize = {t, t};
+    }
+}
+
+// One system of range(0) particles of the values range(1), warmed up.
+template <class Kind>
+struct ValuesSystem {
+    KV3::CGERenderer* renderer = new KV3::CGERenderer();
+    Kind* system = new Kind(renderer);
+
+    ValuesSystem(const benchmark::State& state, float preRun) {
+        plat::Random::Seed(1);
+        system->m_Params.m_nParticlesCount = static_cast<int32_t>(state.range(0));
+        SetValues(system->m_Params, static_cast<Values>(state.range(1)));
+        system->m_fOnResetForceTimeUpdateTime = preRun;
+        system->Reset();
+        for (int frame = 0; frame < kWarmUpFrames; ++frame) system->Update(kFrameStep, nullptr, nullptr);
+    }
+    ~ValuesSystem() {
+        system->Release();
+        renderer->Release();
+    }
+};
+
+template <class Kind>
+void BM_UpdateValues(benchmark::State& state) {
+    ValuesSystem<Kind> scene(state, 0.0f);
+    CountedFrames(state, [&] { scene.system->Update(kFrameStep, nullptr, nullptr); });
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The reset with a pre-run of 60 s asked, as a scene's start pays it.
+template <class Kind>
+void BM_ResetValues(benchmark::State& state) {
+    ValuesSystem<Kind> scene(state, 60.0f);
+    state.counters["allocations_per_reset"] = BenchLoopAllocations(state, [&] { scene.system->Reset(); });
+}
+
+void ValueSizes(benchmark::internal::Benchmark* b) {
+    for (int64_t values : {kOrdinary, kSubnormal, kEndless, kZeros}) {
+        b->Args({KV3::CParticleSystem::kMaxParticles, values});
+    }
+    b->ArgNames({"particles", "values"})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_UpdateValues<KV3::CGeneralParticleSystem>)->Apply(ValueSizes);
+BENCHMARK(BM_UpdateValues<KV3::C3StateParticleSystem>)->Apply(ValueSizes);
+BENCHMARK(BM_UpdateValues<KV3::CExtParticleSystem>)->Apply(ValueSizes);
+BENCHMARK(BM_ResetValues<KV3::CGeneralParticleSystem>)->Apply(ValueSizes);
+BENCHMARK(BM_ResetValues<KV3::C3StateParticleSystem>)->Apply(ValueSizes);
+BENCHMARK(BM_ResetValues<KV3::CExtParticleSystem>)->Apply(ValueSizes);
 
 // A composite system whose palette holds one nested three-state system that
 // moves with its particle: every particle updates a clone of it.

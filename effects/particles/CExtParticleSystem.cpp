@@ -2,15 +2,18 @@
 
 #include "effects/particles/CParticleSystemLoop.h"
 #include "effects/particles/ThreeStateParticleMotion.h"
+#include "foundation/SubnormalsFlushed.h"
 
 namespace KV3 {
 
 namespace {
 
-void Report(int32_t kind, const SExtParticle& q, ParticleEventCallback callback, void* user) {
+// The event reaches the host in the host's own floating-point mode.
+void Report(int32_t kind, const SExtParticle& q, ParticleEventCallback callback, void* user,
+            const CSubnormalsFlushed& flushed) {
     if (!callback) return;
     const SParticleEvent event{kind, q.vPos.x, q.vPos.y, q.vPos.z};
-    callback(&event, user);
+    flushed.AsCaller([&] { callback(&event, user); });
 }
 
 }  // namespace
@@ -110,6 +113,7 @@ bool CExtParticleSystem::Rebirth(SExtParticle& q, int64_t& births) {
 // birth whenever births are enabled.
 bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* user) {
     CParticleSystem::Update(dt, callback, user);
+    const CSubnormalsFlushed flushed;
     bool allFinished = true;
     int64_t births = 0;
     for (SExtParticle& q : m_arrParticles) {
@@ -120,7 +124,7 @@ bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* 
             ++births;
             q.nState = SExtParticle::kAlive;
             BornParticle(*this, q);
-            Report(kParticleBorn, q, callback, user);
+            Report(kParticleBorn, q, callback, user, flushed);
             continue;
         }
         if (q.nState != SExtParticle::kAlive) continue;
@@ -129,7 +133,7 @@ bool CExtParticleSystem::Update(float dt, ParticleEventCallback callback, void* 
             allFinished = false;
             continue;
         }
-        Report(kParticleDead, q, callback, user);
+        Report(kParticleDead, q, callback, user, flushed);
         if (Rebirth(q, births)) allFinished = false;
     }
     CountBirthWork(births);

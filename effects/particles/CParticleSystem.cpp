@@ -13,6 +13,7 @@
 #include "foundation/MathConvert.h"
 #include "foundation/PropertyRowBuilder.h"
 #include "foundation/RecordIO.h"
+#include "foundation/SubnormalsFlushed.h"
 #include "foundation/StrFunctions.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
@@ -118,6 +119,7 @@ int32_t CParticleSystem::PreRunSettledSteps() const {
 }
 
 void CParticleSystem::PreRun() {
+    const CSubnormalsFlushed flushed;
     const float asked = m_fOnResetForceTimeUpdateTime;
     const int32_t steps = Math_TruncToInt(std::min(asked, kMaxPreRunTime) / kPreRunDivisor);
     const int32_t settled = std::min(steps, PreRunSettledSteps());

@@ -21,6 +21,7 @@ class CGERMaterial;
 class CGERenderer;
 class CGFile;
 class CRecordTransfer;
+struct SParticleVertex;
 
 // What a particle system reports for each birth and death.
 struct SParticleEvent {
@@ -223,7 +224,9 @@ protected:
     // particles, motion and death of living ones with their events; and the
     // born region (when it asks to be drawn), then the living particles'
     // quads drawn through the material in chunks that fill the renderer's
-    // dynamic buffer.
+    // dynamic buffer. The particles' arithmetic reads and writes subnormal
+    // floats as 0 (foundation/SubnormalsFlushed.h); the events reach the
+    // host in its own mode.
     // Every particle is walked in every update; a birth, and a dying
     // particle's draw of its next wait, counts `birthCost` towards the
     // pre-run's kMaxPreRunBirthWork.
@@ -232,6 +235,11 @@ protected:
                          ParticleEventCallback callback, void* user, int64_t birthCost = 1);
     template <class Kind, class Particle>
     bool RenderParticles(const CGArray<Particle>& particles, CGERMaterial* material);
+    // Writes the quads of the living particles from `next` on into
+    // `vertices`, at most `room`; `next` ends past the last one walked.
+    template <class Kind, class Particle>
+    uint32_t BuildAliveQuads(const Particle* items, int32_t count, int32_t& next, uint32_t room,
+                             SParticleVertex* vertices) const;
 
     int32_t m_nKind;
     CGCountedRef<CGERenderer> m_pRenderer;

@@ -11,6 +11,7 @@
 #include "effects/particles/CParticleSystem.h"
 #include "foundation/GLog.h"
 #include "foundation/MathConvert.h"
+#include "foundation/SubnormalsFlushed.h"
 #include "render/CGERBaseVB.h"
 #include "render/CGERMaterial.h"
 #include "render/CGERenderer.h"
@@ -69,6 +70,7 @@ void SeedParticle(Kind& kind, Particle& particle) {
 template <class Kind, class Particle>
 void ResetParticleArray(Kind& kind, CGArray<Particle>& particles, int32_t count, int32_t limit,
                         const char16_t* kindName) {
+    const CSubnormalsFlushed flushed;
     RebuildParticleArray(particles, count, limit, kindName);
     for (Particle& particle : particles) SeedParticle(kind, particle);
 }
@@ -76,6 +78,7 @@ void ResetParticleArray(Kind& kind, CGArray<Particle>& particles, int32_t count,
 template <class Kind, class Particle>
 bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, int32_t maxLifeCycles, float dt,
                                       ParticleEventCallback callback, void* user, int64_t birthCost) {
+    const CSubnormalsFlushed flushed;
     bool open = OpenEmissionGate(dt);
     bool allFinished = true;
     int32_t alive = 0;
@@ -91,7 +94,7 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
             Kind::BornParticle(kind, q);
             if (callback) {
                 const SParticleEvent event{kParticleBorn, q.vPos.x, q.vPos.y, q.vPos.z};
-                callback(&event, user);
+                flushed.AsCaller([&] { callback(&event, user); });
             }
             if (!CountBirth()) open = false;
             continue;
@@ -105,7 +108,7 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
         }
         if (callback) {
             const SParticleEvent event{kParticleDead, q.vPos.x, q.vPos.y, q.vPos.z};
-            callback(&event, user);
+            flushed.AsCaller([&] { callback(&event, user); });
         }
         q.nState = Particle::kDead;
         if (!m_blEnableParticleBorn) continue;
@@ -120,6 +123,19 @@ bool CParticleSystem::UpdateParticles(Kind& kind, CGArray<Particle>& particles, 
     m_blRunning = !allFinished;
     if (m_blDeadIfNoAliveParticles && !m_blEnableParticleBorn) m_blRunning = alive > 0;
     return allFinished;
+}
+
+template <class Kind, class Particle>
+uint32_t CParticleSystem::BuildAliveQuads(const Particle* items, int32_t count, int32_t& next, uint32_t room,
+                                          SParticleVertex* vertices) const {
+    const CSubnormalsFlushed flushed;
+    uint32_t quads = 0;
+    for (; next < count && quads < room; ++next) {
+        if (items[next].nState != Particle::kAlive) continue;
+        static_cast<const Kind*>(this)->BuildQuad(items[next], vertices + quads * 6, vertices + quads * 6 + 3);
+        ++quads;
+    }
+    return quads;
 }
 
 template <class Kind, class Particle>
@@ -140,12 +156,7 @@ bool CParticleSystem::RenderParticles(const CGArray<Particle>& particles, CGERMa
         // A buffer that cannot be locked ends this frame's drawing.
         if (!vertices) break;
         const uint32_t room = buffer->GetLockedSize() / Kind::kQuadBytes;
-        uint32_t quads = 0;
-        for (; next < count && quads < room; ++next) {
-            if (items[next].nState != Particle::kAlive) continue;
-            static_cast<const Kind*>(this)->BuildQuad(items[next], vertices + quads * 6, vertices + quads * 6 + 3);
-            ++quads;
-        }
+        const uint32_t quads = BuildAliveQuads<Kind>(items, count, next, room, vertices);
         buffer->Unlock();
         if (quads == 0) continue;
         const int32_t passes = material->Begin();

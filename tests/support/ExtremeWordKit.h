@@ -520,9 +520,8 @@ inline double SecondsToCarry(const SavedPlay& play, const Swept& swept, const st
     return ThreadSeconds() - begun;
 }
 
-// The processor time a damaged record may take: kSlowFactor times the most
-// the undamaged record took in kCostRuns runs, at least kSlowFloorSeconds.
-inline double SlowBudget(const SavedPlay& play, Swept& swept) {
+// The most processor time the undamaged record took in kCostRuns runs.
+inline double UndamagedSeconds(const SavedPlay& play, Swept& swept) {
     double most = 0.0;
     for (int32_t run = 0; run < kCostRuns; ++run) {
         const char* fault = nullptr;
@@ -537,8 +536,19 @@ inline double SlowBudget(const SavedPlay& play, Swept& swept) {
         }
         EXPECT_EQ(fault, nullptr) << "the undamaged record: " << fault;
     }
-    return std::max(kSlowFactor * most, kSlowFloorSeconds);
+    return most;
 }
+
+// The processor time a damaged record may take: kSlowFactor times the most
+// the undamaged record took in kCostRuns runs, at least kSlowFloorSeconds.
+inline double SlowBudget(const SavedPlay& play, Swept& swept) {
+    return std::max(kSlowFactor * UndamagedSeconds(play, swept), kSlowFloorSeconds);
+}
+
+// A found word that reads as a design within the bounds may take this many
+// times what the costliest ordinary design of its kind takes in the same
+// play (see CostCeiling).
+inline constexpr double kCeilingFactor = 1.5;
 
 // The records of one cut damaged in turn: every field of the own part, or
 // the play part only.
@@ -573,6 +583,8 @@ inline void ExpectCutCarried(const SavedPlay& play, Cut cut, bool design) {
 
 }  // namespace extremewords
 
+struct CostCeiling;
+
 // One word a sweep found a game could not carry, kept as a case: the record
 // at `point` of move `cut`, the byte of the own record the word goes to, what
 // the undamaged record holds there (so a fixture that changes its layout
@@ -590,10 +602,32 @@ struct FoundWord {
     // The field's width in bytes (1, 2 or 4).
     uint32_t width = 4;
     // Where the damaged record reads as a design within the bounds (a
-    // particle system of a count it may play), the same play with that
-    // design written whole: its undamaged record sets the budget, since
-    // what a design costs is no fault of the word. Null: the play's own.
-    const SavedPlay* design = nullptr;
+    // particle system of a count it may play), the ceiling that design's
+    // cost is held to. Null: the play's own record sets the budget, as in
+    // a sweep.
+    CostCeiling* ceiling = nullptr;
+};
+
+// The costliest ordinary design of a kind within the bounds (a particle
+// system of the most particles a system plays, whose lives end in every
+// update, its other values the kind's own), in the same play as a found
+// word's: a word that reads as a design may cost up to kCeilingFactor times
+// what this play costs, and no more whatever floats the design holds. The
+// play's cost is measured once for each cut and kept.
+struct CostCeiling {
+    SavedPlay play;
+    std::vector<std::pair<std::pair<size_t, extremewords::Point>, double>> seconds{};
+
+    double Budget(size_t cut, extremewords::Point point) {
+        using namespace extremewords;
+        const std::pair key{cut, point};
+        for (const auto& [at, spent] : seconds) {
+            if (at == key) return kCeilingFactor * spent;
+        }
+        Swept swept = PlayOnce(play, {cut, point});
+        seconds.emplace_back(key, UndamagedSeconds(play, swept));
+        return kCeilingFactor * seconds.back().second;
+    }
 };
 
 inline void ExpectFoundWordCarried(const SavedPlay& play, const FoundWord& word) {
@@ -605,8 +639,7 @@ inline void ExpectFoundWordCarried(const SavedPlay& play, const FoundWord& word)
     uint32_t stored = 0;
     std::memcpy(&stored, swept.record.bytes.data() + at, word.width);
     ASSERT_EQ(stored, word.stored) << "the record holds another field at byte " << word.at;
-    Swept designed = word.design ? PlayOnce(*word.design, {word.cut, word.point}) : Swept{};
-    const double budget = word.design ? SlowBudget(*word.design, designed) : SlowBudget(play, swept);
+    const double budget = word.ceiling ? word.ceiling->Budget(word.cut, word.point) : SlowBudget(play, swept);
     std::vector<uint8_t> damaged = swept.record.bytes;
     std::memcpy(damaged.data() + at, &word.bits, word.width);
     {

@@ -1,15 +1,19 @@
 // Designs within the particle bound played frame by frame at 60 updates a
 // second, in every kind: a burst is born in the update it is due, a
 // particle dies in the update its life ends, a dense system keeps alive the
-// share a small one does, and every particle moves in every update.
+// share a small one does, and every particle moves in every update. A
+// design whose values are subnormal floats plays as the same design of
+// zeros, and the host's callbacks keep the host's arithmetic.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "effects/particles/C3StateParticleSystem.h"
 #include "effects/particles/CExtParticleSystem.h"
 #include "effects/particles/CGCompositeParticleSystem.h"
+#include "foundation/SubnormalsFlushed.h"
 #include "tests/effects/particles/ParticleSystemTestSupport.h"
 
 namespace KV3::particleplaytest {
@@ -27,6 +31,8 @@ struct SDesign {
     CGVector2 lives;
     CGVector2 waits{0.0f, 0.0f};
     float speed = 0.0f;
+    // The kind's own born area unless given.
+    std::optional<CGRect> bornArea{};
 };
 
 template <class System>
@@ -42,6 +48,7 @@ Held<CParticleSystem> Make(CGERenderer* renderer, const SDesign& d) {
     p.m_vInitAccelDisp = {0.0f, 0.0f, 0.0f};
     p.m_vGlobalForce = {0.0f, 0.0f, 0.0f};
     if constexpr (requires { p.m_nEnableSmallSizeDead; }) p.m_nEnableSmallSizeDead = 0;
+    if (d.bornArea) p.m_rcBornArea = *d.bornArea;
     plat::Random::Seed(3);
     system->Reset();
     return Held<CParticleSystem>(system.release());
@@ -53,6 +60,7 @@ struct SLook {
     int32_t alive = 0;
     int32_t pastLife = 0;
     std::vector<float> x;
+    std::vector<float> y;
 };
 
 template <class System>
@@ -65,6 +73,7 @@ SLook Look(CParticleSystem& system) {
         look.alive += alive ? 1 : 0;
         look.pastLife += alive && q.fAge > q.fLife ? 1 : 0;
         look.x.push_back(alive ? q.vPos.x : NAN);
+        look.y.push_back(alive ? q.vPos.y : NAN);
     }
     return look;
 }
@@ -171,6 +180,50 @@ TEST_F(ParticlePlayTest, EveryParticleMovesInEveryUpdate) {
             EXPECT_EQ(moved, kBound) << update;
             before = after;
         }
+    }
+}
+
+// A born area, a speed and a life of subnormal floats (about 2e-41, as a
+// damaged record reads) play as zeros: the particles stand at exactly 0,
+// where arithmetic on such floats would leave them at subnormal places (and
+// take the processor's slow path in every step).
+TEST_F(ParticlePlayTest, SubnormalValuesPlayAsZeros) {
+    const float tiny = 2e-41f;
+    ASSERT_EQ(std::fpclassify(tiny), FP_SUBNORMAL);
+    const CGRect area{-tiny, -tiny, tiny, tiny, 0.0f};
+    for (const SKind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Held<CParticleSystem> system = kind.make(renderer.get(), {64, {100.0f, 100.0f}, {0.0f, 0.0f}, tiny, area});
+        for (int update = 0; update < 4; ++update) system->Update(kFrame, nullptr, nullptr);
+        const SLook look = kind.look(*system);
+        ASSERT_EQ(look.alive, 64);
+        int32_t atZero = 0;
+        for (int32_t i = 0; i < 64; ++i) atZero += look.x[i] == 0.0f && look.y[i] == 0.0f ? 1 : 0;
+        EXPECT_EQ(atZero, 64);
+    }
+}
+
+// The births and deaths reach the host's callback in the host's own
+// floating-point mode, and the update hands the mode back as it found it.
+TEST_F(ParticlePlayTest, TheHostKeepsItsArithmeticInCallbacks) {
+    struct SSeen {
+        int32_t events = 0;
+        int32_t flushing = 0;
+        static void Note(const SParticleEvent*, void* user) {
+            auto* seen = static_cast<SSeen*>(user);
+            ++seen->events;
+            seen->flushing += CSubnormalsFlushed::IsOn() ? 1 : 0;
+        }
+    };
+    ASSERT_FALSE(CSubnormalsFlushed::IsOn());
+    for (const SKind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        Held<CParticleSystem> system = kind.make(renderer.get(), {16, {0.01f, 0.01f}});
+        SSeen seen;
+        for (int update = 0; update < 4; ++update) system->Update(kFrame, &SSeen::Note, &seen);
+        EXPECT_GT(seen.events, 16);
+        EXPECT_EQ(seen.flushing, 0);
+        EXPECT_FALSE(CSubnormalsFlushed::IsOn());
     }
 }
 

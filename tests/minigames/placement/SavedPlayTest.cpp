@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -433,13 +435,23 @@ CParticleSystem* TargetPointReadOneVersionLower() {
     return CParticleSystem::ReadFromStream(&file, nullptr, false);
 }
 
+// The costliest ordinary design of the target point system within the
+// particle bound: 16,384 particles of the kind's own values whose lives end
+// in every update, so that each dies or is born in each.
+CParticleSystem* TargetPointAtTheBound() {
+    auto* system = new CGeneralParticleSystem(nullptr);
+    system->m_Params.m_nParticlesCount = CParticleSystem::kMaxParticles;
+    system->m_Params.m_fLifeTime = {0.001f, 0.001f};
+    return system;
+}
+
 // The scanner with particles whose target point system is that design.
-SavedPlay TargetScannerWithManyParticles() {
+SavedPlay TargetScannerAtTheParticleBound() {
     SavedPlay play = TargetScannerWithParticles();
-    play.name = "scanner with a target point system of 8,192 particles";
+    play.name = "scanner with a target point system of 16,384 particles dying in every update";
     play.make = [make = play.make] {
         MiniGameDriver game = make();
-        game.As<CGGameScannerLevelObject>()->m_pTargetPointPS.Adopt(TargetPointReadOneVersionLower());
+        game.As<CGGameScannerLevelObject>()->m_pTargetPointPS.Adopt(TargetPointAtTheBound());
         return game;
     };
     return play;
@@ -502,8 +514,9 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         SavedPlay play;
         kv3test::FoundWord word;
     };
+    using kv3test::extremewords::Point;
     const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
-    const SavedPlay manyParticles = TargetScannerWithManyParticles();
+    kv3test::CostCeiling ceiling{TargetScannerAtTheParticleBound()};
     {
         kv3test::Held<CParticleSystem> design(TargetPointReadOneVersionLower());
         ASSERT_NE(design.get(), nullptr);
@@ -523,13 +536,67 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         // The target point system's record version read as 3: a later field
         // is read as 8,192 particles that die at once and are born again,
         // which the finish runs in every update of its bursts. That is a
-        // design within the bound: the play costs what the same play with
-        // that system written whole costs.
+        // design within the bound: the play costs no more than the same play
+        // with the costliest ordinary design of the kind.
         {TargetScannerWithParticles(),
-         {"the fourth particle system's record version", 1, 1461, 4, 3, false, kv3test::extremewords::Point::kThird,
-          4, &manyParticles}},
+         {"the fourth particle system's record version", 1, 1461, 4, 3, false, Point::kThird, 4, &ceiling}},
+        // Its material's version word read as another: the fields after it
+        // are read from later bytes, 16,384 particles whose lives, sizes,
+        // speeds and born area are subnormal floats (about 2e-41), which
+        // cost what the same design of zeros costs.
+        {TargetScannerWithParticles(),
+         {"the fourth particle system's material version, -2", 1, 1490, 2, 0xFFFFFFFEu, false, Point::kThird, 4,
+          &ceiling}},
+        {TargetScannerWithParticles(),
+         {"the fourth particle system's material version, -256", 1, 1490, 2, 0xFFFFFF00u, false, Point::kThird, 4,
+          &ceiling}},
+        {TargetScannerWithParticles(),
+         {"the fourth particle system's material version, -1e9", 1, 1490, 2, std::bit_cast<uint32_t>(-1e9f), false,
+          Point::kThird, 4, &ceiling}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// The scanner's target point system as the words at byte 1490 read it
+// (its material's version word read as another, so the fields after it are
+// read from later bytes): 16,384 particles whose lives, sizes, speeds and
+// born area are subnormal floats (about 2e-41), which take the processor's
+// slow path in every step. Played as the scanner plays it, the system works
+// them as zeros: every particle holds a position, a speed, a size and a life
+// of 0 or of a normal float, as the same design of zeros gives.
+TEST(PlacementSavedPlay, AParticleDesignOfSubnormalFloatsPlaysAsZeros) {
+    const SavedPlay play = TargetScannerWithParticles();
+    using namespace kv3test::extremewords;
+    const Swept swept = PlayOnce(play, {1, Point::kThird});
+    const size_t at = swept.ownStart + 1490;
+    ASSERT_LE(at + 4, swept.record.bytes.size());
+    for (const uint32_t bits : {0xFFFFFFFEu, 0xFFFFFF00u, std::bit_cast<uint32_t>(-1e9f)}) {
+        SCOPED_TRACE(testing::Message() << "the word " << bits);
+        std::vector<uint8_t> damaged = swept.record.bytes;
+        std::memcpy(damaged.data() + at, &bits, 4);
+        MiniGameDriver game = MiniGameDriver::FromRecord(damaged, play.renderer);
+        const kv3test::savedplay::CleanedAtEnd cleaned(play, game);
+        ASSERT_TRUE(game);
+        auto* scanner = game.As<CGGameScannerLevelObject>();
+        auto* system = dynamic_cast<CGeneralParticleSystem*>(scanner->m_pTargetPointPS.Peek());
+        ASSERT_NE(system, nullptr);
+        ASSERT_EQ(std::fpclassify(system->m_Params.m_fLifeTime.x), FP_SUBNORMAL) << "the design the word reads as";
+        ASSERT_EQ(std::fpclassify(system->m_Params.m_fStartSize.x), FP_SUBNORMAL);
+        // The system as the scanner plays it at its targets.
+        system->Reset();
+        for (int32_t update = 0; update < 4; ++update) system->Update(0.05f, nullptr, nullptr);
+        int32_t played = 0;
+        int32_t subnormal = 0;
+        for (int32_t i = 0; i < system->GetParticleCount(); ++i) {
+            const SGeneralParticle& q = system->GetParticle(i);
+            played += q.nLifeCycles > 0 ? 1 : 0;
+            for (const float value : {q.vPos.x, q.vPos.y, q.vVelocity.x, q.vVelocity.y, q.fSize, q.fLife}) {
+                subnormal += std::fpclassify(value) == FP_SUBNORMAL ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(played, CParticleSystem::kMaxParticles) << "particles the updates reached";
+        EXPECT_EQ(subnormal, 0) << "subnormal values in the particles";
+    }
 }
 
 // A record under way whose solved flag is set (or whose open count is 0)
