@@ -195,7 +195,8 @@ void BM_UpdateValues(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The reset with a pre-run of 60 s asked, as a scene's start pays it.
+// The reset with a pre-run of 60 s asked, as a scene's start pays it (the
+// general kind: the pre-run is the same loop in every kind).
 template <class Kind>
 void BM_ResetValues(benchmark::State& state) {
     ValuesSystem<Kind> scene(state, 60.0f);
@@ -213,8 +214,6 @@ BENCHMARK(BM_UpdateValues<KV3::CGeneralParticleSystem>)->Apply(ValueSizes);
 BENCHMARK(BM_UpdateValues<KV3::C3StateParticleSystem>)->Apply(ValueSizes);
 BENCHMARK(BM_UpdateValues<KV3::CExtParticleSystem>)->Apply(ValueSizes);
 BENCHMARK(BM_ResetValues<KV3::CGeneralParticleSystem>)->Apply(ValueSizes);
-BENCHMARK(BM_ResetValues<KV3::C3StateParticleSystem>)->Apply(ValueSizes);
-BENCHMARK(BM_ResetValues<KV3::CExtParticleSystem>)->Apply(ValueSizes);
 
 // A composite system whose palette holds one nested three-state system that
 // moves with its particle: every particle updates a clone of it.

@@ -26,6 +26,19 @@ constexpr int32_t kGamesVersion = 1;
 // The smallest mini-game left: an empty scene, the skipped byte, seconds.
 constexpr uint32_t kMinGameBytes = 9;
 
+// Opens a block that a later writer added at the payload's end: true with
+// `open` set when its version word reads `version`; true with `open` clear
+// when the payload ends before it or its version is another (skipped); false
+// when the word is cut.
+bool OpenTrailingBlock(CGFile& file, int32_t version, bool& open) {
+    open = false;
+    int32_t read = 0;
+    if (Record_BytesLeft(file) == 0) return true;
+    if (!Record_ReadInt32(file, read)) return false;
+    open = read == version;
+    return true;
+}
+
 bool WriteBytes(CGFile& file, std::initializer_list<bool> values) {
     for (const bool value : values) {
         if (!Record_WriteBool(file, value)) return false;
@@ -236,10 +249,9 @@ bool CUserProfile::ReadSearches(CGFile& file) {
     m_arrSearchesLeft.clear();
     m_arrSearchesSolved.clear();
     ForgetGames();
-    int32_t version = 0;
-    if (Record_BytesLeft(file) == 0) return true;
-    if (!Record_ReadInt32(file, version)) return false;
-    if (version != kSearchesVersion) return true;
+    bool open = false;
+    if (!OpenTrailingBlock(file, kSearchesVersion, open)) return false;
+    if (!open) return true;
     if (!Record_ReadString(file, m_strSearchScene)) return false;
     const bool left = Record_ReadList(file, kMinSearchBytes, [this](CGFile& in, int32_t) {
         CSearchMarks search;
@@ -254,10 +266,9 @@ bool CUserProfile::ReadSearches(CGFile& file) {
 }
 
 bool CUserProfile::ReadSolvedSearches(CGFile& file) {
-    int32_t version = 0;
-    if (Record_BytesLeft(file) == 0) return true;
-    if (!Record_ReadInt32(file, version)) return false;
-    if (version != kSolvedSearchesVersion) return true;
+    bool open = false;
+    if (!OpenTrailingBlock(file, kSolvedSearchesVersion, open)) return false;
+    if (!open) return true;
     const bool solved = Record_ReadList(file, kMinSolvedSearchBytes, [this](CGFile& in, int32_t) {
         CGString scene;
         if (!Record_ReadString(in, scene)) return false;
@@ -268,10 +279,9 @@ bool CUserProfile::ReadSolvedSearches(CGFile& file) {
 }
 
 bool CUserProfile::ReadGames(CGFile& file) {
-    int32_t version = 0;
-    if (Record_BytesLeft(file) == 0) return true;
-    if (!Record_ReadInt32(file, version)) return false;
-    if (version != kGamesVersion) return true;
+    bool open = false;
+    if (!OpenTrailingBlock(file, kGamesVersion, open)) return false;
+    if (!open) return true;
     if (!Record_ReadString(file, m_strGameScene) || !Record_ReadFloat(file, m_fGameTime)) return false;
     return Record_ReadList(file, kMinGameBytes, [this](CGFile& in, int32_t) {
         CGameMarks game;

@@ -945,9 +945,8 @@ constexpr const char* kFiveQuickClicksInTheStudy =
     "click point 529 350\nwait frames 5\n"
     "check penalty 0\n";
 
-// A new player named `name` starts a game at Advanced, takes the key and
-// unlocks the study door with it.
-std::string StudyUnlockedAtAdvanced(const char* name) {
+// A new player named `name` starts a game at Advanced: the level is shown.
+std::string NewPlayerAtAdvanced(const char* name) {
     return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
            "wait window wnd_entername 600\n"
            "click control wnd_entername\\edit_name\n"
@@ -961,7 +960,13 @@ std::string StudyUnlockedAtAdvanced(const char* name) {
            "click control wnd_mode\\chkbox_advanced\n"
            "wait frames 5\n"
            "click control wnd_mode\\btn_ok\n"
-           "wait state 14\n"
+           "wait state 14\n";
+}
+
+// A new player named `name` starts a game at Advanced, takes the key and
+// unlocks the study door with it.
+std::string StudyUnlockedAtAdvanced(const char* name) {
+    return NewPlayerAtAdvanced(name) +
            "wait frames 60\n"
            "click object Root\\Manor manor_key\n"
            "wait frames 20\n"
@@ -1190,23 +1195,7 @@ TEST_F(GameEndToEnd, TheHudsHintSkipAndPagesWorkAsShown) {
 // opening.
 constexpr double kMinuteFrameStep = 0.1;
 
-std::string NewPlayerInTheHall(const char* name) {
-    return std::string(kStart) + "wait frames 8\n" + kAnswerNotice +
-           "wait window wnd_entername 600\n"
-           "click control wnd_entername\\edit_name\n"
-           "text " + name + "\n"
-           "click control wnd_entername\\btn_yes\n"
-           "wait state 10 600\n"
-           "wait frames 20\n"
-           "click control wnd_mainmenu\\container_buttons\\btn_play\n"
-           "wait window wnd_mode\n"
-           "wait frames 8\n"
-           "click control wnd_mode\\chkbox_advanced\n"
-           "wait frames 5\n"
-           "click control wnd_mode\\btn_ok\n"
-           "wait state 14\n"
-           "wait frames 20\n";
-}
+std::string NewPlayerInTheHall(const char* name) { return NewPlayerAtAdvanced(name) + "wait frames 20\n"; }
 
 // The player comes back and "btn_play" continues the level from its save.
 std::string ContinuedInTheHall() {

@@ -51,6 +51,15 @@ protected:
         message.m_strCmdID.Assign(text);
         game->HandleLevelEvent(&message);
     }
+    // A press and a release on the centre of the object `name` of the
+    // level's frame `frame`, then ten frames.
+    void ClickObject(const char16_t* frame, const char16_t* name) {
+        KV3::CGVector2 at;
+        ASSERT_TRUE(FindObjectCentre(*logic, frame, name, &at)) << plat::Utf16ToUtf8(name);
+        logic->g_pLevel->OnMouseLBtnDown(at.x, at.y);
+        logic->g_pLevel->OnMouseLBtnUp(at.x, at.y);
+        Frames(10, [] { return false; });
+    }
     // The bits of every award queued.
     uint32_t QueuedBits() {
         uint32_t bits = 0;
@@ -249,13 +258,7 @@ TEST_F(LevelMessages, EveryMessageActsAsItsRowSays) {
 TEST_F(LevelMessages, ASearchLeftAndEnteredAgainKeepsItsHintAndMissMarks) {
     ASSERT_TRUE(PlaySampleLevel());
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
-    const auto click = [&](const char16_t* frame, const char16_t* name) {
-        KV3::CGVector2 at;
-        ASSERT_TRUE(FindObjectCentre(*logic, frame, name, &at)) << plat::Utf16ToUtf8(name);
-        level.OnMouseLBtnDown(at.x, at.y);
-        level.OnMouseLBtnUp(at.x, at.y);
-        Frames(10, [] { return false; });
-    };
+    const auto click = [&](const char16_t* frame, const char16_t* name) { ClickObject(frame, name); };
     ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
     ASSERT_TRUE(Player().m_bSearchRunning);
     EXPECT_TRUE(level.ExecSysCommand(u"SysCmd_BtnHelp"));
@@ -283,13 +286,7 @@ TEST_F(LevelMessages, ASearchLeftAndEnteredAgainKeepsItsHintAndMissMarks) {
 TEST_F(LevelMessages, ASolvedSearchEnteredAgainStartsNothing) {
     ASSERT_TRUE(PlaySampleLevel());
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
-    const auto click = [&](const char16_t* name) {
-        KV3::CGVector2 at;
-        ASSERT_TRUE(FindObjectCentre(*logic, kv3tools::kSampleStudyFrame, name, &at)) << plat::Utf16ToUtf8(name);
-        level.OnMouseLBtnDown(at.x, at.y);
-        level.OnMouseLBtnUp(at.x, at.y);
-        Frames(10, [] { return false; });
-    };
+    const auto click = [&](const char16_t* name) { ClickObject(kv3tools::kSampleStudyFrame, name); };
     ASSERT_TRUE(level.SetActiveFrameByPath(kv3tools::kSampleStudyFrame));
     for (const char16_t* find : kv3tools::kSampleHiddenObjects) click(find);
     ASSERT_EQ(Player().m_nSearchesMain, 1);
@@ -334,13 +331,7 @@ TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
     EXPECT_TRUE(Player().m_bSearchHintUsed);
     EXPECT_EQ(Player().m_nMisses, 1);
     EXPECT_FLOAT_EQ(Player().m_fTaskTime, 130.0f) << "its time went on while it waited";
-    const auto click = [&](const char16_t* name) {
-        KV3::CGVector2 at;
-        ASSERT_TRUE(FindObjectCentre(*logic, kv3tools::kSampleStudyFrame, name, &at)) << plat::Utf16ToUtf8(name);
-        level.OnMouseLBtnDown(at.x, at.y);
-        level.OnMouseLBtnUp(at.x, at.y);
-        Frames(10, [] { return false; });
-    };
+    const auto click = [&](const char16_t* name) { ClickObject(kv3tools::kSampleStudyFrame, name); };
     for (const char16_t* find : kv3tools::kSampleHiddenObjects) click(find);
     EXPECT_EQ(Player().m_nSearchesMain, 2);
     EXPECT_EQ(Player().m_nSearchesNoHintMain, 1) << "the study's search had a hint";
@@ -357,13 +348,7 @@ TEST_F(LevelMessages, TwoSearchesUnderWayAreEachJudgedByTheirOwnMarks) {
 TEST_F(LevelMessages, TheDeskBoxComeBackToIsTimedFromItsFirstOpening) {
     ASSERT_TRUE(PlaySampleLevel());
     KV3::CGLevel& level = *logic->g_pLevel.Peek();
-    const auto click = [&](const char16_t* frame, const char16_t* name) {
-        KV3::CGVector2 at;
-        ASSERT_TRUE(FindObjectCentre(*logic, frame, name, &at)) << plat::Utf16ToUtf8(name);
-        level.OnMouseLBtnDown(at.x, at.y);
-        level.OnMouseLBtnUp(at.x, at.y);
-        Frames(10, [] { return false; });
-    };
+    const auto click = [&](const char16_t* frame, const char16_t* name) { ClickObject(frame, name); };
     const struct {
         float atTheDesk;
         uint32_t awards;
