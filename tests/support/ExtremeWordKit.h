@@ -73,6 +73,7 @@
 #include <ctime>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -616,17 +617,16 @@ struct FoundWord {
 // play's cost is measured once for each cut and kept.
 struct CostCeiling {
     SavedPlay play;
-    std::vector<std::pair<std::pair<size_t, extremewords::Point>, double>> seconds{};
+    std::map<std::pair<size_t, extremewords::Point>, double> seconds{};
 
     double Budget(size_t cut, extremewords::Point point) {
         using namespace extremewords;
-        const std::pair key{cut, point};
-        for (const auto& [at, spent] : seconds) {
-            if (at == key) return kCeilingFactor * spent;
+        const auto [at, measured] = seconds.try_emplace({cut, point}, 0.0);
+        if (measured) {
+            Swept swept = PlayOnce(play, {cut, point});
+            at->second = UndamagedSeconds(play, swept);
         }
-        Swept swept = PlayOnce(play, {cut, point});
-        seconds.emplace_back(key, UndamagedSeconds(play, swept));
-        return kCeilingFactor * seconds.back().second;
+        return kCeilingFactor * at->second;
     }
 };
 

@@ -3,11 +3,10 @@
 // level (its level record written while it played) and from its saved state
 // (its level file's record, written before play, read and the saved state
 // of both streams loaded over it), after it played a while in its scene,
-// it plays its first updates as the same
-// object never saved does: it stays in its frame (the frame removes what
-// says it is dead), alive or not as the unsaved one, and, where the kind
-// has a look of its own (`LoadedPlay::look`: paused or playing, particles
-// alive), with that look.
+// it plays its first updates as the same object never saved does: it stays
+// in its frame (the frame removes what says it is dead), alive or not as
+// the unsaved one, and, where the kind has a look of its own
+// (`LoadedPlay::look`: paused or playing, particles alive), with that look.
 //
 //   LoadedPlay fire;
 //   fire.kind = EGLevObjCLSID_ParticleSystem;
@@ -22,16 +21,16 @@
 // seconds, and the unsaved one is saved there; the record and the state are
 // read into new objects, which take their resources in a frame of their
 // own. The level file's record is the designed object's, written as made;
-// `atSave` lets a rule act on the unsaved object just before it is saved. Then each of the three is handed `then` (a rule acting after the
-// save) and plays `watch` seconds, seen after every update. The unsaved
-// object must stay in its frame throughout unless `stays` is false.
+// `atSave` lets a rule act on the unsaved object just before it is saved.
+// Then each of the three is handed `then` (a rule acting after the save)
+// and plays `watch` seconds, seen after every update. The unsaved object
+// must stay in its frame throughout unless `stays` is false.
 //
 // ExpectEveryKindLoadsAndPlaysOn runs the rule for every kind the program
 // registered that a family owns: its designed line where the family gives
 // one, else the kind's object as the factory makes it, saved before its
-// first update. Each family's
-// SavedPlayTest.cpp runs it with its lines. Header only: it pays for the
-// scene library the program links anyway.
+// first update. Each family's SavedPlayTest.cpp runs it with its lines.
+// Header only: it pays for the scene library the program links anyway.
 #include <gtest/gtest.h>
 
 #include <algorithm>
