@@ -4,14 +4,20 @@
 // it. Such floats take the processor's slow path, tens of times the cost of
 // an ordinary operation, so a loop that may meet them (values read from a
 // file, a life near the float maximum that makes every life fraction tiny)
-// runs in this scope and costs what ordinary values cost. Values of a
-// normal size give the same results in and out of the scope.
+// runs in this scope and costs what ordinary values cost. Results differ
+// from those outside the scope only where an input or a result (a product
+// or difference of two normal values too) falls below the smallest normal
+// float: it is 0 here, so a particle waiting 1e-38 s is born an update
+// earlier.
 //
 //   CSubnormalsFlushed flushed;           // until the end of the scope
 //   flushed.AsCaller([&] { callback(); });  // the caller's own mode
 //
-// Scopes nest; each puts back the mode it found. On a processor without
-// these modes the scope changes nothing.
+// Scopes nest; each puts back the whole mode word it found, and AsCaller
+// puts back the scope's mode after the call, so a callback's own change of
+// the float rounding mode is gone when it returns. On x86-64 that word also
+// holds the float exception flags: those raised in the scope are gone when
+// it ends. On a processor without these modes the scope changes nothing.
 #include <cstdint>
 
 #if defined(__SSE2__) || defined(__x86_64__)

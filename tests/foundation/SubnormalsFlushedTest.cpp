@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 
 namespace KV3::subnormalsflushedtest {
@@ -50,6 +51,28 @@ TEST(SubnormalsFlushed, TheScopeReadsAndWritesSubnormalsAsZeroAndPutsTheModeBack
     EXPECT_FALSE(CSubnormalsFlushed::IsOn());
     EXPECT_EQ(std::fpclassify(inCaller), FP_SUBNORMAL) << "the caller's code keeps its arithmetic";
     EXPECT_EQ(std::fpclassify(Sum(tiny, 0.0f)), FP_SUBNORMAL);
+}
+
+// What the scope changes beyond subnormal operands: a difference of two
+// normal floats that falls below the smallest normal one, a callback's own
+// rounding mode and, on x86-64, the exception flags raised inside.
+TEST(SubnormalsFlushed, AnUnderflowOfNormalValuesIsZeroAndTheCallbacksModeIsUndone) {
+    const float a = 1.5e-38f;
+    const float b = 1.4e-38f;  // both normal; a - b is not
+    EXPECT_EQ(std::fpclassify(Sum(a, -b)), FP_SUBNORMAL);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    float rounded = 0.0f;
+    {
+        const CSubnormalsFlushed flushed;
+        EXPECT_EQ(Sum(a, -b), 0.0f);
+        flushed.AsCaller([] { std::fesetround(FE_UPWARD); });
+        rounded = Sum(1.0f, 1e-10f);
+    }
+    std::fesetround(FE_TONEAREST);
+    EXPECT_EQ(rounded, 1.0f) << "the callback's upward rounding went on after it";
+#if defined(__x86_64__)
+    EXPECT_FALSE(std::fetestexcept(FE_UNDERFLOW | FE_INEXACT)) << "the scope's flags outlived it";
+#endif
 }
 
 }  // namespace
