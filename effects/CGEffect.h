@@ -140,6 +140,13 @@ public:
     virtual bool IsAlive() = 0;
     // Resets every proc, then ResetLogic, then fires "OnReset".
     virtual void Reset();
+    // Starts what an effect read from a record lacks: each particle system
+    // of the tree that was read and not reset since holds no particles, so
+    // it is reset (CParticleSystem::IsReadAndNotReset). Nothing else
+    // changes: the logic, the flags, the procs, paths and animations stay
+    // as read, no event fires and no change is reported. The base passes
+    // it on to the children.
+    virtual void StartReadParticles();
     virtual void Play();
     virtual void Pause();
     // The base check: false without renderer, for a Template, or when

@@ -1,6 +1,8 @@
 // The effect base per frame: fades, visibility, mouse following, dynamic
-// parameters, ticks, the render check and the reset.
+// parameters, ticks, the render check, the reset and the start of a read
+// effect's particles.
 #include "effects/CGEffect.h"
+#include "effects/EffectChildQueries.h"
 #include "effects/logic/CGEffectDynParamProc.h"
 #include "foundation/CGVector2.h"
 #include "render/CGERenderer.h"
@@ -54,6 +56,10 @@ void CGEffect::Reset() {
     for (CGEffectDynParamProc* proc : m_arrDynProcs) proc->Reset();
     ResetLogic();
     FireEvent(u"OnReset", nullptr);
+}
+
+void CGEffect::StartReadParticles() {
+    EffectChildren_ForEach(*this, [](CGEffect& child) { child.StartReadParticles(); });
 }
 
 void CGEffect::EndFade() {

@@ -73,6 +73,10 @@ void CGParticleEffect::Reset() {
     CGEffect::Reset();
 }
 
+void CGParticleEffect::StartReadParticles() {
+    if (m_pPS && m_pPS->IsReadAndNotReset()) m_pPS->Reset();
+}
+
 void CGParticleEffect::Update(float dt) {
     if (HasFlag(kFlagTemplate) || !m_pPS) return;
     if (HasFlag(kFlagPaused) && !IsFading()) return;

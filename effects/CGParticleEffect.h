@@ -37,6 +37,8 @@ public:
     CGEffect* Clone() override;
     bool IsAlive() override;
     void Reset() override;
+    // Resets the system when it was read and not reset since.
+    void StartReadParticles() override;
     bool Render() override;
     void Update(float dt) override;
     bool GetEventNames(CGStringArray* names) override;

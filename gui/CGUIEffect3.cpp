@@ -46,7 +46,7 @@ void CGUIEffect3::SetEffect(CGEffect* effect) {
     DropEffect();
     m_pEffect.Assign(held.Peek());
     if (m_pEffect) m_pEffect->SetExternalHandler(this);
-    m_blStarted = false;
+    m_Start.Taken();
     m_Run.Start();
 }
 
@@ -78,14 +78,13 @@ void CGUIEffect3::SetPaused(bool paused) {
 
 void CGUIEffect3::ResetEffect() {
     m_Run.Start();
-    m_blStarted = true;
+    m_Start.WasReset();
     if (m_pEffect) m_pEffect->Reset();
 }
 
 void CGUIEffect3::StartEffect() {
-    if (m_blStarted || !m_pEffect || m_pEffect->HasFlag(CGEffect::kFlagPaused)) return;
-    m_blStarted = true;
-    m_pEffect->Reset();
+    if (!m_pEffect || m_pEffect->HasFlag(CGEffect::kFlagPaused)) return;
+    m_Start.Start(*m_pEffect.Peek());
 }
 
 bool CGUIEffect3::OnMessage(const char16_t* ctrlID, int32_t msgID, int32_t sysCmd, const char16_t* userCmd,
@@ -207,6 +206,7 @@ bool CGUIEffect3::Read(CGFile* file, CGERenderer* renderer, CGSndManager* sound)
             return false;
         }
         SetEffect(effect.Peek());
+        m_Start.Read();
         return true;
     };
     return t.Version() && t.Optional(present, readEffect) &&

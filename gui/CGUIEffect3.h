@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "effects/CGEffectRun.h"
+#include "effects/CGEffectStart.h"
 #include "effects/IGEffectExternalHandler.h"
 #include "gui/CGUIControl3.h"
 
@@ -13,13 +14,16 @@ class CGUIMessageArray;
 // Kind 28: one engine effect played at the control's place. The control is
 // the effect's external handler: a "Complete" command event reaching it is
 // marked processed and posts the completion list, once per run (a run
-// starts when an effect is taken or reset). An effect taken (read with the
-// window or set) holds nothing until it is reset, so the first update that
-// plays it resets it: it plays from its start. What waits for the list always
-// gets it: a visible effect that dies without saying it is complete posts
-// it, and so does one that cannot say it once it has played for
-// kWaitLongestEffect (effects/CGEffectRun.h), and a visible control
-// without an effect; an effect that can say it is waited for. The commands
+// starts when an effect is taken or reset). The first update that plays an
+// effect set (or copied) resets it, so that it plays from its start; one
+// read with the window plays on as written: that update starts only the
+// particle systems it read, which hold no particles until then, and its
+// logic, flags, paths and animations stay as read (effects/CGEffectStart.h).
+// What waits for the list always gets it: a visible effect that dies
+// without saying it is complete posts it, and so does one that cannot say
+// it once it has played for kWaitLongestEffect (effects/CGEffectRun.h),
+// and a visible control without an effect; an effect that can say it is
+// waited for. The commands
 // Reset, AnimStop, AnimPlay and AnimResetAndPlay addressed to it (or to
 // nobody) act on the effect and are taken also without one; AnimReverse
 // goes to the base; a command for another ID is refused at once.
@@ -64,7 +68,8 @@ private:
     void DropEffect();
     void SetPaused(bool paused);
     void ResetEffect();
-    // Resets an effect taken and not reset since, before it first plays.
+    // Starts an effect taken or read and not reset since, before it first
+    // plays.
     void StartEffect();
     // Posts the completion list.
     void PostCompletion();
@@ -72,8 +77,8 @@ private:
     CGCountedRef<CGEffect> m_pEffect;
     CGCountedRef<CGUIMessageArray> m_pOnCompleteCmdMsgArray;
     bool m_blPosting = false;
-    // Whether the effect was reset since the control took it.
-    bool m_blStarted = false;
+    // What the first update that plays the effect does to start it.
+    CGEffectStart m_Start;
     CGEffectRun m_Run;
 };
 

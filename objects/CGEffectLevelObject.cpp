@@ -62,7 +62,7 @@ void CGEffectLevelObject::DropEffect() {
 // Becomes the host of the effect held, whose play starts a new run.
 void CGEffectLevelObject::Host() {
     StartRun();
-    m_blStarted = false;
+    m_Start.Taken();
     if (!m_pEffect) return;
     m_pEffect->SetExternalHandler(this);
     m_pEffect->SetExtVarChangedHandler(&CGEffectLevelObject::OnExtVarChanged, this);
@@ -106,7 +106,7 @@ void CGEffectLevelObject::ExecuteEvent(CGEvent* event) {
     CGEffect& effect = *m_pEffect.Peek();
     if (IsResetCommand(command->m_nCmdID)) {
         StartRun();
-        m_blStarted = true;
+        m_Start.WasReset();
     }
     switch (command->m_nCmdID) {
         case CGAnimationEvent::kCmdPlay: effect.Play(); break;
@@ -236,18 +236,12 @@ bool CGEffectLevelObject::Update(int32_t frameId, float seconds) {
     if (CGLevelObject::Update(frameId, seconds)) return true;
     if (!IsShown()) return false;
     if (m_pEffect && m_pEffect->IsAlive() && !m_pEffect->HasFlag(CGEffect::kFlagPaused)) {
-        StartEffect();
+        m_Start.Start(*m_pEffect.Peek());
         m_pEffect->Tick(seconds);
         m_Run.Play(seconds);
     }
     if (m_Run.EndsUnsignalled(m_pEffect.Peek())) SetComplete();
     return false;
-}
-
-void CGEffectLevelObject::StartEffect() {
-    if (m_blStarted) return;
-    m_blStarted = true;
-    m_pEffect->Reset();
 }
 
 void CGEffectLevelObject::StartRun() {
@@ -339,6 +333,7 @@ bool CGEffectLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSndManager
         return false;
     }
     SetEffect(effect.Peek());
+    m_Start.Read();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "effects/CGEffectRun.h"
+#include "effects/CGEffectStart.h"
 #include "effects/IGEffectExternalHandler.h"
 #include "foundation/CGMatrix.h"
 #include "foundation/CGString.h"
@@ -25,8 +26,12 @@ class CGEffect;
 // taken as complete, and so is one that cannot say it is complete once it
 // has played for kWaitLongestEffect (effects/CGEffectRun.h); one that can
 // say it is waited for. An object shown without an effect is complete at
-// once. The first tick of an effect the object took resets it (the host
-// starts its effect).
+// once. The first tick of an effect the object took (set, made by kind,
+// duplicated) resets it: the host starts its effect. An effect read with
+// the object's record (a level file or a saved game) plays on as written:
+// that tick starts only the particle systems it read, and its logic
+// variables, flags, paths and animations stay as read, so the frame's
+// "OnExtVarChanged" variables keep what they heard (effects/CGEffectStart.h).
 //
 // Own record after the common one: int32 version 1 (not looked at when
 // read), name, position, scale, angle, the effect's present flag and its
@@ -108,19 +113,16 @@ private:
     CGRect MovedBounds(const CGVector3& by);
     // A new run of the effect; the name its completion sets is made ready.
     void StartRun();
-    // Resets an effect taken and not reset since, before its first tick.
-    void StartEffect();
     // Sets "<name>.OnComplete".
     void SetComplete();
 
     CGCountedRef<CGEffect> m_pEffect;
     CGCountedRef<CGERenderer> m_pRenderContext;
     CGEffectRun m_Run;
-    // Whether the effect was reset since the object took it. An effect read
-    // (with the object's record or a saved game) or handed over holds no
-    // particles until it is reset: its first tick resets it, so that it
+    // What the first tick that plays the effect does to start it: an effect
+    // read or handed over holds no particles until started, so that it
     // plays from its start, and one paused plays when a rule lets it.
-    bool m_blStarted = false;
+    CGEffectStart m_Start;
     // "<name>.OnComplete", kept so that completing in play builds no text.
     CGString m_strCompleteNews;
 };

@@ -106,6 +106,7 @@ int32_t CParticleSystem::Clear() {
 }
 
 void CParticleSystem::Reset() {
+    m_blReadAndNotReset = false;
     if (m_pBornRegion) m_pBornRegion->Reset();
     m_blRunning = true;
     NextEmission();
@@ -243,6 +244,7 @@ bool CParticleSystem::Load(CGFile* file, bool) {
     CRecordTransfer t = CRecordTransfer::Reader(*file);
     bool damaged = false;
     TransferRecord(t, u"CParticleSystem::Load", damaged);
+    m_blReadAndNotReset = true;
     return !damaged;
 }
 
@@ -277,6 +279,7 @@ bool CParticleSystem::LoadState(CGFile* first, CGFile* second, bool) {
         if (damaged) return false;
         handled = true;
     }
+    if (handled) m_blReadAndNotReset = true;
     return handled;
 }
 

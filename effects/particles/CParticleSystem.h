@@ -99,6 +99,8 @@ public:
     ~CParticleSystem() override;
 
     virtual int32_t Clear();
+    // Makes the particles anew and runs the system (every kind ends its
+    // reset here); the system is no longer read and not reset.
     virtual void Reset();
     // Advances the system by dt; true when no particle is alive or waiting.
     virtual bool Update(float dt, ParticleEventCallback callback, void* user);
@@ -155,6 +157,10 @@ public:
 
     // Draws the emission timer and the size of the next burst.
     void NextEmission();
+    // Whether the system was read (Load or LoadState) and not reset since:
+    // it holds no particles of its play until a reset makes them, so its
+    // host starts it before it first plays.
+    bool IsReadAndNotReset() const { return m_blReadAndNotReset; }
 
     int32_t GetKind() const { return m_nKind; }
     CGERenderer* PeekRenderer() const { return m_pRenderer.Peek(); }
@@ -268,6 +274,8 @@ private:
     bool TransferBornRegion(CRecordTransfer& t, const char16_t* caller, bool& damaged);
 
     bool m_blPreRunCutLogged = false;
+    // Set by the readers, cleared by every reset (IsReadAndNotReset).
+    bool m_blReadAndNotReset = false;
     // How many systems made together share the bounds of one.
     int32_t m_nBoundSharers = 1;
     // The cap on the particles a reset makes that the composite whose

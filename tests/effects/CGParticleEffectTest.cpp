@@ -4,6 +4,9 @@
 
 #include "effects/CGEffectContainer.h"
 #include "effects/CGParticleEffect.h"
+#include "effects/particles/C3StateParticleSystem.h"
+#include "effects/particles/CGCompositeParticleSystem.h"
+#include "effects/particles/CGPSParticleSource.h"
 #include "platform/os/Random.h"
 #include "render/CGExpMaterial.h"
 #include "tests/effects/EffectKindsTestSupport.h"
@@ -326,6 +329,54 @@ TEST_F(ParticleEffectTest, CloneHasItsOwnCopyOfTheSystem) {
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, system.get());
     EXPECT_EQ(copy->m_Params.m_nParticlesCount, 7);
+}
+
+// A tree read from a record starts only what it lacks: each particle
+// system it read and that was not reset since (here the sparks of the root
+// container, and the composite around a nested system of 16,384 inside a
+// path container, played at 1 + 16,383), once; a system reset since keeps
+// its play. The effects' own state is not touched: no "OnReset" runs.
+TEST_F(ParticleEffectTest, AReadTreeStartsOnlyTheParticleSystemsItReadAndDidNotReset) {
+    Tree root(CGEffect::CreateByKind(CGEffect::kKindContainer));
+    Ref<CGeneralParticleSystem> sparksSystem(MakeFiniteSystem(renderer.get(), 2, 10.0f));
+    Tree sparks(MakeEffect(sparksSystem.get()));
+    root->AddChild(sparks.get());
+    Tree path(CGEffect::CreateByKind(CGEffect::kKindPathContainer));
+    Ref<CGCompositeParticleSystem> composite(new CGCompositeParticleSystem(renderer.get()));
+    composite->m_Params.m_nParticlesCount = 1;
+    Ref<C3StateParticleSystem> nested(new C3StateParticleSystem(renderer.get()));
+    nested->m_Params.m_nParticlesCount = CParticleSystem::kMaxParticles;
+    Ref<CGPSParticleSource> source(new CGPSParticleSource());
+    source->SetSystem(nested.get());
+    composite->AddPaletteSource(source.get());
+    Tree trail(MakeEffect(composite.get()));
+    path->AddChild(trail.get());
+    root->AddChild(path.get());
+    AddCommandHandler(*root.get(), u"OnReset", CGCmdEffectEvent::kCmdPause);
+
+    Tree read(RoundTrip(*root.get(), renderer.get()));
+    ASSERT_NE(read.get(), nullptr);
+    Ref<CGEffect> readSparks(read->GetChild(0));
+    Ref<CGEffect> readPath(read->GetChild(1));
+    Ref<CGEffect> readTrail(readPath->GetChild(0));
+    auto* sparksRead = static_cast<CGeneralParticleSystem*>(static_cast<CGParticleEffect*>(readSparks.get())->PeekSystem());
+    auto* trailRead = static_cast<CGCompositeParticleSystem*>(static_cast<CGParticleEffect*>(readTrail.get())->PeekSystem());
+    ASSERT_TRUE(sparksRead->IsReadAndNotReset());
+    ASSERT_TRUE(trailRead->IsReadAndNotReset());
+    EXPECT_EQ(trailRead->GetParticleCount(), 0) << "a system read holds no particles";
+    sparksRead->Reset();
+    sparksRead->RunSteps(2, 0.25f);
+    const float age = sparksRead->GetParticle(0).fAge;
+    ASSERT_GT(age, 0.0f);
+
+    read->StartReadParticles();
+    EXPECT_FALSE(read->HasFlag(CGEffect::kFlagPaused)) << "\"OnReset\" ran";
+    EXPECT_EQ(sparksRead->GetParticle(0).fAge, age) << "a system reset since the read keeps its play";
+    EXPECT_FALSE(trailRead->IsReadAndNotReset());
+    ASSERT_EQ(trailRead->GetParticleCount(), 1);
+    auto* first = static_cast<CGPSParticleSource*>(trailRead->GetParticle(0).pSource);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->PeekSystem()->GetParticleCount(), CParticleSystem::kMaxParticles - 1);
 }
 
 }  // namespace

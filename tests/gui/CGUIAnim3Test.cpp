@@ -19,6 +19,7 @@
 #include "gui/CGUIEffect3.h"
 #include "scene/CGUIMessageArray.h"
 #include "tests/effects/EffectTestSupport.h"
+#include "tests/effects/PlayingLogicEffect.h"
 #include "tests/effects/sprites/SpriteTestSupport.h"
 #include "tests/foundation/EditParamsConformance.h"
 #include "tests/foundation/LogCapture.h"
@@ -227,6 +228,13 @@ protected:
         if (lives) effect->SetFlags(effect->GetFlags() | CGEffect::kFlagImmortal);
         return effect;
     }
+    // The control as its window record reads back (count 1), or null.
+    CGUIControl3* ReadBack() {
+        const std::vector<uint8_t> bytes = guitest::RecordOf(control);
+        KV3::CGMemFile file(256, testing_support::kRecordKitAccess);
+        testing_support::RecordKitFill(file, bytes, bytes.size());
+        return CGUIControl3::ReadChild(&file, nullptr, renderer.get(), nullptr);
+    }
     // The "done" commands seen once the manager has run an update of
     // `seconds` (posted in it) and one of none (delivered).
     int DoneAfter(float seconds) {
@@ -387,10 +395,7 @@ TEST_F(GuiEffect, AnEffectReadWithItsWindowPlaysFromItsStart) {
         sparkle->SetSystem(system.get());
         if (paused) sparkle->Pause();
         control->SetEffect(sparkle.get());
-        const std::vector<uint8_t> bytes = guitest::RecordOf(control);
-        KV3::CGMemFile file(256, testing_support::kRecordKitAccess);
-        testing_support::RecordKitFill(file, bytes, bytes.size());
-        Counted<CGUIControl3> read(CGUIControl3::ReadChild(&file, nullptr, renderer.get(), nullptr));
+        Counted<CGUIControl3> read(ReadBack());
         auto* copy = dynamic_cast<CGUIEffect3*>(read.get());
         ASSERT_NE(copy, nullptr);
         ASSERT_NE(copy->PeekEffect(), nullptr);
@@ -405,6 +410,31 @@ TEST_F(GuiEffect, AnEffectReadWithItsWindowPlaysFromItsStart) {
         }
         copy->Clear();
     }
+}
+
+// An effect read with its window plays on as the window was written: what
+// its logic did stays done ("lit", set when its timer ended, stays set),
+// no "OnReset" runs, and its sparks, which the record does not hold, play
+// from their start: as the control never written plays on.
+TEST_F(GuiEffect, AnEffectReadWithItsWindowKeepsWhatItsLogicDidAndPlaysItsParticles) {
+    Counted<CGEffect> effect(effecttest::NewPlayingLogicEffect(u"lit", renderer.get(), true));
+    control->SetEffect(effect.get());
+    control->Update(1.5f);
+    ASSERT_TRUE(effecttest::LogicValue(*effect, u"lit"));
+    effecttest::ForgetStartReset(*effect);
+    Counted<CGUIControl3> read(ReadBack());
+    auto* copy = dynamic_cast<CGUIEffect3*>(read.get());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->PeekEffect(), nullptr);
+    for (CGUIEffect3* played : {control, copy}) {
+        SCOPED_TRACE(played == copy ? "read back" : "never written");
+        played->Update(1.0f / 60.0f);
+        CGEffect& seen = *played->PeekEffect();
+        EXPECT_TRUE(effecttest::LogicValue(seen, u"lit"));
+        EXPECT_FALSE(effecttest::LogicValue(seen, effecttest::kResetSeen)) << "\"OnReset\" ran";
+        EXPECT_EQ(effecttest::SparksSeen(seen), "4 alive");
+    }
+    copy->Clear();
 }
 
 TEST_F(GuiEffect, PropertiesConform) {

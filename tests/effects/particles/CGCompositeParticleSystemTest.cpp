@@ -490,15 +490,8 @@ TEST_F(CompositeTest, ParticlesOfNestedSystemsArePlayedWithinTheBound) {
             AddSource<CGPSParticleSource>(*source.get(), 0.0f)->SetSystem(nested);
             nested->Release();
         }
-        CGMemFile file(4096, kReadWrite);
-        CGMemFile first(256, kReadWrite);
-        CGMemFile second(4096, kReadWrite);
-        ASSERT_TRUE(source->Save(&file));
-        ASSERT_TRUE(source->SaveState(&first, &second));
-        for (CGMemFile* f : {&file, &first, &second}) Rewind(*f);
-        Held<CParticleSystem> loaded(CParticleSystem::ReadFromStream(&file, renderer.get(), false));
-        Held<CParticleSystem> state(CParticleSystem::CreateAndLoadState(&first, renderer.get(), &second, false));
-        for (CParticleSystem* read : {loaded.get(), state.get()}) {
+        const ReadBothWays back = ReadBackBothWays(*source.get(), renderer.get());
+        for (CParticleSystem* read : {back.record.get(), back.state.get()}) {
             ASSERT_NE(read, nullptr);
             read->Reset();
             auto* composite = static_cast<CGCompositeParticleSystem*>(read);

@@ -159,6 +159,26 @@ TEST_F(ParticleBaseTest, StateRoundTripThroughTwoStreams) {
     EXPECT_EQ(second.Tell(), second.GetSize(false));
 }
 
+// A system read from its record or its state holds no particles of its
+// play until a reset makes them, and says so until then; one made or
+// cloned does not. Every kind, both readers.
+TEST_F(ParticleBaseTest, ASystemReadSaysItIsNotResetUntilItsReset) {
+    for (int32_t kind = 0; kind < CParticleSystem::kKindCount; ++kind) {
+        SCOPED_TRACE(kind);
+        Held<CParticleSystem> made(CParticleSystem::CreateByKind(kind, renderer.get()));
+        EXPECT_FALSE(made->IsReadAndNotReset());
+        const ReadBothWays back = ReadBackBothWays(*made.get(), renderer.get());
+        for (CParticleSystem* read : {back.record.get(), back.state.get()}) {
+            ASSERT_NE(read, nullptr);
+            EXPECT_TRUE(read->IsReadAndNotReset());
+            Held<CEditParams> clone(read->Clone());
+            EXPECT_FALSE(static_cast<CParticleSystem*>(clone.get())->IsReadAndNotReset());
+            read->Reset();
+            EXPECT_FALSE(read->IsReadAndNotReset());
+        }
+    }
+}
+
 // Hand-made records: version-1 base and version-1 general record.
 TEST_F(ParticleBaseTest, OldVersionsKeepDefaultsAndClampTiles) {
     CGMemFile file(256, kReadWrite);

@@ -52,6 +52,23 @@ struct EventLog {
 
 inline void Rewind(CGFile& file) { file.Seek(0, FILE_BEGIN); }
 
+// The system written as its record and as its two-stream state, each read
+// back into a new system (null where the reader refused it).
+struct ReadBothWays {
+    Held<CParticleSystem> record;
+    Held<CParticleSystem> state;
+};
+inline ReadBothWays ReadBackBothWays(CParticleSystem& system, CGERenderer* renderer) {
+    CGMemFile file(4096, kReadWrite);
+    CGMemFile first(256, kReadWrite);
+    CGMemFile second(4096, kReadWrite);
+    EXPECT_TRUE(system.Save(&file));
+    EXPECT_TRUE(system.SaveState(&first, &second));
+    for (CGMemFile* f : {&file, &first, &second}) Rewind(*f);
+    return {Held<CParticleSystem>(CParticleSystem::ReadFromStream(&file, renderer, false)),
+            Held<CParticleSystem>(CParticleSystem::CreateAndLoadState(&first, renderer, &second, false))};
+}
+
 // A renderer and one system of the kind on it.
 template <class System>
 class ParticleSystemTest : public ::testing::Test {
