@@ -4,7 +4,8 @@
 // objects and its goals, the story book, the closing movie and the
 // achievements the display announces. A key added to the data without its
 // text shows up here by name. And every text the data shows for a fixed
-// time stays as long as a slow reader needs for it, in every language.
+// time stays as long as a slow reader needs for it, in every language; the
+// sample's words agree with one another and with the goals they describe.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "gui/CGUIRangeCtrl3.h"
 #include "gui/CGUIStaticText3.h"
 #include "gui/CGUIWnd3.h"
+#include "minigames/tilegrids/CGGameRottaBallsLevelObject.h"
 #include "movie/CGMovie.h"
 #include "movie/CGMovieChunk.h"
 #include "movie/CGTextMovieLayer.h"
@@ -43,6 +45,8 @@
 #include "tools/gamedata/GameData.h"
 #include "tools/sampleextras/SampleExtras.h"
 #include "tools/samplehud/SampleHud.h"
+#include "tools/samplelevel/SampleBonusPuzzles.h"
+#include "tools/samplelevel/SampleBonusScene.h"
 #include "tools/samplelevel/SampleHiddenObjectScene.h"
 #include "tools/samplelevel/SampleLevel.h"
 #include "tools/samplelevel/SampleLevelPlay.h"
@@ -416,6 +420,55 @@ TEST_F(SampleTextKeys, TheSamplesWordsAgree) {
                     << "the walkthrough names \"" << plat::Utf16ToUtf8(name) << "\" as the list does";
             }
         }
+    }
+}
+
+// The ball puzzle's goal says what its solved board is: stripes of whole
+// rows, the colour of each band named from the top down (a colour's name is
+// its strongest channel).
+TEST_F(SampleTextKeys, TheBallPuzzlesGoalNamesItsStripesFromTheTopDown) {
+    CGLevel* level = CGLevel::CreateFromPath(exe.Sub16("Common/data/levels/sample.lvl").c_str(), nullptr,
+                                             renderer.get(), nullptr);
+    ASSERT_NE(level, nullptr);
+    std::vector<int32_t> bands;
+    std::string mixed;
+    {
+        Counted<CGLevelFrame> bonus(level->FindFrame(kv3tools::kSampleBonusFrame));
+        Counted<CGLevelObject> object(bonus ? bonus->FindChildByName(kv3tools::kSampleBonusBalls) : nullptr);
+        const auto* balls = dynamic_cast<const CGGameRottaBallsLevelObject*>(object.get());
+        EXPECT_NE(balls, nullptr);
+        const int32_t n = balls ? balls->GetCenterRowCount() : 0;
+        for (int32_t row = 0; row < n; ++row) {
+            std::set<int32_t> colours;
+            for (int32_t column = 0; column < n; ++column) {
+                const auto& slot = balls->m_arrSlots[static_cast<size_t>(balls->PlaceIndex(row, column))];
+                if (slot.m_blOnBoard) colours.insert(slot.m_nSolved);
+            }
+            if (colours.size() != 1) mixed += "row " + std::to_string(row) + " ";
+            if (colours.size() == 1 && (bands.empty() || bands.back() != *colours.begin())) {
+                bands.push_back(*colours.begin());
+            }
+        }
+    }
+    level->CleanUp(nullptr);
+    level->Release();
+    ASSERT_EQ(mixed, "") << "rows of more than one colour";
+    ASSERT_EQ(bands.size(), 3u);
+    const auto name = [](int32_t entry) -> std::u16string {
+        const uint32_t colour = kv3tools::kSampleBonusBallColours[entry];
+        const uint32_t red = colour >> 16 & 0xFFu, green = colour >> 8 & 0xFFu, blue = colour & 0xFFu;
+        if (red > green && red > blue) return u"red";
+        return green > blue ? u"green" : u"blue";
+    };
+    const char16_t* text = strings.GetString(u"bonus_balls_goal");
+    ASSERT_NE(text, nullptr);
+    const std::u16string goal = Lowered(text);
+    size_t at = goal.find(u"stripes");
+    EXPECT_NE(at, std::u16string::npos) << plat::Utf16ToUtf8(goal);
+    for (int32_t band : bands) {
+        at = goal.find(name(band), at == std::u16string::npos ? 0 : at);
+        EXPECT_NE(at, std::u16string::npos) << plat::Utf16ToUtf8(name(band)) << " in its place in \""
+                                            << plat::Utf16ToUtf8(goal) << "\"";
     }
 }
 

@@ -84,7 +84,9 @@ std::vector<Table> Tables() {
           // The bonus table's games: each goal, and the note once solved.
           {u"bonus_pipe_goal", u"Click the tiles to turn them until every bar points right."},
           {u"bonus_cubes_goal", u"Roll the cubes into the gap until every cube shows its white face."},
-          {u"bonus_balls_goal", u"Click a ball to turn the ring around it. Sort the colours into stripes."},
+          {u"bonus_balls_goal",
+           u"Click a ball to turn the ring around it. Sort the colours into stripes: blue at the top, red across "
+           u"the middle, green at the bottom."},
           {u"bonus_maze_goal", u"Bring both diamonds onto the gold square. The other diamond mirrors each move."},
           {u"bonus_keys_goal", u"Put each key into a lock, then click the locks until both keys point up."},
           {u"bonus_pipe_note", u"Solved!"}, {u"bonus_cubes_note", u"Solved!"}, {u"bonus_balls_note", u"Solved!"},

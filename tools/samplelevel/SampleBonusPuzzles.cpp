@@ -100,15 +100,20 @@ void AddBalls(CGERenderer& renderer, CGLevelFrame& bonus) {
     balls->m_fBallsMargin = 4.0f;
     CGExpSimpleGeometryR* hole = Polygon(renderer, 6, kSampleBonusBallRadius + 3.0f, 0xFF303030u);
     balls->m_pHoleGeometry.Adopt(hole);
-    static constexpr uint32_t kColours[3] = {0xFFC0392Bu, 0xFF2980B9u, 0xFF27AE60u};
     for (int32_t c = 0; c < 3; ++c) {
         balls->AddNewArrayElement(u"m_arrBallPalette");
-        CGExpSimpleGeometryR* ball = Polygon(renderer, 6, kSampleBonusBallRadius, kColours[c]);
+        CGExpSimpleGeometryR* ball = Polygon(renderer, 6, kSampleBonusBallRadius, kSampleBonusBallColours[c]);
         for (auto& look : balls->m_arrBallPalette.GetItems()[c]->m_Geometry) look.Assign(ball);
         ball->Release();
     }
     balls->SetCenterRowCount(5);
-    for (size_t i = 0; i < balls->m_arrSlots.size(); ++i) balls->m_arrSlots[i].m_nCurrent = static_cast<int32_t>(i % 3);
+    // Solved in stripes of whole rows, as the goal says: blue over the two
+    // top rows, red across the middle one, green over the two bottom rows
+    // (7, 5 and 7 balls). The places run row by row.
+    static constexpr int32_t kRowColours[5] = {kSampleBonusBlue, kSampleBonusBlue, kSampleBonusRed, kSampleBonusGreen,
+                                               kSampleBonusGreen};
+    const size_t columns = static_cast<size_t>(balls->GetCenterRowCount());
+    for (size_t i = 0; i < balls->m_arrSlots.size(); ++i) balls->m_arrSlots[i].m_nCurrent = kRowColours[i / columns];
     balls->SaveSolved();
     // Counter-clockwise around (1, 2), then around (2, 2).
     for (int32_t i = 0; i < 5; ++i) balls->Rotate(1, 2);
@@ -240,7 +245,7 @@ void AddGoals(CGLevelFrame& bonus) {
         {kSampleBonusGame, u"bonus_pipe_done", u"bonus_pipe_goal", u"bonus_pipe_note", 683.0f, 268.0f, 420.0f},
         {kSampleBonusCubes, u"bonus_cubes_done", u"bonus_cubes_goal", u"bonus_cubes_note", 892.0f, 530.0f, 170.0f},
         {kSampleBonusBalls, kSampleBonusBallsSolved, u"bonus_balls_goal", u"bonus_balls_note", kSampleBonusBallsX,
-         370.0f, 240.0f},
+         350.0f, 240.0f},
         {kSampleBonusMaze, kSampleBonusMazeSolved, u"bonus_maze_goal", u"bonus_maze_note", kMazeX, 285.0f, 220.0f},
         {kSampleBonusKeys, kSampleBonusKeysSolved, u"bonus_keys_goal", u"bonus_keys_note", kKeysX, 90.0f, 240.0f},
     };

@@ -2,11 +2,15 @@
 // read back from a level file, opened in the bonus scene and solved (the
 // ball puzzle by its two turns, the maze by its three arrows, the keys by
 // the skip command), after which each puzzle's rule sets its variable; the
-// solved maze draws its figures over its board.
+// solved maze draws its figures over its board; the ball puzzle's goal, and
+// its picture after a skip, lie in stripes as its text asks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "scene/CGLevel.h"
 #include "scene/CGLevelFrame.h"
 #include "scene/LevelObjectFlags.h"
+#include "tests/render/GlPixelTestSupport.h"
 #include "tests/support/MiniGameDrawKit.h"
 #include "tools/samplelevel/SampleBonusPuzzles.h"
 #include "tools/samplelevel/SampleBonusScene.h"
@@ -41,22 +46,70 @@ struct LevelHolder {
     }
 };
 
-// On the sample effect files, so that the scene draws.
-class SampleBonusPuzzlesTest : public kv3test::MiniGameDrawTest {
+// What keeps the balls on the board, coloured by `colourOf` (a colour for
+// each on-board place index), from lying in stripes, or "" when they do:
+// along one of the board's three directions every ball has its
+// neighbour's colour, so each line is of one colour, and each colour's
+// balls hang together, so its lines lie side by side in one band.
+std::string StripesBreak(const CGGameRottaBallsLevelObject& balls, const std::function<int32_t(int32_t)>& colourOf) {
+    const int32_t n = balls.GetCenterRowCount();
+    const auto ring = [&balls, n](int32_t place) { return balls.Ring(place / n, place % n); };
+    std::vector<int32_t> places;
+    for (size_t i = 0; i < balls.m_arrSlots.size(); ++i) {
+        if (balls.m_arrSlots[i].m_blOnBoard) places.push_back(static_cast<int32_t>(i));
+    }
+    // Ring order: left, upper left, upper right, then the opposite ones.
+    bool lines = false;
+    for (int32_t direction = 0; direction < 3 && !lines; ++direction) {
+        lines = std::all_of(places.begin(), places.end(), [&](int32_t place) {
+            const int32_t next = ring(place)[direction];
+            return next < 0 || colourOf(next) == colourOf(place);
+        });
+    }
+    if (!lines) return "no direction whose lines are each of one colour";
+    std::map<int32_t, int32_t> bands;
+    std::vector<bool> seen(balls.m_arrSlots.size(), false);
+    for (int32_t start : places) {
+        if (seen[start]) continue;
+        ++bands[colourOf(start)];
+        std::vector<int32_t> open{start};
+        seen[start] = true;
+        while (!open.empty()) {
+            const int32_t place = open.back();
+            open.pop_back();
+            for (int32_t next : ring(place)) {
+                if (next < 0 || seen[next] || colourOf(next) != colourOf(place)) continue;
+                seen[next] = true;
+                open.push_back(next);
+            }
+        }
+    }
+    std::string apart;
+    for (const auto& [colour, count] : bands) {
+        if (count > 1) apart += "colour " + std::to_string(colour) + " in " + std::to_string(count) + " bands ";
+    }
+    return apart;
+}
+
+// On the sample effect files, so that the scene draws: the sample level
+// written and read back for the renderer of the fixture `Base`, its bonus
+// scene active and a new game prepared.
+template <class Base>
+class SampleBonusTest : public Base {
 protected:
     void SetUp() override {
-        MiniGameDrawTest::SetUp();
-        if (HasFatalFailure()) return;
+        Base::SetUp();
+        if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped()) return;
         std::string error;
-        ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(folder.Path(), error)) << error;
-        folder.MakeFolder("levels");
-        const std::u16string path = folder.Sub16("levels/sample.lvl");
+        ASSERT_TRUE(kv3tools::SampleLevel_WritePictures(this->folder.Path(), error)) << error;
+        this->folder.MakeFolder("levels");
+        const std::u16string path = this->folder.Sub16("levels/sample.lvl");
         {
-            LevelHolder built{kv3tools::SampleLevel_Build(*renderer)};
+            LevelHolder built{kv3tools::SampleLevel_Build(*this->renderer)};
             ASSERT_NE(built.level, nullptr);
             ASSERT_TRUE(built.level->SaveToFile(path.c_str(), nullptr, 0));
         }
-        read.level = CGLevel::CreateFromPath(path.c_str(), nullptr, renderer.get(), nullptr);
+        read.level = CGLevel::CreateFromPath(path.c_str(), nullptr, this->renderer.get(), nullptr);
         ASSERT_NE(read.level, nullptr);
         bonus.Adopt(read.level->FindFrame(kv3tools::kSampleBonusFrame));
         ASSERT_TRUE(bonus);
@@ -106,9 +159,22 @@ protected:
     CGGameRotateKeysLevelObject* keys = nullptr;
 };
 
-TEST_F(SampleBonusPuzzlesTest, TheBallsAreSolvedByTwoTurnsAndFireTheRule) {
+using SampleBonusPuzzlesTest = SampleBonusTest<kv3test::MiniGameDrawTest>;
+
+// The goal its text names: solved, the balls lie in stripes, as many of each
+// colour as at the start, and the start's two turns reach it.
+TEST_F(SampleBonusPuzzlesTest, TheBallsAreSolvedInStripesByTwoTurnsAndFireTheRule) {
     ASSERT_FALSE(balls->IsSolvedArrangement());
     EXPECT_EQ(balls->m_arrBallPalette.GetCount(), 3);
+    std::map<int32_t, int32_t> start, goal;
+    for (const auto& slot : balls->m_arrSlots) {
+        if (!slot.m_blOnBoard) continue;
+        ++start[slot.m_nCurrent];
+        ++goal[slot.m_nSolved];
+    }
+    EXPECT_EQ(start, goal);
+    EXPECT_EQ(goal.size(), 3u) << "every colour of the palette";
+    EXPECT_EQ(StripesBreak(*balls, [this](int32_t place) { return balls->m_arrSlots[place].m_nSolved; }), "");
     for (const auto& [row, column] : {std::pair{2, 2}, std::pair{1, 2}}) {
         EXPECT_FALSE(Variable(kv3tools::kSampleBonusBallsSolved));
         const CGVector3 origin = balls->Origin();
@@ -312,6 +378,59 @@ TEST_F(SampleBonusPuzzlesTest, EveryGameLiesOnTheOpenTableApartFromTheOthers) {
                                << std::string(games[j].name.begin(), games[j].name.end());
         }
     }
+}
+
+// The ball puzzle drawn for real on OpenGL (offscreen through EGL) into a
+// square target as large as the design's pixels down to the puzzle's bottom.
+constexpr int32_t kGlSide = 640;
+
+class SampleBonusBallsGlTest : public SampleBonusTest<kv3test::GlPixelTest<kGlSide>> {
+protected:
+    // The palette entry whose colour the pixel at the scene point has (each
+    // channel within 8), or -1 for none.
+    static int32_t EntryAt(const std::vector<uint32_t>& pixels, float x, float y) {
+        const auto column = static_cast<int32_t>(std::lround(x));
+        const auto row = static_cast<int32_t>(std::lround(y));
+        if (column < 0 || row < 0 || column >= kGlSide || row >= kGlSide) return -1;
+        const uint32_t pixel = pixels[static_cast<size_t>(row) * kGlSide + static_cast<size_t>(column)];
+        for (int32_t entry = 0; entry < 3; ++entry) {
+            const uint32_t colour = kv3tools::kSampleBonusBallColours[entry];
+            bool near = true;
+            for (int32_t shift = 0; shift < 24; shift += 8) {
+                const int32_t a = static_cast<int32_t>(pixel >> shift & 0xFFu);
+                const int32_t b = static_cast<int32_t>(colour >> shift & 0xFFu);
+                near = near && std::abs(a - b) <= 8;
+            }
+            if (near) return entry;
+        }
+        return -1;
+    }
+};
+
+// The Skip button's command shows the goal: the ball drawn at each place
+// has the colour of its solved ball, and the picture reads as stripes.
+TEST_F(SampleBonusBallsGlTest, TheSkipShowsTheBallsInStripes) {
+    if (IsSkipped()) return;
+    CGCountedRef<CGCmdEvent> skip;
+    skip.Adopt(new CGCmdEvent());
+    skip->m_nCmdID = 13;
+    balls->ExecuteEvent(skip.Peek());
+    read.level->OnTimeUpdate(0.1f);
+    ASSERT_TRUE(balls->m_blSolved);
+    uint64_t draws = 0;
+    const std::vector<uint32_t> pixels = Frame([this] { EXPECT_TRUE(balls->Render(renderer.get())); }, &draws);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kGlSide) * kGlSide);
+    const CGVector3 origin = balls->Origin();
+    std::map<int32_t, int32_t> shown;
+    for (size_t place = 0; place < balls->m_arrSlots.size(); ++place) {
+        const auto& slot = balls->m_arrSlots[place];
+        if (!slot.m_blOnBoard) continue;
+        const int32_t entry = EntryAt(pixels, origin.x + slot.m_vHome.x, origin.y + slot.m_vHome.y);
+        EXPECT_EQ(entry, slot.m_nSolved) << "place " << place;
+        shown[static_cast<int32_t>(place)] = entry;
+    }
+    EXPECT_EQ(shown.size(), 19u) << "rows of 3, 4, 5, 4 and 3";
+    EXPECT_EQ(StripesBreak(*balls, [&shown](int32_t place) { return shown[place]; }), "");
 }
 
 }  // namespace
