@@ -7,7 +7,9 @@
 // allocations per frame. Then one system of 4,096 and of 16,384 particles
 // (the particle bound) of each kind whose lives end in every update, so that
 // every particle dies or is born in each (the costliest design within the
-// bound), beside the same system of lives of one to two seconds; and the
+// bound), beside the same system of lives of one to two seconds, and the
+// general kind's 16,384 such particles born in a mesh region of 2 to 8,192
+// triangles and in a sprite-animation region of 1 to 256 layers; and the
 // update and the reset with a pre-run of 60 s of 16,384 particles whose
 // floats are all subnormal, or whose lives are near the float maximum,
 // beside the ordinary design (values: 0 ordinary, 1 subnormal, 2 endless
@@ -17,18 +19,28 @@
 // bound a pre-run runs 256 steps); each reports its allocations.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
 #include "bench/support/BenchAllocationCounter.h"
+#include "bench/support/BenchPictureSquare.h"
+#include "effects/EffectsKinds.h"
 #include "effects/particles/C3StateParticleSystem.h"
 #include "effects/particles/CExtParticleSystem.h"
+#include "effects/particles/CGAnimPSBornRegion.h"
 #include "effects/particles/CGCompositeParticleSystem.h"
+#include "effects/particles/CGGeometryPSBornRegion.h"
 #include "effects/particles/CGPSParticleSource.h"
 #include "effects/particles/CGeneralParticleSystem.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "foundation/CGVector2.h"
 #include "platform/os/Random.h"
 #include "render/CGERenderer.h"
+#include "render/CGExpGeometry.h"
+#include "render/CGExpSimpleGeometryR.h"
+#include "render/TVFG.h"
 
 namespace {
 
@@ -44,18 +56,21 @@ void CountedFrames(benchmark::State& state, Update&& update) {
 
 // Systems of one kind on a renderer without a device; particles are born at
 // once and live one to two seconds (or as long as asked), so births and
-// deaths go on all the time.
+// deaths go on all the time. `design` may change each system before its
+// first reset.
 template <class Kind>
 struct Systems {
     KV3::CGERenderer* renderer = new KV3::CGERenderer();
     std::vector<Kind*> systems;
 
-    Systems(int count, int particles, KV3::CGVector2 lives = {1.0f, 2.0f}) {
+    Systems(int count, int particles, KV3::CGVector2 lives = {1.0f, 2.0f},
+            const std::function<void(Kind&)>& design = {}) {
         plat::Random::Seed(1);
         for (int i = 0; i < count; ++i) {
             auto* system = new Kind(renderer);
             system->m_Params.m_nParticlesCount = particles;
             system->m_Params.m_fLifeTime = lives;
+            if (design) design(*system);
             system->Reset();
             systems.push_back(system);
         }
@@ -138,6 +153,89 @@ void LifeSizes(benchmark::internal::Benchmark* b) { BoundSizes(b, "life_ms", {10
 BENCHMARK(BM_UpdateLives<KV3::CGeneralParticleSystem>)->Apply(LifeSizes);
 BENCHMARK(BM_UpdateLives<KV3::C3StateParticleSystem>)->Apply(LifeSizes);
 BENCHMARK(BM_UpdateLives<KV3::CExtParticleSystem>)->Apply(LifeSizes);
+
+// A drawable geometry (count 1) of `triangles` triangles of equal area, the
+// halves of unit squares in a row.
+KV3::CGExpSimpleGeometryR* Triangles(KV3::CGERenderer* renderer, int triangles) {
+    auto* mesh = new KV3::TVFG();
+    auto corner = [](float x, float y) { return KV3::CVertexCT1{x, y, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f}; };
+    for (int i = 0; i < triangles; ++i) {
+        const float left = static_cast<float>(i / 2);
+        const KV3::CVertexCT1 shared[2] = {corner(left + 1.0f, 0.0f), corner(left, 1.0f)};
+        const KV3::CVertexCT1 own = i % 2 == 0 ? corner(left, 0.0f) : corner(left + 1.0f, 1.0f);
+        mesh->GetFaces().AppendValue(KV3::CTVFGFace_{{own, shared[0], shared[1]}});
+    }
+    auto* record = new KV3::CGExpSimpleGeometry();
+    record->SetMesh(mesh);
+    mesh->Release();
+    return MadeFor(record, renderer, false);
+}
+
+// The general kind's 16,384 particles whose lives end in every update (as
+// BM_UpdateLives), born in a born region of range(0) triangles or layers.
+template <class Region>
+void BM_UpdateLivesInRegion(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    Systems<KV3::CGeneralParticleSystem> scene(
+        1, KV3::CParticleSystem::kMaxParticles, {0.01f, 0.01f}, [size](KV3::CGeneralParticleSystem& system) {
+            KV3::Effects_RegisterKinds();
+            system.CreatePropertyObject(u"m_pBornRegion", Region::kKind);
+            Region::Fill(*system.PeekBornRegion(), system.PeekRenderer(), size);
+        });
+    CountedFrames(state, [&] { scene.Update(); });
+    state.SetItemsProcessed(state.iterations() * KV3::CParticleSystem::kMaxParticles);
+}
+
+// A mesh of that many triangles.
+struct MeshRegion {
+    static constexpr int32_t kKind = KV3::CGPSBornRegion::kKindGeometry;
+    static void Fill(KV3::CGPSBornRegion& region, KV3::CGERenderer* renderer, int triangles) {
+        KV3::CGExpSimpleGeometryR* mesh = Triangles(renderer, triangles);
+        static_cast<KV3::CGGeometryPSBornRegion&>(region).SetGeometry(mesh);
+        mesh->Release();
+    }
+};
+
+// An animation of one frame whose layers each place the palette's one
+// geometry (two triangles), side by side.
+struct AnimationRegion {
+    static constexpr int32_t kKind = KV3::CGPSBornRegion::kKindSpriteAnim;
+    static void Fill(KV3::CGPSBornRegion& region, KV3::CGERenderer* renderer, int layers) {
+        KV3::CGExpSimpleGeometryR* square = Triangles(renderer, 2);
+        auto* animation = new KV3::CGSpriteAnimation();
+        animation->InsertGeometry(square);
+        auto* frame = new KV3::CGSpriteAnimFrame();
+        frame->m_fDelay = 1.0f;
+        for (int i = 0; i < layers; ++i) {
+            auto* layer = new KV3::CGSpriteAnimFrameLayer();
+            layer->SetGeometry(square);
+            layer->m_vPos = {2.0f * static_cast<float>(i), 0.0f, 0.0f};
+            frame->AddLayer(layer);
+            layer->Release();
+        }
+        animation->AddFrame(frame);
+        frame->Release();
+        static_cast<KV3::CGAnimPSBornRegion&>(region).SetAnimation(animation);
+        animation->Release();
+        square->Release();
+    }
+};
+
+BENCHMARK(BM_UpdateLivesInRegion<MeshRegion>)
+    ->ArgName("triangles")
+    ->Arg(2)
+    ->Arg(64)
+    ->Arg(1024)
+    ->Arg(8192)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateLivesInRegion<AnimationRegion>)
+    ->ArgName("layers")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(256)
+    ->Unit(benchmark::kMicrosecond);
 
 // The floats of a design as a damaged record or a designer may set them:
 // ordinary (the kind's defaults, lives of two seconds), every float
