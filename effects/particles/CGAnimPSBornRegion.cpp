@@ -1,5 +1,9 @@
 #include "effects/particles/CGAnimPSBornRegion.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "effects/particles/CGGeometryPSBornRegion.h"
 #include "effects/sprites/CGSpriteAnimFrame.h"
 #include "effects/sprites/CGSpriteAnimFrameLayer.h"
@@ -39,6 +43,11 @@ void CGAnimPSBornRegion::Clear() {
 }
 
 void CGAnimPSBornRegion::FreeAreaTables() {
+    m_pWeighedFrame = nullptr;
+    m_arrLayerWeights.clear();
+    m_fFrameWeight = 0.0f;
+    m_arrMostThrough.clear();
+    m_layerGuide.Clear();
     for (SAreaTable* table : m_arrAreaTables) delete table;
     m_arrAreaTables.Free();
 }
@@ -51,7 +60,8 @@ void CGAnimPSBornRegion::SetAnimation(CGSpriteAnimation* animation) {
     for (int32_t i = 0; i < animation->GetGeometryCount(); ++i) {
         auto* table = new SAreaTable();
         table->nGeometryIndex = i;
-        table->fTotalArea = CGGeometryPSBornRegion::BuildAreaTable(animation->PeekGeometry(i), table->arrAreas);
+        table->fTotalArea =
+            CGGeometryPSBornRegion::BuildAreaTable(animation->PeekGeometry(i), table->arrAreas, table->guide);
         if (!m_arrAreaTables.Push(table)) delete table;
     }
     Reset();
@@ -77,46 +87,67 @@ const CGAnimPSBornRegion::SAreaTable* CGAnimPSBornRegion::TableOfLayer(const CGS
     return index >= 0 ? FindAreaTable(index) : nullptr;
 }
 
-bool CGAnimPSBornRegion::PointOnFrame(const CGSpriteAnimFrame& frame, CGVector3& point) const {
-    const int32_t layers = frame.GetLayerCount();
-    auto weight = [&](const CGSpriteAnimFrameLayer& layer) {
-        const SAreaTable* table = TableOfLayer(layer);
-        if (!table) return 0.0f;
-        return table->fTotalArea * layer.m_vScale.x * layer.m_vScale.y * frame.m_vScale.x * frame.m_vScale.y;
-    };
-    float total = 0.0f;
-    for (int32_t i = 0; i < layers; ++i) total += weight(*frame.PeekLayer(i));
-    const float r = Math_Random01() * total;
+void CGAnimPSBornRegion::WeighFrame(const CGSpriteAnimFrame& frame) {
+    if (m_pWeighedFrame == &frame) return;
+    m_pWeighedFrame = &frame;
+    const auto layers = static_cast<size_t>(frame.GetLayerCount());
+    m_arrLayerWeights.assign(layers, SLayerWeight{});
+    m_arrMostThrough.assign(layers, 0.0f);
     float before = 0.0f;
-    for (int32_t i = 0; i < layers; ++i) {
-        const CGSpriteAnimFrameLayer& layer = *frame.PeekLayer(i);
-        const float w = weight(layer);
-        if (r > before + w) {
-            before += w;
-            continue;
-        }
-        const SAreaTable* table = TableOfLayer(layer);
-        const CGArray<CTVFGFace_>* faces = CGGeometryPSBornRegion::FacesOf(layer.PeekGeometry());
-        if (!table || !faces) return false;
-        const int32_t k = CGGeometryPSBornRegion::FindFace(table->arrAreas, r, before, LayerScale(layer, frame));
-        const CTVFGFace_* face = faces->GetItemAddress(k);
-        if (!face) return false;
-        point = CGGeometryPSBornRegion::RandomPointInFace(*face);
+    float most = -std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < layers; ++i) {
+        SLayerWeight& weight = m_arrLayerWeights[i];
+        const CGSpriteAnimFrameLayer& layer = *frame.PeekLayer(static_cast<int32_t>(i));
+        weight.pLayer = &layer;
+        weight.pTable = TableOfLayer(layer);
+        const float w = weight.pTable ? weight.pTable->fTotalArea * layer.m_vScale.x * layer.m_vScale.y *
+                                            frame.m_vScale.x * frame.m_vScale.y
+                                      : 0.0f;
+        weight.fBefore = before;
+        before += w;
+        most = std::isnan(before) ? std::numeric_limits<float>::infinity() : std::max(most, before);
+        m_arrMostThrough[i] = most;
+        if (!weight.pTable) continue;
+        weight.fScale = LayerScale(layer, frame);
         CGMatrix geometryAndLayer;
-        CGMatrix placement;
         layer.PeekGeometry()->m_mtrxWorld.Multiply(geometryAndLayer, layer.BuildMatrix());
-        geometryAndLayer.Multiply(placement, frame.BuildMatrix());
-        point.TransformCoord(placement);
-        return true;
+        geometryAndLayer.Multiply(weight.mtrxPlacement, frame.BuildMatrix());
     }
-    return false;
+    m_fFrameWeight = before;
+    m_layerGuide.Build(m_arrMostThrough.data(), layers);
+}
+
+bool CGAnimPSBornRegion::PointOnFrame(CGVector3& point) const {
+    const float r = Math_Random01() * m_fFrameWeight;
+    // The layer is the first whose running sum r does not pass (a NaN sum
+    // included), which is the first whose most running sum so far r does not
+    // pass.
+    const float* most = m_arrMostThrough.data();
+    const size_t layers = m_arrMostThrough.size();
+    const auto i = static_cast<size_t>(
+        RunningSum_Find(most, layers, m_layerGuide, r, [r](float through) { return r > through; }) - most);
+    if (i == layers) return false;
+    const SLayerWeight& chosen = m_arrLayerWeights[i];
+    if (!chosen.pTable) return false;
+    const CGArray<CTVFGFace_>* faces = CGGeometryPSBornRegion::FacesOf(chosen.pLayer->PeekGeometry());
+    if (!faces) return false;
+    const SAreaTable& table = *chosen.pTable;
+    const int32_t k = CGGeometryPSBornRegion::FindFace(table.arrAreas, table.guide, r, chosen.fBefore, chosen.fScale);
+    const CTVFGFace_* face = faces->GetItemAddress(k);
+    if (!face) return false;
+    point = CGGeometryPSBornRegion::RandomPointInFace(*face);
+    point.TransformCoord(chosen.mtrxPlacement);
+    return true;
 }
 
 CGVector3& CGAnimPSBornRegion::GetRandomPoint(CGVector3& out) {
     CGVector3 point;
     const CGSpriteAnimFrame* frame = m_pAnim ? m_pAnim->PeekFrame(m_pAnim->GetCurrentFrameIndex()) : nullptr;
     // Without a frame, a layer or a triangle the point stays at the origin.
-    if (frame) PointOnFrame(*frame, point);
+    if (frame) {
+        WeighFrame(*frame);
+        PointOnFrame(point);
+    }
     return point.TransformCoordTo(out, GetMatrix());
 }
 

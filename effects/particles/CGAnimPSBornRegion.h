@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "effects/particles/CGPSBornRegion.h"
+#include "effects/particles/CRunningSumGuide.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGArray.h"
+#include "foundation/CGMatrix.h"
 #include "foundation/CRefCounter.h"
 
 namespace KV3 {
@@ -16,6 +19,10 @@ class CGSpriteAnimFrameLayer;
 // geometry of the animation's palette gets a table of summed triangle areas
 // when the animation is set; a birth weighs the frame's layers by the areas
 // of their geometries and their scales, picks a layer, then a triangle.
+// The layers' weights, their running sums and placements depend on the
+// frame alone: they are worked out at the first birth in a frame (again
+// when another frame has become current or the animation was set), and
+// each birth picks its layer and its triangle by guided binary searches.
 // The particle system advances the animation with its steps and rewinds it
 // on reset, so births follow the frames.
 //
@@ -26,11 +33,12 @@ public:
     static constexpr int32_t kRecordVersion = 1;
     static constexpr int32_t kGrowStep = 8;
 
-    // The summed face areas of one palette geometry.
+    // The summed face areas of one palette geometry, and their guide.
     struct SAreaTable {
         int32_t nGeometryIndex = -1;
         float fTotalArea = 0.0f;
         CGArray<float> arrAreas{kGrowStep};
+        CRunningSumGuide guide;
     };
 
     CGAnimPSBornRegion();
@@ -70,15 +78,38 @@ public:
     bool GetProperty(const char16_t* name, CEditParamValue& value) override;
 
 private:
+    // One layer of the weighed frame: its area table (null: it weighs
+    // nothing), the summed weights of the layers before it, its and the
+    // frame's scales multiplied, and the placement of its geometry (the
+    // geometry's world matrix, the layer's, the frame's).
+    struct SLayerWeight {
+        const CGSpriteAnimFrameLayer* pLayer = nullptr;
+        const SAreaTable* pTable = nullptr;
+        float fBefore = 0.0f;
+        float fScale = 0.0f;
+        CGMatrix mtrxPlacement;
+    };
+
     void FreeAreaTables();
     // The area table of the layer's geometry, or null.
     const SAreaTable* TableOfLayer(const CGSpriteAnimFrameLayer& layer) const;
-    // A point on the frame's geometry before the region matrix; false when
-    // no layer or triangle could be chosen.
-    bool PointOnFrame(const CGSpriteAnimFrame& frame, CGVector3& point) const;
+    // Weighs the frame's layers unless it is the frame weighed last.
+    void WeighFrame(const CGSpriteAnimFrame& frame);
+    // A point on the weighed frame's geometry before the region matrix; false
+    // when no layer or triangle could be chosen.
+    bool PointOnFrame(CGVector3& point) const;
 
     CGCountedRef<CGSpriteAnimation> m_pAnim;
     CGArray<SAreaTable*> m_arrAreaTables{kGrowStep};
+    // The frame weighed last (null: none since the tables were built), the
+    // weights of its layers in order, their sum, for each layer the most of
+    // the summed weights through it and the layers before (a NaN sum, which
+    // no r passes, as +inf), and their guide.
+    const CGSpriteAnimFrame* m_pWeighedFrame = nullptr;
+    std::vector<SLayerWeight> m_arrLayerWeights;
+    float m_fFrameWeight = 0.0f;
+    std::vector<float> m_arrMostThrough;
+    CRunningSumGuide m_layerGuide;
 };
 
 }  // namespace KV3

@@ -1,5 +1,8 @@
 #include "effects/particles/CGGeometryPSBornRegion.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGFile.h"
 #include "foundation/MathFunctions.h"
@@ -40,8 +43,10 @@ const CGArray<CTVFGFace_>* CGGeometryPSBornRegion::FacesOf(const CGExpSimpleGeom
     return faces ? &faces->GetFaces() : nullptr;
 }
 
-float CGGeometryPSBornRegion::BuildAreaTable(CGExpSimpleGeometryR* geometry, CGArray<float>& sums) {
+float CGGeometryPSBornRegion::BuildAreaTable(CGExpSimpleGeometryR* geometry, CGArray<float>& sums,
+                                             CRunningSumGuide& guide) {
     sums.Free();
+    guide.Clear();
     if (TVFGR* mesh = geometry ? geometry->PeekMesh() : nullptr) mesh->SetMaterial(nullptr);
     const CGArray<CTVFGFace_>* faces = FacesOf(geometry);
     if (!faces) return 0.0f;
@@ -50,16 +55,32 @@ float CGGeometryPSBornRegion::BuildAreaTable(CGExpSimpleGeometryR* geometry, CGA
         total += FaceArea(face);
         if (!sums.AppendValue(total)) break;
     }
+    guide.Build(sums.GetItems(), static_cast<size_t>(sums.GetCount()));
     return sums.GetCount() > 0 ? sums.GetItems()[sums.GetCount() - 1] : 0.0f;
 }
 
-int32_t CGGeometryPSBornRegion::FindFace(const CGArray<float>& sums, float r, float base, float scale) {
+int32_t CGGeometryPSBornRegion::FindFace(const CGArray<float>& sums, const CRunningSumGuide& guide, float r,
+                                         float base, float scale) {
     if (sums.GetCount() == 0) return -1;
-    const float* items = sums.GetItems();
-    for (int32_t k = 0; k < sums.GetCount(); ++k) {
-        if (r <= base + items[k] * scale) return k;
-    }
-    return 0;
+    const float* first = sums.GetItems();
+    const float* last = first + sums.GetCount();
+    // The sums never fall up to the first NaN area and are NaN from there on
+    // (BuildAreaTable): those faces reach nothing and are left out. Rounding
+    // keeps order, so over the others base + sum x scale never falls when
+    // scale > 0 and never rises when scale <= 0. Where it is NaN it reaches
+    // nothing: in the leading faces (sums of 0 times an infinite scale), or
+    // after faces that all reach r or none does (an infinite sum times 0, an
+    // infinite product meeting an infinite base). So the faces are short of
+    // r up to one face and reach it from there on, and the search finds that
+    // face, or they reach it up to one face and are short of it from there
+    // on, and the search finds the first face or none: the first face
+    // either way.
+    const float* numbers =
+        std::isnan(last[-1]) ? std::partition_point(first, last, [](float sum) { return !std::isnan(sum); }) : last;
+    auto shortOf = [&](float sum) { return !(r <= base + sum * scale); };
+    const float* found =
+        RunningSum_Find(first, static_cast<size_t>(numbers - first), guide, (r - base) / scale, shortOf);
+    return found != numbers ? static_cast<int32_t>(found - first) : 0;
 }
 
 CGVector3 CGGeometryPSBornRegion::RandomPointInFace(const CTVFGFace_& face) {
@@ -84,6 +105,7 @@ void CGGeometryPSBornRegion::Clear() {
     m_pGeom.Release();
     m_fTotalArea = 0.0f;
     m_arrAreas.Free();
+    m_guide.Clear();
 }
 
 void CGGeometryPSBornRegion::SetGeometry(CGExpSimpleGeometryR* geometry) {
@@ -91,7 +113,7 @@ void CGGeometryPSBornRegion::SetGeometry(CGExpSimpleGeometryR* geometry) {
     Clear();
     if (!geometry) return;
     m_pGeom.Adopt(geometry);
-    m_fTotalArea = BuildAreaTable(geometry, m_arrAreas);
+    m_fTotalArea = BuildAreaTable(geometry, m_arrAreas, m_guide);
 }
 
 bool CGGeometryPSBornRegion::RenderDebug(CGERenderer* renderer) {
@@ -108,7 +130,7 @@ CGVector3& CGGeometryPSBornRegion::GetRandomPoint(CGVector3& out) {
     if (faces && m_arrAreas.GetCount() > 0) {
         const float r = Math_Random01() * m_fTotalArea;
         // The mesh may have lost faces since the table was built.
-        if (const CTVFGFace_* face = faces->GetItemAddress(FindFace(m_arrAreas, r, 0.0f, 1.0f))) {
+        if (const CTVFGFace_* face = faces->GetItemAddress(FindFace(m_arrAreas, m_guide, r, 0.0f, 1.0f))) {
             point = RandomPointInFace(*face);
             point.TransformCoord(m_pGeom->m_mtrxWorld);
         }

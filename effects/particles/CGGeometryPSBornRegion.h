@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "effects/particles/CGPSBornRegion.h"
+#include "effects/particles/CRunningSumGuide.h"
 #include "foundation/CGArray.h"
 #include "foundation/CRefCounter.h"
 #include "render/CGExpSimpleGeometryR.h"
@@ -11,8 +12,9 @@ namespace KV3 {
 struct CTVFGFace_;
 
 // Kind 0: a triangle mesh whose points are spread evenly over its area. A
-// table of summed triangle areas, built once when the geometry is set, lets
-// each birth pick its triangle with one random number and one scan.
+// table of summed triangle areas and its guide, built once when the geometry
+// is set, let each birth pick its triangle with one random number and a
+// binary search over the few sums the guide leaves.
 //
 // Own record part: int32 version (1), int32 geometry present, the geometry's
 // record when present.
@@ -26,12 +28,15 @@ public:
     // The faces of a drawable geometry's mesh, or null.
     static const CGArray<CTVFGFace_>* FacesOf(const CGExpSimpleGeometryR* geometry);
     // Takes the material off the geometry's render mesh (a region draws only
-    // outlines) and fills `sums` with the running total of its face areas;
-    // returns the total, 0 for a geometry without faces.
-    static float BuildAreaTable(CGExpSimpleGeometryR* geometry, CGArray<float>& sums);
+    // outlines), fills `sums` with the running total of its face areas and
+    // builds their guide; returns the total, 0 for a geometry without faces.
+    static float BuildAreaTable(CGExpSimpleGeometryR* geometry, CGArray<float>& sums, CRunningSumGuide& guide);
     // The first face k with r <= base + sums[k] x scale; the first face when
-    // none is; -1 for an empty table.
-    static int32_t FindFace(const CGArray<float>& sums, float r, float base, float scale);
+    // none is; -1 for an empty table. `sums` and `guide` are as
+    // BuildAreaTable makes them; the face is found by a binary search, for
+    // any r, base and scale (NaN and the infinities too).
+    static int32_t FindFace(const CGArray<float>& sums, const CRunningSumGuide& guide, float r, float base,
+                            float scale);
     // A uniform point of the face: two draws a, b, folded back into the
     // triangle when a + b > 1, give p0 + a (p1 - p0) + b (p2 - p0).
     static CGVector3 RandomPointInFace(const CTVFGFace_& face);
@@ -66,6 +71,7 @@ private:
     CGCountedRef<CGExpSimpleGeometryR> m_pGeom;
     float m_fTotalArea = 0.0f;
     CGArray<float> m_arrAreas{kGrowStep};
+    CRunningSumGuide m_guide;
 };
 
 }  // namespace KV3

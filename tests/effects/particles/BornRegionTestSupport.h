@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "effects/particles/CGPSBornRegion.h"
@@ -35,7 +34,7 @@ using Triangle = std::array<float, 6>;
 
 // A drawable geometry (count 1) of these triangles, placed by the matrix.
 inline CGExpSimpleGeometryR* MakeTriangles(CGERenderer* renderer, const char16_t* name,
-                                           std::initializer_list<Triangle> triangles,
+                                           const std::vector<Triangle>& triangles,
                                            const CGMatrix& world = CGMatrix::Identity()) {
     auto* mesh = new TVFG();
     for (const Triangle& t : triangles) {
