@@ -71,17 +71,25 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "effects/particles/C3StateParticleSystem.h"
+#include "effects/particles/CExtParticleSystem.h"
+#include "effects/particles/CGPSBornRegion.h"
+#include "effects/particles/CGeneralParticleSystem.h"
+#include "effects/particles/CParticleSystem.h"
 #include "foundation/CGMemFile.h"
 #include "foundation/WaitBounds.h"
 #include "scene/CGCmdEvent.h"
+#include "tests/support/Counted.h"
 #include "tests/support/MiniGameDriver.h"
 #include "tests/support/MiniGameStateKit.h"
 #include "tests/support/RecordKit.h"
@@ -249,8 +257,10 @@ struct Swept {
 
 // Plays the game once, keeping the record of every cut (a third into each
 // move and after it, and two thirds into the first) and the inputs of every
-// move; the record swept is the one at `cut`.
-inline Swept PlayOnce(const SavedPlay& play, Cut cut) {
+// move; the record swept is the one at `cut`. A play for the cut alone
+// (`whole` false) keeps no other record and ends once it has the cut's
+// record and the inputs that follow it.
+inline Swept PlayOnce(const SavedPlay& play, Cut cut, bool whole = true) {
     Swept swept;
     const size_t moves = play.moves.size();
     const float a = play.animation;
@@ -258,11 +268,11 @@ inline Swept PlayOnce(const SavedPlay& play, Cut cut) {
     game.NewGame(play.seed);
     const savedplay::CleanedAtEnd cleaned(play, game);
     swept.ownStart = OwnRecordStart(game);
-    swept.others.push_back(LoggedRecord(game));
+    if (whole) swept.others.push_back(LoggedRecord(game));
     auto keep = [&](size_t move, Point point) {
         if (move == cut.move && point == cut.point) {
             swept.record = LoggedRecord(game);
-        } else {
+        } else if (whole) {
             swept.others.push_back(LoggedRecord(game));
         }
     };
@@ -271,6 +281,7 @@ inline Swept PlayOnce(const SavedPlay& play, Cut cut) {
         game.KeepInputs(&inputs[i]);
         play.moves[i](game);
         game.KeepInputs(nullptr);
+        if (!whole && i == cut.move) break;
         StepThrough(game, a / 3.0f);
         keep(i + 1, Point::kThird);
         if (i == 0) {
@@ -609,22 +620,86 @@ struct FoundWord {
     CostCeiling* ceiling = nullptr;
 };
 
-// The costliest ordinary design of a kind within the bounds (a particle
-// system of the most particles a system plays, whose lives end in every
-// update, its other values the kind's own), in the same play as a found
-// word's: a word that reads as a design may cost up to kCeilingFactor times
-// what this play costs, and no more whatever floats the design holds. The
-// play's cost is measured once for each cut and kept.
-struct CostCeiling {
-    SavedPlay play;
-    std::map<std::pair<size_t, extremewords::Point>, double> seconds{};
+namespace extremewords {
 
-    double Budget(size_t cut, extremewords::Point point) {
+// The kind's own values with the most particles a system plays, whose
+// lives end in every update; false for a system not of that kind.
+template <class Kind>
+bool AtTheParticleBound(KV3::CParticleSystem& system) {
+    auto* kind = dynamic_cast<Kind*>(&system);
+    if (!kind) return false;
+    kind->m_Params.m_nParticlesCount = KV3::CParticleSystem::kMaxParticles;
+    kind->m_Params.m_fLifeTime = {0.001f, 0.001f};
+    return true;
+}
+
+// The record of the costliest ordinary design of the particle system
+// `read`: a system of its kind with the kind's own values at the particle
+// bound (AtTheParticleBound) and the born region `read` holds; empty for a
+// kind without particle parameters of its own (a composite).
+inline std::vector<uint8_t> CostliestOrdinaryDesign(const KV3::CParticleSystem& read) {
+    const Counted<KV3::CParticleSystem> design(
+        KV3::CParticleSystem::CreateByKind(read.GetKind(), read.PeekRenderer()));
+    if (!design || !(AtTheParticleBound<KV3::CGeneralParticleSystem>(*design.get()) ||
+                     AtTheParticleBound<KV3::C3StateParticleSystem>(*design.get()) ||
+                     AtTheParticleBound<KV3::CExtParticleSystem>(*design.get()))) {
+        return {};
+    }
+    if (KV3::CGPSBornRegion* region = read.PeekBornRegion()) {
+        design->CreatePropertyObject(u"m_pBornRegion", region->GetKind());
+        if (design->PeekBornRegion()) design->PeekBornRegion()->CopyFrom(region);
+    }
+    return KV3::testing_support::RecordBytes(
+        [&](KV3::CGFile& file) { return KV3::CParticleSystem::WriteToStream(design.get(), &file); });
+}
+
+}  // namespace extremewords
+
+// The costliest ordinary design within the bounds of the particle system a
+// found word's damaged record reads as (at `system` in its game): a system
+// of the same kind with the born region it holds, the kind's own values,
+// the most particles a system plays and lives that end in every update, put
+// in its place in the word's play. A word that reads as a design may cost
+// up to kCeilingFactor times what that play costs, and no more whatever
+// floats the design holds. The play's cost is measured once for each cut
+// and design, and kept.
+struct CostCeiling {
+    using Slot = std::function<KV3::CGCountedRef<KV3::CParticleSystem>&(MiniGameDriver&)>;
+    using Key = std::tuple<std::string, size_t, extremewords::Point, std::vector<uint8_t>>;
+
+    // Where a game of the play holds the system the word reads as.
+    Slot system;
+    std::map<Key, double> seconds{};
+
+    // The record of the design a word's damaged record is held to: the
+    // costliest ordinary design of the system it reads as; empty when it
+    // reads as no system of a kind with particle parameters of its own.
+    std::vector<uint8_t> DesignFor(const SavedPlay& play, const std::vector<uint8_t>& damaged) const {
+        MiniGameDriver game = MiniGameDriver::FromRecord(damaged, play.renderer);
+        const savedplay::CleanedAtEnd cleaned(play, game);
+        const KV3::CParticleSystem* read = game ? system(game).Peek() : nullptr;
+        return read ? extremewords::CostliestOrdinaryDesign(*read) : std::vector<uint8_t>{};
+    }
+
+    double Budget(const SavedPlay& play, const std::vector<uint8_t>& damaged, size_t cut, extremewords::Point point) {
         using namespace extremewords;
-        const auto [at, measured] = seconds.try_emplace({cut, point}, 0.0);
+        const std::vector<uint8_t> design = DesignFor(play, damaged);
+        if (design.empty()) {
+            ADD_FAILURE() << "the damaged record reads as no particle system of a kind with a ceiling";
+            return 0.0;
+        }
+        const auto [at, measured] = seconds.try_emplace({play.name, cut, point, design}, 0.0);
         if (measured) {
-            Swept swept = PlayOnce(play, {cut, point});
-            at->second = UndamagedSeconds(play, swept);
+            SavedPlay ceiling = play;
+            ceiling.make = [make = play.make, slot = system, design, renderer = play.renderer] {
+                MiniGameDriver game = make();
+                KV3::CGMemFile file(256, KV3::testing_support::kRecordKitAccess);
+                KV3::testing_support::RecordKitFill(file, design, design.size());
+                slot(game).Adopt(KV3::CParticleSystem::ReadFromStream(&file, renderer, false));
+                return game;
+            };
+            Swept swept = PlayOnce(ceiling, {cut, point}, false);
+            at->second = UndamagedSeconds(ceiling, swept);
         }
         return kCeilingFactor * at->second;
     }
@@ -633,15 +708,16 @@ struct CostCeiling {
 inline void ExpectFoundWordCarried(const SavedPlay& play, const FoundWord& word) {
     using namespace extremewords;
     SCOPED_TRACE(testing::Message() << play.name << ": " << word.field);
-    Swept swept = PlayOnce(play, {word.cut, word.point});
+    Swept swept = PlayOnce(play, {word.cut, word.point}, false);
     const size_t at = swept.ownStart + word.at;
     ASSERT_LE(at + word.width, swept.record.bytes.size());
     uint32_t stored = 0;
     std::memcpy(&stored, swept.record.bytes.data() + at, word.width);
     ASSERT_EQ(stored, word.stored) << "the record holds another field at byte " << word.at;
-    const double budget = word.ceiling ? word.ceiling->Budget(word.cut, word.point) : SlowBudget(play, swept);
     std::vector<uint8_t> damaged = swept.record.bytes;
     std::memcpy(damaged.data() + at, &word.bits, word.width);
+    const double budget =
+        word.ceiling ? word.ceiling->Budget(play, damaged, word.cut, word.point) : SlowBudget(play, swept);
     {
         MiniGameDriver game = MiniGameDriver::FromRecord(damaged, play.renderer);
         const savedplay::CleanedAtEnd cleaned(play, game);

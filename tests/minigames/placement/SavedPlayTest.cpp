@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "minigames/common/CGMiniGameLevelObject.h"
+#include "effects/particles/CExtParticleSystem.h"
+#include "effects/particles/CGGeometryPSBornRegion.h"
 #include "effects/particles/CGeneralParticleSystem.h"
 #include "foundation/CEditParamValue.h"
 #include "foundation/CGMemFile.h"
@@ -37,6 +39,7 @@
 #include "tests/support/ExtremeWordKit.h"
 #include "tests/support/HiddenWinKit.h"
 #include "tests/support/MemFileKit.h"
+#include "tests/support/PuzzleGeometryKit.h"
 #include "tests/support/SavedPlayKit.h"
 #include "tests/support/LoadedPlayKit.h"
 #include "tests/support/SolvedFlagKit.h"
@@ -435,27 +438,42 @@ CParticleSystem* TargetPointReadOneVersionLower() {
     return CParticleSystem::ReadFromStream(&file, nullptr, false);
 }
 
-// The costliest ordinary design of the target point system within the
-// particle bound: 16,384 particles of the kind's own values whose lives end
-// in every update, so that each dies or is born in each.
-CParticleSystem* TargetPointAtTheBound() {
-    auto* system = new CGeneralParticleSystem(nullptr);
-    system->m_Params.m_nParticlesCount = CParticleSystem::kMaxParticles;
-    system->m_Params.m_fLifeTime = {0.001f, 0.001f};
-    return system;
+// The particle system the scanner plays at its target points.
+CGCountedRef<CParticleSystem>& TargetPointSystem(MiniGameDriver& game) {
+    return game.As<CGGameScannerLevelObject>()->m_pTargetPointPS;
 }
 
-// The scanner with particles whose target point system is that design.
-SavedPlay TargetScannerAtTheParticleBound() {
+// The particle system the scanner plays at each found target while its
+// finish flies.
+CGCountedRef<CParticleSystem>& ActivationSystem(MiniGameDriver& game) {
+    return game.As<CGGameScannerLevelObject>()->m_pPreCompleteActivatePS;
+}
+
+// The scanner with particles whose activation system is of the extended
+// kind and born in a square mesh region of 16 by 16: 16,384 particles that
+// live up to 1.75 s.
+SavedPlay TargetScannerWithABornRegion() {
     SavedPlay play = TargetScannerWithParticles();
-    play.name = "scanner with a target point system of 16,384 particles dying in every update";
+    play.name = "scanner with an extended activation system born in a region";
+    // Read geometries are made drawable for a renderer.
+    play.renderer = kv3test::DevicelessRenderer();
     play.make = [make = play.make] {
         MiniGameDriver game = make();
-        game.As<CGGameScannerLevelObject>()->m_pTargetPointPS.Adopt(TargetPointAtTheBound());
+        auto* system = new CExtParticleSystem(nullptr);
+        system->m_Params.m_nParticlesCount = CParticleSystem::kMaxParticles;
+        system->m_Params.m_fLifeTime = {0.0f, 1.75f};
+        system->CreatePropertyObject(u"m_pBornRegion", CGPSBornRegion::kKindGeometry);
+        static_cast<CGGeometryPSBornRegion*>(system->PeekBornRegion())
+            ->SetGeometry(kv3test::QuadGeometry({-8.0f, -8.0f, 8.0f, 8.0f, 0.0f}).get());
+        ActivationSystem(game).Adopt(system);
         return game;
     };
     return play;
 }
+
+// Where that activation system's longest life stands in the own record a
+// third into the first move.
+constexpr size_t kActivationLongestLifeAt = 1499;
 
 // Every game of the family.
 std::vector<SavedPlay> EveryGame() {
@@ -508,7 +526,9 @@ TEST(PlacementSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
 // ends it. A target read vibrating for hours, and a token's slide a billion
 // units off, never came to rest: a vibration lasts at most the longest
 // delay, and a slide is read as far as the speed settles within the longest
-// motion.
+// motion. A word that reads as a particle design within the bound is held to
+// the costliest ordinary design of its kind born in the region its record
+// holds.
 TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -516,7 +536,8 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     };
     using kv3test::extremewords::Point;
     const uint32_t fltMax = std::bit_cast<uint32_t>(std::numeric_limits<float>::max());
-    kv3test::CostCeiling ceiling{TargetScannerAtTheParticleBound()};
+    kv3test::CostCeiling ceiling{TargetPointSystem};
+    kv3test::CostCeiling activationCeiling{ActivationSystem};
     {
         kv3test::Held<CParticleSystem> design(TargetPointReadOneVersionLower());
         ASSERT_NE(design.get(), nullptr);
@@ -553,8 +574,48 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {TargetScannerWithParticles(),
          {"the fourth particle system's material version, -1e9", 1, 1490, 2, std::bit_cast<uint32_t>(-1e9f), false,
           Point::kThird, 4, &ceiling}},
+        // The longest life of an extended activation system born in a square
+        // region read as 0: its 16,384 particles are born in the region in
+        // every update of the flight, a design within the bound that costs
+        // what the costliest ordinary design of its kind born in that region
+        // costs (some three times the general kind's without a region).
+        {TargetScannerWithABornRegion(),
+         {"the activation system's longest life, 0", 1, kActivationLongestLifeAt, std::bit_cast<uint32_t>(1.75f), 0,
+          false, Point::kThird, 4, &activationCeiling}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// A word that reads as a particle design is held to the costliest ordinary
+// design of the system its record holds: the activation system of the
+// extended kind born in a square, its longest life read as 0, to that kind
+// born in that square at the particle bound, with lives that end in every
+// update (not to the general kind without a region).
+TEST(PlacementSavedPlay, AWordIsHeldToTheDesignOfItsOwnKindAndBornRegion) {
+    const SavedPlay play = TargetScannerWithABornRegion();
+    using namespace kv3test::extremewords;
+    const Swept swept = PlayOnce(play, {1, Point::kThird}, false);
+    std::vector<uint8_t> damaged = swept.record.bytes;
+    const size_t at = swept.ownStart + kActivationLongestLifeAt;
+    ASSERT_LE(at + 4, damaged.size());
+    float life = 0.0f;
+    std::memcpy(&life, damaged.data() + at, 4);
+    ASSERT_EQ(life, 1.75f) << "the record holds another field there";
+    std::memset(damaged.data() + at, 0, 4);
+    const std::vector<uint8_t> design = kv3test::CostCeiling{ActivationSystem}.DesignFor(play, damaged);
+    CGMemFile file(256, testing_support::kReadWrite);
+    file.Write(design.data(), static_cast<uint32_t>(design.size()));
+    file.Seek(0, FILE_BEGIN);
+    kv3test::Held<CParticleSystem> ceiling(CParticleSystem::ReadFromStream(&file, play.renderer, false));
+    const auto* kind = dynamic_cast<CExtParticleSystem*>(ceiling.get());
+    ASSERT_NE(kind, nullptr) << "the kind of the system the record holds";
+    EXPECT_EQ(kind->m_Params.m_nParticlesCount, CParticleSystem::kMaxParticles);
+    EXPECT_EQ(kind->m_Params.m_fLifeTime.x, 0.001f);
+    EXPECT_EQ(kind->m_Params.m_fLifeTime.y, 0.001f);
+    const auto* region = dynamic_cast<const CGGeometryPSBornRegion*>(kind->PeekBornRegion());
+    ASSERT_NE(region, nullptr) << "the born region the record holds";
+    EXPECT_EQ(region->GetAreaTable().GetCount(), 2);
+    EXPECT_EQ(region->GetTotalArea(), 256.0f);
 }
 
 // The scanner's target point system as the words at byte 1490 read it
