@@ -43,7 +43,7 @@ void CGAnimPSBornRegion::Clear() {
 }
 
 void CGAnimPSBornRegion::FreeAreaTables() {
-    m_pWeighedFrame = nullptr;
+    m_pWeighedFrame.Release();
     m_arrLayerWeights.clear();
     m_fFrameWeight = 0.0f;
     m_arrMostThrough.clear();
@@ -87,10 +87,10 @@ const CGAnimPSBornRegion::SAreaTable* CGAnimPSBornRegion::TableOfLayer(const CGS
     return index >= 0 ? FindAreaTable(index) : nullptr;
 }
 
-void CGAnimPSBornRegion::WeighFrame(const CGSpriteAnimFrame& frame) {
-    if (m_pWeighedFrame == &frame) return;
-    m_pWeighedFrame = &frame;
+void CGAnimPSBornRegion::WeighFrame(CGSpriteAnimFrame& frame) {
     const auto layers = static_cast<size_t>(frame.GetLayerCount());
+    if (m_pWeighedFrame.Peek() == &frame && m_arrLayerWeights.size() == layers) return;
+    m_pWeighedFrame.Assign(&frame);
     m_arrLayerWeights.assign(layers, SLayerWeight{});
     m_arrMostThrough.assign(layers, 0.0f);
     float before = 0.0f;
@@ -98,7 +98,7 @@ void CGAnimPSBornRegion::WeighFrame(const CGSpriteAnimFrame& frame) {
     for (size_t i = 0; i < layers; ++i) {
         SLayerWeight& weight = m_arrLayerWeights[i];
         const CGSpriteAnimFrameLayer& layer = *frame.PeekLayer(static_cast<int32_t>(i));
-        weight.pLayer = &layer;
+        weight.pLayer.Assign(frame.PeekLayer(static_cast<int32_t>(i)));
         weight.pTable = TableOfLayer(layer);
         const float w = weight.pTable ? weight.pTable->fTotalArea * layer.m_vScale.x * layer.m_vScale.y *
                                             frame.m_vScale.x * frame.m_vScale.y
@@ -142,7 +142,7 @@ bool CGAnimPSBornRegion::PointOnFrame(CGVector3& point) const {
 
 CGVector3& CGAnimPSBornRegion::GetRandomPoint(CGVector3& out) {
     CGVector3 point;
-    const CGSpriteAnimFrame* frame = m_pAnim ? m_pAnim->PeekFrame(m_pAnim->GetCurrentFrameIndex()) : nullptr;
+    CGSpriteAnimFrame* frame = m_pAnim ? m_pAnim->PeekFrame(m_pAnim->GetCurrentFrameIndex()) : nullptr;
     // Without a frame, a layer or a triangle the point stays at the origin.
     if (frame) {
         WeighFrame(*frame);

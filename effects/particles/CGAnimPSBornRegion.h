@@ -4,6 +4,8 @@
 
 #include "effects/particles/CGPSBornRegion.h"
 #include "effects/particles/CRunningSumGuide.h"
+#include "effects/sprites/CGSpriteAnimFrame.h"
+#include "effects/sprites/CGSpriteAnimFrameLayer.h"
 #include "effects/sprites/CGSpriteAnimation.h"
 #include "foundation/CGArray.h"
 #include "foundation/CGMatrix.h"
@@ -12,8 +14,6 @@
 namespace KV3 {
 
 class CGExpSimpleGeometryR;
-class CGSpriteAnimFrame;
-class CGSpriteAnimFrameLayer;
 
 // Kind 3: the geometry of a sprite animation's current frame. Every
 // geometry of the animation's palette gets a table of summed triangle areas
@@ -83,7 +83,7 @@ private:
     // frame's scales multiplied, and the placement of its geometry (the
     // geometry's world matrix, the layer's, the frame's).
     struct SLayerWeight {
-        const CGSpriteAnimFrameLayer* pLayer = nullptr;
+        CGCountedRef<CGSpriteAnimFrameLayer> pLayer;
         const SAreaTable* pTable = nullptr;
         float fBefore = 0.0f;
         float fScale = 0.0f;
@@ -93,8 +93,9 @@ private:
     void FreeAreaTables();
     // The area table of the layer's geometry, or null.
     const SAreaTable* TableOfLayer(const CGSpriteAnimFrameLayer& layer) const;
-    // Weighs the frame's layers unless it is the frame weighed last.
-    void WeighFrame(const CGSpriteAnimFrame& frame);
+    // Weighs the frame's layers unless it is the frame weighed last and
+    // holds as many layers.
+    void WeighFrame(CGSpriteAnimFrame& frame);
     // A point on the weighed frame's geometry before the region matrix; false
     // when no layer or triangle could be chosen.
     bool PointOnFrame(CGVector3& point) const;
@@ -104,8 +105,11 @@ private:
     // The frame weighed last (null: none since the tables were built), the
     // weights of its layers in order, their sum, for each layer the most of
     // the summed weights through it and the layers before (a NaN sum, which
-    // no r passes, as +inf), and their guide.
-    const CGSpriteAnimFrame* m_pWeighedFrame = nullptr;
+    // no r passes, as +inf), and their guide. The frame and its layers are
+    // held: one the animation drops stays alive here, so no later frame takes
+    // its place in memory and passes for it, and no weight points at a layer
+    // gone.
+    CGCountedRef<CGSpriteAnimFrame> m_pWeighedFrame;
     std::vector<SLayerWeight> m_arrLayerWeights;
     float m_fFrameWeight = 0.0f;
     std::vector<float> m_arrMostThrough;

@@ -237,5 +237,23 @@ TEST(BornRegionSearch, EveryDrawInAFrameOfTiesAndZerosPlacesAsAWalk) {
     }
 }
 
+// The layers are weighed once for a frame; a frame that gains a layer
+// after births were made in it is weighed again, so the births that follow
+// reach the new layer as a walk does.
+TEST(BornRegionSearch, AFrameThatGainsALayerIsWeighedAgain) {
+    Held<CGERenderer> renderer(new CGERenderer());
+    Held<CGExpSimpleGeometryR> unit(MakeTriangles(renderer.get(), u"unit", {OfArea(1, 0)}));
+    Held<CGSpriteAnimation> animation(new CGSpriteAnimation());
+    animation->InsertGeometry(unit.get());
+    CGSpriteAnimFrame* frame = spritetest::AddFrame(*animation.get(), 1.0f);
+    spritetest::AddLayer(*frame, unit.get());
+    CGAnimPSBornRegion region;
+    region.SetAnimation(animation.get());
+    CGVector3 first;
+    region.GetRandomPoint(first);
+    spritetest::AddLayer(*frame, unit.get(), {0.0f, 100.0f, 0.0f})->m_vScale.x = 3.0f;
+    ExpectEveryDrawPlacedAsWalked(region, [&] { return WalkedFramePoint(region); });
+}
+
 }  // namespace
 }  // namespace KV3
