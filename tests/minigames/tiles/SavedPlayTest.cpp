@@ -669,7 +669,10 @@ TEST(TilesSavedPlay, ADelayAtItsExtremeEndsItsWait) {
 // that won, so not even skip completed it: it is read as its property
 // keeps it. A token's slide a billion units off slid home at the token
 // speed for months; a slide is read as far as the speed settles within the
-// longest motion.
+// longest motion. A count read as 0 over the cell states of a catalogue that
+// found a tile (the first state then read as the open count), or over the
+// board of a tile swap, read as a game not yet dealt, which no press could
+// finish: refused now.
 TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -686,8 +689,22 @@ TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {Rings(), {"a ring vertex's x", 1, 169, std::bit_cast<uint32_t>(-100.0f), inf, true}},
         {Clock(), {"the minute tolerance, below 0", 1, 58, 2, 0xFFFFFFFFu, false}},
         {TokenExchange(), {"a token's slide, far off", 1, 194, 0, std::bit_cast<uint32_t>(1e9f), false}},
+        {Catalogue(), {"the cell states' count, 0 over the states", 1, 224, 6, 0, true}},
+        {TileSwap(), {"the board's count, 0 over the board", 1, 94, 9, 0, true}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// A catalogue or a tile swap not yet dealt (as a designer's level holds it)
+// reads, and a new game deals it. Under way (a tile found, the open count 5,
+// or a swap made) or won, with its cell states or its board lost, it is
+// refused: read as not yet dealt, no press would find a cell, and the
+// catalogue, which has no skip, could never be finished.
+TEST(TilesSavedPlay, NoBoardReadsOnlyAsAGameNotYetDealt) {
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        Catalogue(), [](MiniGameDriver& game) { game.As<CGCatalogLevelObject>()->m_arrCellStates.Reset(); }, {1, 7});
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        TileSwap(), [](MiniGameDriver& game) { game.As<CGGameSimple15LevelObject>()->m_arrBoard.Reset(); }, {1, 8});
 }
 
 // A record under way whose solved (completed) word is set, or whose open
