@@ -695,16 +695,23 @@ TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
 }
 
-// A catalogue or a tile swap not yet dealt (as a designer's level holds it)
-// reads, and a new game deals it. Under way (a tile found, the open count 5,
-// or a swap made) or won, with its cell states or its board lost, it is
-// refused: read as not yet dealt, no press would find a cell, and the
-// catalogue, which has no skip, could never be finished.
+// A game not yet dealt (as a designer's level holds it) reads, and a new
+// game deals it. Under way or won, with what the deal made lost, it is
+// refused: read as not yet dealt, a catalogue that found a tile (open count
+// 5) or a tile swap would find no cell under a press (and the catalogue has
+// no skip), a pairs memory that tried a pair would find no pair, and the
+// similar tiles, with no group open, would read as won.
 TEST(TilesSavedPlay, NoBoardReadsOnlyAsAGameNotYetDealt) {
     kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
         Catalogue(), [](MiniGameDriver& game) { game.As<CGCatalogLevelObject>()->m_arrCellStates.Reset(); }, {1, 7});
     kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
         TileSwap(), [](MiniGameDriver& game) { game.As<CGGameSimple15LevelObject>()->m_arrBoard.Reset(); }, {1, 8});
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        PairsMemory(), [](MiniGameDriver& game) { game.As<CGGameMemorizerLevelObject>()->m_arrPartners.Reset(); },
+        {2, 6});
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        SimilarTiles(),
+        [](MiniGameDriver& game) { game.As<CGGameSimilarityLevelObject>()->m_arrGroupSizes.Reset(); }, {2, 6});
 }
 
 // A record under way whose solved (completed) word is set, or whose open
