@@ -348,6 +348,11 @@ bool CGMiniGameLevelObject::ShowsCompletion() const {
     return (m_nFlags & allowed) == allowed;
 }
 
+bool CGMiniGameLevelObject::ReadsAsNotYetDealt(bool untouched) const {
+    const bool completionAllowed = (m_nAvailableFlags & kLevObjCompletionFlags) != 0;
+    return untouched && !(completionAllowed && ShowsCompletion());
+}
+
 bool CGMiniGameLevelObject::TransferSolved(CRecordTransfer& t, bool& solved) {
     bool stored = t.IsReading() ? solved : TrustedSolved(solved);
     if (!t.Bool(stored)) return false;

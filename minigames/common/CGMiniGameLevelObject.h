@@ -140,6 +140,13 @@ public:
     // writer asks it too, so a flag set without either (a game lost rather
     // than won) is written clear, as it would be read.
     bool TrustedSolved(bool solved) { return solved && (ShowsCompletion() || BoardSolved()); }
+    // Whether a record that holds no board is of a game not yet dealt (a
+    // designer's level, whose new game deals it): `untouched` says the
+    // game's own fields show nothing played (nothing found, selected or
+    // moved, no misplaced count), and the flags show no completion. A game
+    // under way whose board was lost reads otherwise, and is refused: read
+    // as not yet dealt, a saved game would go on with no board.
+    bool ReadsAsNotYetDealt(bool untouched) const;
 
     // The object's mouse operations, as the scene's mouse handling calls
     // them: a point of the parent's space and the button key state. The

@@ -275,7 +275,9 @@ bool CGGameRotateRectLevelObject::TransferFields(CRecordTransfer& t) {
 
 // The board, the misplaced count and the turn count; a reader checks the
 // sides and the board's length (rows x columns, or none for a game not yet
-// scrambled, which its start deals) before keeping anything.
+// scrambled, which its start deals) before keeping anything. No board beside
+// a misplaced count or the completion is of a game under way that lost it:
+// refused.
 bool CGGameRotateRectLevelObject::ReadFields(CRecordTransfer& t) {
     if (!TransferFields(t)) return false;
     if (!t.Check(Placement_GridSideFits(m_nRows) && Placement_GridSideFits(m_nCols))) {
@@ -293,6 +295,10 @@ bool CGGameRotateRectLevelObject::ReadFields(CRecordTransfer& t) {
     for (int32_t i = 0; i < count && t.Ok(); ++i) t.Int32(board.GetItems()[i]);
     t.Int32(m_nMisplaced);
     if (!t.Int32(m_nGenerateTurnCount)) return false;
+    if (!t.Check(count != 0 || m_nRows * m_nCols == 0 || ReadsAsNotYetDealt(m_nMisplaced == 0))) {
+        LogRefused(u"no board in a game under way");
+        return false;
+    }
     m_arrBoard = std::move(board);
     return true;
 }

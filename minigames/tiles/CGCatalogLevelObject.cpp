@@ -269,15 +269,22 @@ bool CGCatalogLevelObject::TransferCells(CRecordTransfer& t, bool counted) {
 }
 
 // The checks of a read record: sizes that are not negative and stay within
-// the largest board, and cell states that fit the catalogue, or none (a
-// catalogue not yet set out: Reset makes its states). An open count of 0
-// the completion bits do not back is counted again from the states.
+// the largest board, and cell states that fit the catalogue, or none for a
+// catalogue not yet set out (Reset makes its states). Reset also sets the
+// open count to the cells, so no states beside an open count, or beside the
+// completion, are of a catalogue under way that lost them: refused. An open
+// count of 0 the completion bits do not back is counted again from the
+// states.
 bool CGCatalogLevelObject::AfterRead(CRecordTransfer& t, bool counted) {
     if (!ReadIntact(t.Ok())) return false;
     const int64_t n = RealCells();
     const int32_t states = m_arrCellStates.GetCount();
     if (n < 0 || n > kMaxCells || (counted && states != 0 && states != n)) {
         LogRefused(u"the cell states do not fit the catalogue");
+        return false;
+    }
+    if (counted && states == 0 && n > 0 && !ReadsAsNotYetDealt(m_nOpenCount == 0)) {
+        LogRefused(u"no cell states in a catalogue under way");
         return false;
     }
     if (!counted || m_nOpenCount != 0 || ShowsCompletion()) return true;

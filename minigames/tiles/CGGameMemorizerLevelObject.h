@@ -180,6 +180,11 @@ private:
     bool TransferPlay(CRecordTransfer& t);
     void RecoverPlay();
     bool RunStateFits() const;
+    // Whether the partners read fit the play read: Init gives every tile a
+    // partner and counts the pairs, so no partners beside tiles are of a
+    // game not yet dealt only where nothing was counted, opened or matched
+    // (else the game lost them under way, and no pair could be found).
+    bool PartnersFitPlay() const;
     // The pairs still to find: none once solved, else the partner pairs not
     // yet matched, less the pair of a judged turn that waits for its delay.
     int32_t CountPairsLeft() const;

@@ -1,5 +1,7 @@
 // The pairs memory game's level record and saved state, and the checks
 // that keep a stored selection and partner list inside the tiles.
+#include <algorithm>
+
 #include "foundation/CGFile.h"
 #include "foundation/CRecordTransfer.h"
 #include "foundation/WaitBounds.h"
@@ -180,6 +182,14 @@ bool CGGameMemorizerLevelObject::RunStateFits() const {
     }
 }
 
+bool CGGameMemorizerLevelObject::PartnersFitPlay() const {
+    if (m_arrPartners.GetCount() != 0 || m_arrTiles.GetCount() == 0) return true;
+    const bool matched = std::any_of(m_arrTiles.begin(), m_arrTiles.end(), [](const CGMemorizerTile* tile) {
+        return tile->m_nTileState == CGMemorizerTile::kMatched;
+    });
+    return ReadsAsNotYetDealt(m_nPairsLeft == 0 && m_nGameState == kNoneOpen && !matched);
+}
+
 int32_t CGGameMemorizerLevelObject::CountPairsLeft() const {
     if (m_nGameState == kSolved) return 0;
     const int32_t n = m_arrPartners.GetCount();
@@ -234,6 +244,10 @@ bool CGGameMemorizerLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSnd
         m_arrPartners.Reset();
         if (TransferRunState(t) && !RunStateFits()) {
             LogRefused(u"a stored tile, partner or game state lies outside the tiles");
+            return false;
+        }
+        if (t.Ok() && !PartnersFitPlay()) {
+            LogRefused(u"no partners in a game under way");
             return false;
         }
         m_nPairsLeft = CountPairsLeft();
@@ -291,6 +305,10 @@ bool CGGameMemorizerLevelObject::LoadState(CGFile* state, CGFile* second, CGERen
     if (!ReadIntact(TransferPlay(t))) return false;
     if (!RunStateFits()) {
         LogRefused(u"a stored partner or game state lies outside the tiles");
+        return false;
+    }
+    if (!PartnersFitPlay()) {
+        LogRefused(u"no partners in a game under way");
         return false;
     }
     m_nPairsLeft = CountPairsLeft();

@@ -1,6 +1,7 @@
 // The similar-tiles game: groups of tiles picked one after another.
 #include "minigames/tiles/CGGameSimilarityLevelObject.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -218,6 +219,14 @@ void CGGameSimilarityLevelObject::CountRunState() {
         m_nCurGroup = tile->m_nGroupId;
     }
     m_nOpenGroups = CountOpenGroups();
+}
+
+bool CGGameSimilarityLevelObject::GroupsFitPlay() const {
+    if (m_arrGroupSizes.GetCount() != 0 || m_arrTiles.GetCount() == 0) return true;
+    const bool played = std::any_of(m_arrTiles.begin(), m_arrTiles.end(), [](const CGSimilarityTile* tile) {
+        return tile->m_nTileState != CGSimilarityTile::kNormal;
+    });
+    return ReadsAsNotYetDealt(m_nOpenGroups == 0 && !m_blCompleted && !played);
 }
 
 // One pass over the tiles: the work grows with the tiles and the groups, not
@@ -523,6 +532,10 @@ bool CGGameSimilarityLevelObject::Load(CGFile* file, CGERenderer* renderer, CGSn
                     tile->m_nTileState <= CGSimilarityTile::kRemoved);
         }
         TransferGroups(t);
+        if (t.Ok() && !GroupsFitPlay()) {
+            LogRefused(u"no group sizes in a game under way");
+            return false;
+        }
         if (t.Ok()) CountRunState();
     }
     if (t.From(6)) TransferVars(t);
@@ -564,6 +577,10 @@ bool CGGameSimilarityLevelObject::LoadState(CGFile* state, CGFile* second, CGERe
         TransferTileGeometries(s, tile, renderer, loadResources);
     };
     if (!ReadIntact(FaceTiles_ReadState(t, *state, second, count, m_arrTiles, resources, tileState, tileLooks))) {
+        return false;
+    }
+    if (!GroupsFitPlay()) {
+        LogRefused(u"no group sizes in a game under way");
         return false;
     }
     CountRunState();

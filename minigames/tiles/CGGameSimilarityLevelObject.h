@@ -119,6 +119,11 @@ private:
     // tiles stand: the group of the selected tiles (-1 with none), how many
     // are selected, and the groups of two or more with a tile not removed.
     void CountRunState();
+    // Whether the groups read fit the play read: Init sizes every group and
+    // counts the open ones, so no group sizes beside tiles are of a game not
+    // yet dealt only where nothing was counted open, selected, removed or
+    // completed (else the game lost them under way, and would read as won).
+    bool GroupsFitPlay() const;
     // No group left open.
     bool BoardSolved() override { return m_nOpenGroups == 0; }
     // The groups of two or more with a tile not removed.

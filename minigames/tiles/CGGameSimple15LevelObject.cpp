@@ -220,8 +220,10 @@ bool CGGameSimple15LevelObject::TransferSounds(CRecordTransfer& t) {
 }
 
 // The checks of a read record: a board that fits rows x columns, or none
-// (a game not yet set out: Reset deals its board), selected and sliding
-// cells on it or none.
+// for a game not yet set out (Reset deals its board), selected and sliding
+// cells on it or none. No board beside a misplaced count, a selected or a
+// sliding cell, or the completion, is of a game under way that lost it:
+// refused.
 bool CGGameSimple15LevelObject::AfterRead(CRecordTransfer& t, bool counted) {
     if (!ReadIntact(t.Ok())) return false;
     const int64_t n = CellCount(m_nRows, m_nCols);
@@ -229,6 +231,11 @@ bool CGGameSimple15LevelObject::AfterRead(CRecordTransfer& t, bool counted) {
     if (n > kMaxCells || (counted && dealt && !BoardFits(m_arrBoard, n)) || !CellOrNone(m_nSelectedCell, n) ||
         !CellOrNone(m_nSlideCellA, n) || !CellOrNone(m_nSlideCellB, n)) {
         LogRefused(u"the board or a cell does not fit rows x columns");
+        return false;
+    }
+    const bool untouched = m_nMisplaced == 0 && m_nSelectedCell == -1 && m_nSlideCellA == -1 && m_nSlideCellB == -1;
+    if (counted && !dealt && n > 0 && !ReadsAsNotYetDealt(untouched)) {
+        LogRefused(u"no board in a game under way");
         return false;
     }
     return true;

@@ -38,6 +38,20 @@
 // stored value, so a sweep is the same on every run and still reaches
 // values no list names.
 //
+// Besides the words, each record swept has each of its boards emptied: a
+// list (a count its reader weighs against the bytes left, then one write
+// call an item) that the record of the game not yet dealt (the designed
+// game before NewGame) holds empty, whose length play keeps. Its count is
+// read as 0 with its items cut, the rest as written, as a save that lost
+// the board writes it. Where the rest still says play is under way (it is
+// not the record not yet dealt), the record must be refused, or load into a
+// game that holds a board again (dealt at the read): a game under way read
+// as one not yet dealt goes on with no board, locked, or won by any press.
+// The word 0 over the count alone does not show it: the items left behind
+// are read as the fields after the count, and a game with no board may
+// still take the skip, which is all the checks below ask of a game the
+// moves need not win.
+//
 // A game the damaged record loads into runs through the rest of the move's
 // animation in a few coarse updates, gets the inputs the next move handed
 // the undamaged game (the last move's again after the last: the moves' own
@@ -68,6 +82,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -76,6 +91,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -242,6 +258,8 @@ inline Logged LoggedRecord(MiniGameDriver& game) {
 struct Swept {
     Logged record;
     size_t ownStart = 0;
+    // The level record of the designed game not yet dealt (before NewGame).
+    Logged undealt;
     std::vector<Logged> others;
     std::vector<MiniGameDriver::Input> next;
     // Seconds of the cut move's animation still to run at the cut.
@@ -265,8 +283,9 @@ inline Swept PlayOnce(const SavedPlay& play, Cut cut, bool whole = true) {
     const size_t moves = play.moves.size();
     const float a = play.animation;
     MiniGameDriver game = play.make();
-    game.NewGame(play.seed);
     const savedplay::CleanedAtEnd cleaned(play, game);
+    swept.undealt = LoggedRecord(game);
+    game.NewGame(play.seed);
     swept.ownStart = OwnRecordStart(game);
     if (whole) swept.others.push_back(LoggedRecord(game));
     auto keep = [&](size_t move, Point point) {
@@ -439,6 +458,169 @@ inline std::vector<bool> OwnPart(const Swept& swept) {
     return own;
 }
 
+// A list of the swept record that the record not yet dealt holds empty (a
+// board a new game deals): its count field (the index of its write call)
+// and the items after it, one write call each.
+struct Board {
+    size_t count = 0;
+    size_t items = 0;
+};
+
+// The items of a list at field `i` of the swept record `a` that field `j` of
+// the record not yet dealt `b` holds empty: a count k of 1 or more here,
+// followed by k fields of one width, against a four-byte 0 there; else 0.
+inline size_t EmptiedThere(const Logged& a, size_t i, const Logged& b, size_t j) {
+    const auto [at, length] = a.fields[i];
+    const auto [there, thereLength] = b.fields[j];
+    if (length != 4 || thereLength != 4) return 0;
+    int32_t count = 0;
+    int32_t none = -1;
+    std::memcpy(&count, a.bytes.data() + at, 4);
+    std::memcpy(&none, b.bytes.data() + there, 4);
+    if (none != 0 || count < 1 || static_cast<size_t>(count) >= a.fields.size() - i) return 0;
+    const auto items = static_cast<size_t>(count);
+    for (size_t k = 2; k <= items; ++k) {
+        if (a.fields[i + k].second != a.fields[i + 1].second) return 0;
+    }
+    return items;
+}
+
+// A memory file that keeps where each four-byte read began that the reader
+// then weighed against the bytes left: the counts of lists, which readers
+// take through Record_ReadCount.
+class CountLogFile : public KV3::CGMemFile {
+public:
+    CountLogFile() : KV3::CGMemFile(256, KV3::testing_support::kRecordKitAccess) {}
+    uint32_t Read(void* buffer, uint32_t count) override {
+        m_last = count == 4 ? Tell() : kNone;
+        return KV3::CGMemFile::Read(buffer, count);
+    }
+    uint32_t GetSize(bool excludeHeader) override {
+        if (m_last != kNone) counts.insert(m_last);
+        m_last = kNone;
+        return KV3::CGMemFile::GetSize(excludeHeader);
+    }
+    std::set<uint32_t> counts;
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    uint32_t m_last = kNone;
+};
+
+// Which fields of the swept record its reader takes as the count of a list.
+inline std::vector<bool> ReadCounts(const SavedPlay& play, const Swept& swept) {
+    CountLogFile file;
+    KV3::testing_support::RecordKitFill(file, swept.record.bytes, swept.record.bytes.size());
+    MiniGameDriver game(KV3::CGLevelObject::CreateFromFile(&file, play.renderer, nullptr, false));
+    const savedplay::CleanedAtEnd cleaned(play, game);
+    std::vector<bool> counts(swept.record.fields.size(), false);
+    for (size_t i = 0; i < counts.size(); ++i) counts[i] = file.counts.count(swept.record.fields[i].first) > 0;
+    return counts;
+}
+
+// The search for the boards of a record `a` against the record not yet
+// dealt `b`: the fields of `a` that may count a board (`counts`), and the
+// places (field i of `a`, field j of `b`) already found not to match, so
+// each is tried once.
+struct BoardSearch {
+    const Logged& a;
+    const Logged& b;
+    const std::vector<bool>& counts;
+    std::set<std::pair<size_t, size_t>> failed{};
+};
+
+// Whether the fields of `a` from `i` on match those of `b` from `j` on, each
+// of the same width but for the lists `b` holds empty (added to `boards`).
+inline bool MatchBoards(BoardSearch& search, size_t i, size_t j, std::vector<Board>& boards) {
+    const Logged& a = search.a;
+    const Logged& b = search.b;
+    if (search.failed.count({i, j})) return false;
+    const std::pair<size_t, size_t> from{i, j};
+    for (; i < a.fields.size() && j < b.fields.size(); ++i, ++j) {
+        if (a.fields[i].second != b.fields[j].second) break;
+        const size_t items = search.counts[i] ? EmptiedThere(a, i, b, j) : 0;
+        if (items == 0) continue;
+        boards.push_back({i, items});
+        if (MatchBoards(search, i + 1 + items, j + 1, boards)) return true;
+        boards.pop_back();
+    }
+    if (i == a.fields.size() && j == b.fields.size()) return true;
+    search.failed.insert(from);
+    return false;
+}
+
+// The boards of the swept record's own part: the lists (a count its reader
+// weighs against the bytes left, then one field an item) that the record of
+// the game not yet dealt holds empty, its fields otherwise of the same
+// widths, and whose length play keeps (their counts are not in the play
+// part: a selection, which play empties, is no board). None where the two
+// records differ in more than those lists.
+inline std::vector<Board> Boards(const SavedPlay& play, const Swept& swept, const std::vector<bool>& playPart) {
+    std::vector<bool> counts = ReadCounts(play, swept);
+    for (size_t i = 0; i < counts.size(); ++i) {
+        counts[i] = counts[i] && swept.record.fields[i].first >= swept.ownStart + 4 && !playPart[i];
+    }
+    BoardSearch search{swept.record, swept.undealt, counts};
+    std::vector<Board> boards;
+    if (!MatchBoards(search, 0, 0, boards)) boards.clear();
+    return boards;
+}
+
+// The swept record with a board emptied: its count 0, its items cut, the
+// rest as written; with its fields.
+inline Logged Emptied(const Logged& record, const Board& board) {
+    const auto [at, length] = record.fields[board.count];
+    const auto [last, lastLength] = record.fields[board.count + board.items];
+    const size_t end = last + lastLength;
+    const size_t cut = end - (at + length);
+    Logged emptied;
+    emptied.bytes = record.bytes;
+    std::memset(emptied.bytes.data() + at, 0, length);
+    emptied.bytes.erase(emptied.bytes.begin() + static_cast<std::ptrdiff_t>(at + length),
+                        emptied.bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    for (size_t i = 0; i < record.fields.size(); ++i) {
+        if (i > board.count && i <= board.count + board.items) continue;
+        const auto [from, width] = record.fields[i];
+        emptied.fields.emplace_back(from >= end ? from - static_cast<uint32_t>(cut) : from, width);
+    }
+    return emptied;
+}
+
+// A record with a board emptied, with its fields, and the board's count
+// field.
+struct EmptiedBoard {
+    Logged record;
+    size_t count = 0;
+};
+
+// The swept record with each of its boards emptied in turn, where the rest
+// still says play is under way (it is not the record not yet dealt).
+inline std::vector<EmptiedBoard> EmptiedBoards(const SavedPlay& play, const Swept& swept,
+                                               const std::vector<bool>& playPart) {
+    std::vector<EmptiedBoard> emptied;
+    const auto own = static_cast<std::ptrdiff_t>(swept.ownStart);
+    const std::vector<uint8_t>& undealt = swept.undealt.bytes;
+    for (const Board& board : Boards(play, swept, playPart)) {
+        Logged record = Emptied(swept.record, board);
+        if (std::equal(record.bytes.begin() + own, record.bytes.end(), undealt.begin() + own, undealt.end())) continue;
+        emptied.push_back({std::move(record), board.count});
+    }
+    return emptied;
+}
+
+// Whether a game holds the board `emptied` empties, empty: the level record
+// it writes has the same widths up to the board's count, and there a 0.
+inline bool HoldsBoardEmpty(MiniGameDriver& game, const EmptiedBoard& emptied) {
+    const Logged written = LoggedRecord(game);
+    if (written.fields.size() <= emptied.count) return false;
+    for (size_t i = 0; i <= emptied.count; ++i) {
+        if (written.fields[i].second != emptied.record.fields[i].second) return false;
+    }
+    int32_t value = -1;
+    std::memcpy(&value, written.bytes.data() + written.fields[emptied.count].first, 4);
+    return value == 0;
+}
+
 // Seconds of processor time the calling thread has used.
 inline double ThreadSeconds() {
     timespec now{};
@@ -512,13 +694,21 @@ inline const char* SkippedToCompletion(const SavedPlay& play, const Swept& swept
     return game.Completed() ? nullptr : "played past every wait, the game was not completed by skip";
 }
 
+// The fault of a record under way whose board was emptied that loads into a
+// game holding no board.
+inline constexpr const char* kReadAsNotYetDealt =
+    "a game under way whose board was emptied read as one not yet dealt: it holds no board";
+
 // What the game `bytes` loads into failed to do, or null (also when the
-// record is refused).
+// record is refused). A game read from a record whose board was emptied
+// (`emptied`; null for a record damaged otherwise) must hold a board again
+// (dealt at the read).
 inline const char* LoadedPlayedAndSaved(const SavedPlay& play, const Swept& swept,
-                                        const std::vector<uint8_t>& bytes) {
+                                        const std::vector<uint8_t>& bytes, const EmptiedBoard* emptied) {
     MiniGameDriver game = MiniGameDriver::FromRecord(bytes, play.renderer);
     const savedplay::CleanedAtEnd cleaned(play, game);
     if (!game) return nullptr;
+    if (emptied && HoldsBoardEmpty(game, *emptied)) return kReadAsNotYetDealt;
     if (const char* fault = PlayedAndSavedAgain(play, swept, game)) return fault;
     return SkippedToCompletion(play, swept, game);
 }
@@ -526,9 +716,9 @@ inline const char* LoadedPlayedAndSaved(const SavedPlay& play, const Swept& swep
 // The processor time LoadedPlayedAndSaved takes over `bytes`; its fault in
 // `fault`.
 inline double SecondsToCarry(const SavedPlay& play, const Swept& swept, const std::vector<uint8_t>& bytes,
-                             const char*& fault) {
+                             const char*& fault, const EmptiedBoard* emptied = nullptr) {
     const double begun = ThreadSeconds();
-    fault = LoadedPlayedAndSaved(play, swept, bytes);
+    fault = LoadedPlayedAndSaved(play, swept, bytes, emptied);
     return ThreadSeconds() - begun;
 }
 
@@ -577,19 +767,29 @@ inline void ExpectCutCarried(const SavedPlay& play, Cut cut, bool design) {
     const std::vector<Damage> damages = SweptDamages(swept, design ? OwnPart(swept) : playPart);
     const double budget = SlowBudget(play, swept);
     int32_t reports = 0;
+    // Whether the damaged record is carried; else reported (false once the
+    // reports are many).
+    auto carried = [&](const std::vector<uint8_t>& damaged, const std::string& what,
+                       const EmptiedBoard* emptied) {
+        const char* fault = nullptr;
+        double spent = SecondsToCarry(play, swept, damaged, fault, emptied);
+        // Over the budget once may be the machine; twice is the record.
+        if (!fault && spent > budget) spent = std::min(spent, SecondsToCarry(play, swept, damaged, fault, emptied));
+        const bool slow = spent > budget;
+        if (!fault && !slow) return true;
+        ADD_FAILURE() << what << " of the own record: " << (fault ? fault : "the load, play and saves took too long")
+                      << " (" << spent << " s of processor time; budget " << budget << " s)";
+        return ++reports < kMaxReports;
+    };
     for (const Damage& damage : damages) {
         std::vector<uint8_t> damaged = record;
         std::memcpy(damaged.data() + damage.at, &damage.bits, damage.width);
-        const char* fault = nullptr;
-        double spent = SecondsToCarry(play, swept, damaged, fault);
-        // Over the budget once may be the machine; twice is the record.
-        if (!fault && spent > budget) spent = std::min(spent, SecondsToCarry(play, swept, damaged, fault));
-        const bool slow = spent > budget;
-        if (!fault && !slow) continue;
-        ADD_FAILURE() << damage.name << " at byte " << damage.at - swept.ownStart << " of the own record: "
-                      << (fault ? fault : "the load, play and saves took too long") << " (" << spent
-                      << " s of processor time; budget " << budget << " s)";
-        if (++reports == kMaxReports) return;
+        const std::string what = damage.name + " at byte " + std::to_string(damage.at - swept.ownStart);
+        if (!carried(damaged, what, nullptr)) return;
+    }
+    for (const EmptiedBoard& lost : EmptiedBoards(play, swept, playPart)) {
+        const size_t at = lost.record.fields[lost.count].first - swept.ownStart;
+        if (!carried(lost.record.bytes, "the list counted at byte " + std::to_string(at) + " emptied", &lost)) return;
     }
 }
 

@@ -119,14 +119,21 @@ inline MiniGameDriver PlayedTo(const SavedPlay& play, size_t moves, float into) 
     return game;
 }
 
-inline void ExpectStateGoesOn(const SavedPlay& play, MiniGameDriver& game, size_t moves, float into) {
+// A fresh game of the kind loaded from the game's saved state (none when
+// the state was not saved or was refused).
+inline MiniGameDriver FromSavedState(const SavedPlay& play, MiniGameDriver& game) {
     namespace kit = KV3::testing_support;
     auto save = [&](KV3::CGFile& state, KV3::CGFile& second) { return game->SaveState(&state, &second); };
     const kit::StateBytes saved = kit::StateRecordBytes(save);
-    ASSERT_GE(saved.first.size(), 4u) << "the state was not saved";
+    EXPECT_GE(saved.first.size(), 4u) << "the state was not saved";
+    if (saved.first.size() < 4) return MiniGameDriver(static_cast<KV3::CGLevelObject*>(nullptr));
     int32_t kind = 0;
     std::memcpy(&kind, saved.first.data(), 4);
-    MiniGameDriver copy = GameFromState(saved, kind, play.renderer);
+    return GameFromState(saved, kind, play.renderer);
+}
+
+inline void ExpectStateGoesOn(const SavedPlay& play, MiniGameDriver& game, size_t moves, float into) {
+    MiniGameDriver copy = FromSavedState(play, game);
     const CleanedAtEnd cleaned(play, copy);
     ASSERT_TRUE(copy) << "the saved state was refused";
     StepThrough(copy, (into >= 0.0f ? play.animation - into : 0.0f) + kSettle);
@@ -157,6 +164,43 @@ inline void ExpectCut(const SavedPlay& play, size_t moves, float into) {
 }
 
 }  // namespace savedplay
+
+// The rule of a game whose board its new game deals, so that its records
+// hold no board until then: the designed game as made, not yet dealt, reads
+// from its level record and from its saved state, and a new game started on
+// the one read deals a board its moves win. The game played each of
+// `playedMoves` moves and then `lose`, which empties its board (as a damaged
+// save leaves it, the rest as play left it), is refused from both: read as
+// not yet dealt, a game under way would go on with no board.
+inline void ExpectNoBoardReadOnlyBeforeTheDeal(const SavedPlay& play, const PlayMove& lose,
+                                               const std::vector<size_t>& playedMoves) {
+    SCOPED_TRACE(play.name);
+    {
+        MiniGameDriver designed = play.make();
+        const savedplay::CleanedAtEnd cleanedDesign(play, designed);
+        MiniGameDriver fromState = savedplay::FromSavedState(play, designed);
+        const savedplay::CleanedAtEnd cleanedState(play, fromState);
+        EXPECT_TRUE(fromState) << "the saved state of the game not yet dealt was refused";
+        MiniGameDriver read = MiniGameDriver::FromRecord(designed.Record(), play.renderer);
+        const savedplay::CleanedAtEnd cleaned(play, read);
+        ASSERT_TRUE(read) << "the level record of the game not yet dealt was refused";
+        read.NewGame(play.seed);
+        savedplay::PlayFrom(play, read, 0);
+        EXPECT_TRUE(savedplay::Won(play, read)) << "a new game on the one read was not won by the moves";
+    }
+    for (const size_t moves : playedMoves) {
+        SCOPED_TRACE(testing::Message() << "the board lost after " << moves << " moves");
+        MiniGameDriver game = savedplay::PlayedTo(play, moves, -1.0f);
+        const savedplay::CleanedAtEnd cleaned(play, game);
+        lose(game);
+        MiniGameDriver read = MiniGameDriver::FromRecord(game.Record(), play.renderer);
+        const savedplay::CleanedAtEnd cleanedRead(play, read);
+        EXPECT_FALSE(read) << "the level record was read";
+        MiniGameDriver fromState = savedplay::FromSavedState(play, game);
+        const savedplay::CleanedAtEnd cleanedState(play, fromState);
+        EXPECT_FALSE(fromState) << "the saved state was read";
+    }
+}
 
 // The rule above for one designed game; the moves must win it unsaved.
 inline void ExpectSavedPlayWins(const SavedPlay& play) {

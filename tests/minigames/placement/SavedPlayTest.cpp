@@ -528,7 +528,9 @@ TEST(PlacementSavedPlay, ATimeOrSpeedAtItsExtremeEndsItsWait) {
 // delay, and a slide is read as far as the speed settles within the longest
 // motion. A word that reads as a particle design within the bound is held to
 // the costliest ordinary design of its kind born in the region its record
-// holds.
+// holds. The rotating tiles' board count read as 0 over the board of a game
+// under way (its tiles then read as the misplaced and turn counts) read as
+// tiles not yet scrambled, which the first press completed: refused now.
 TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -554,6 +556,7 @@ TEST(PlacementSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {TargetScanner(), {"a target's word, over the scanner's state", 1, 282, 38, 0, false}},
         {TargetScanner(), {"a target's vibration time", 1, 99, 0, std::bit_cast<uint32_t>(16436.18f), false}},
         {DirectTriplets(), {"a token's slide, far off", 1, 100, 0, std::bit_cast<uint32_t>(1e9f), false}},
+        {RotatingTiles(), {"the board's count, 0 over the board", 1, 98, 16, 0, true}},
         // The target point system's record version read as 3: a later field
         // is read as 8,192 particles that die at once and are born again,
         // which the finish runs in every update of its bursts. That is a
@@ -658,6 +661,16 @@ TEST(PlacementSavedPlay, AParticleDesignOfSubnormalFloatsPlaysAsZeros) {
         EXPECT_EQ(played, CParticleSystem::kMaxParticles) << "particles the updates reached";
         EXPECT_EQ(subnormal, 0) << "subnormal values in the particles";
     }
+}
+
+// The rotating tiles not yet scrambled (as a designer's level holds them)
+// read, and a new game scrambles them. Under way (a turn made) or won, with
+// the board lost, they are refused: read as not yet dealt, the first press
+// would complete them.
+TEST(PlacementSavedPlay, NoBoardReadsOnlyAsAGameNotYetDealt) {
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        RotatingTiles(), [](MiniGameDriver& game) { game.As<CGGameRotateRectLevelObject>()->m_arrBoard.Reset(); },
+        {1, 15});
 }
 
 // A record under way whose solved flag is set (or whose open count is 0)

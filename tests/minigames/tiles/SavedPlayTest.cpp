@@ -669,7 +669,10 @@ TEST(TilesSavedPlay, ADelayAtItsExtremeEndsItsWait) {
 // that won, so not even skip completed it: it is read as its property
 // keeps it. A token's slide a billion units off slid home at the token
 // speed for months; a slide is read as far as the speed settles within the
-// longest motion.
+// longest motion. A count read as 0 over the cell states of a catalogue that
+// found a tile (the first state then read as the open count), or over the
+// board of a tile swap, read as a game not yet dealt, which no press could
+// finish: refused now.
 TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
     struct Case {
         SavedPlay play;
@@ -686,8 +689,29 @@ TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
         {Rings(), {"a ring vertex's x", 1, 169, std::bit_cast<uint32_t>(-100.0f), inf, true}},
         {Clock(), {"the minute tolerance, below 0", 1, 58, 2, 0xFFFFFFFFu, false}},
         {TokenExchange(), {"a token's slide, far off", 1, 194, 0, std::bit_cast<uint32_t>(1e9f), false}},
+        {Catalogue(), {"the cell states' count, 0 over the states", 1, 224, 6, 0, true}},
+        {TileSwap(), {"the board's count, 0 over the board", 1, 94, 9, 0, true}},
     };
     for (const Case& c : cases) kv3test::ExpectFoundWordCarried(c.play, c.word);
+}
+
+// A game not yet dealt (as a designer's level holds it) reads, and a new
+// game deals it. Under way or won, with what the deal made lost, it is
+// refused: read as not yet dealt, a catalogue that found a tile (open count
+// 5) or a tile swap would find no cell under a press (and the catalogue has
+// no skip), a pairs memory that tried a pair would find no pair, and the
+// similar tiles, with no group open, would read as won.
+TEST(TilesSavedPlay, NoBoardReadsOnlyAsAGameNotYetDealt) {
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        Catalogue(), [](MiniGameDriver& game) { game.As<CGCatalogLevelObject>()->m_arrCellStates.Reset(); }, {1, 7});
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        TileSwap(), [](MiniGameDriver& game) { game.As<CGGameSimple15LevelObject>()->m_arrBoard.Reset(); }, {1, 8});
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        PairsMemory(), [](MiniGameDriver& game) { game.As<CGGameMemorizerLevelObject>()->m_arrPartners.Reset(); },
+        {2, 6});
+    kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
+        SimilarTiles(),
+        [](MiniGameDriver& game) { game.As<CGGameSimilarityLevelObject>()->m_arrGroupSizes.Reset(); }, {2, 6});
 }
 
 // A record under way whose solved (completed) word is set, or whose open
