@@ -270,11 +270,9 @@ bool CGCatalogLevelObject::TransferCells(CRecordTransfer& t, bool counted) {
 
 // The checks of a read record: sizes that are not negative and stay within
 // the largest board, and cell states that fit the catalogue, or none for a
-// catalogue not yet set out (Reset makes its states). Reset also sets the
-// open count to the cells, so no states beside an open count, or beside the
-// completion, are of a catalogue under way that lost them: refused. An open
-// count of 0 the completion bits do not back is counted again from the
-// states.
+// catalogue not yet set out (Reset makes its states) or one whose states the
+// rest of the record tells (StatesTold). An open count of 0 the completion
+// bits do not back is counted again from the states.
 bool CGCatalogLevelObject::AfterRead(CRecordTransfer& t, bool counted) {
     if (!ReadIntact(t.Ok())) return false;
     const int64_t n = RealCells();
@@ -283,13 +281,25 @@ bool CGCatalogLevelObject::AfterRead(CRecordTransfer& t, bool counted) {
         LogRefused(u"the cell states do not fit the catalogue");
         return false;
     }
-    if (counted && states == 0 && n > 0 && !ReadsAsNotYetDealt(m_nOpenCount == 0)) {
+    if (counted && states == 0 && n > 0 && !StatesTold(n)) {
         LogRefused(u"no cell states in a catalogue under way");
         return false;
     }
     if (!counted || m_nOpenCount != 0 || ShowsCompletion()) return true;
     for (int32_t state : m_arrCellStates) m_nOpenCount += state == kCellRight ? 0 : 1;
     return true;
+}
+
+// A record that holds no cell states for a catalogue of n cells. Reset sets
+// the open count to the cells and only a right find lowers it, so with no
+// completion shown an open count of 0 is a catalogue not yet set out, and
+// one of n is a catalogue set out that found nothing: its states are those
+// Reset makes, every cell open (a wrong click's mark is all it may lose).
+// Any other count is of a catalogue under way that lost which cells it
+// found: false.
+bool CGCatalogLevelObject::StatesTold(int64_t n) {
+    if (!ReadsAsNotYetDealt(m_nOpenCount == 0 || m_nOpenCount == n)) return false;
+    return m_nOpenCount != n || m_arrCellStates.AddCount(static_cast<int32_t>(n));
 }
 
 bool CGCatalogLevelObject::Save(CGFile* file) {

@@ -131,6 +131,8 @@ private:
     bool TransferSounds(CRecordTransfer& t);
     bool TransferCells(CRecordTransfer& t, bool counted);
     bool AfterRead(CRecordTransfer& t, bool counted);
+    // Whether a record without cell states reads, with the states it tells.
+    bool StatesTold(int64_t n);
     void ClickCell(int32_t cell);
 
     // The marks' drawing, kept between frames for its storage.

@@ -171,9 +171,13 @@ inline void ExpectCut(const SavedPlay& play, size_t moves, float into) {
 // the one read deals a board its moves win. The game played each of
 // `playedMoves` moves and then `lose`, which empties its board (as a damaged
 // save leaves it, the rest as play left it), is refused from both: read as
-// not yet dealt, a game under way would go on with no board.
+// not yet dealt, a game under way would go on with no board. After each of
+// `restoredMoves` moves the rest of the record tells the board the deal made
+// (a catalogue that found nothing): both read with it, and the moves left
+// win the games read.
 inline void ExpectNoBoardReadOnlyBeforeTheDeal(const SavedPlay& play, const PlayMove& lose,
-                                               const std::vector<size_t>& playedMoves) {
+                                               const std::vector<size_t>& playedMoves,
+                                               const std::vector<size_t>& restoredMoves = {}) {
     SCOPED_TRACE(play.name);
     {
         MiniGameDriver designed = play.make();
@@ -188,17 +192,36 @@ inline void ExpectNoBoardReadOnlyBeforeTheDeal(const SavedPlay& play, const Play
         savedplay::PlayFrom(play, read, 0);
         EXPECT_TRUE(savedplay::Won(play, read)) << "a new game on the one read was not won by the moves";
     }
+    auto lost = [&](size_t moves) {
+        MiniGameDriver game = savedplay::PlayedTo(play, moves, -1.0f);
+        lose(game);
+        return game;
+    };
     for (const size_t moves : playedMoves) {
         SCOPED_TRACE(testing::Message() << "the board lost after " << moves << " moves");
-        MiniGameDriver game = savedplay::PlayedTo(play, moves, -1.0f);
+        MiniGameDriver game = lost(moves);
         const savedplay::CleanedAtEnd cleaned(play, game);
-        lose(game);
         MiniGameDriver read = MiniGameDriver::FromRecord(game.Record(), play.renderer);
         const savedplay::CleanedAtEnd cleanedRead(play, read);
         EXPECT_FALSE(read) << "the level record was read";
         MiniGameDriver fromState = savedplay::FromSavedState(play, game);
         const savedplay::CleanedAtEnd cleanedState(play, fromState);
         EXPECT_FALSE(fromState) << "the saved state was read";
+    }
+    for (const size_t moves : restoredMoves) {
+        SCOPED_TRACE(testing::Message() << "the board lost after " << moves << " moves, told by the rest");
+        MiniGameDriver game = lost(moves);
+        const savedplay::CleanedAtEnd cleaned(play, game);
+        MiniGameDriver read = MiniGameDriver::FromRecord(game.Record(), play.renderer);
+        const savedplay::CleanedAtEnd cleanedRead(play, read);
+        MiniGameDriver fromState = savedplay::FromSavedState(play, game);
+        const savedplay::CleanedAtEnd cleanedState(play, fromState);
+        for (MiniGameDriver* copy : {&read, &fromState}) {
+            ASSERT_TRUE(*copy) << (copy == &read ? "the level record" : "the saved state") << " was refused";
+            savedplay::PlayFrom(play, *copy, moves);
+            EXPECT_TRUE(savedplay::Won(play, *copy))
+                << (copy == &read ? "the level record" : "the saved state") << " read was not won by the moves left";
+        }
     }
 }
 

@@ -700,10 +700,13 @@ TEST(TilesSavedPlay, WordsOnceFoundAreRefusedOrCarried) {
 // refused: read as not yet dealt, a catalogue that found a tile (open count
 // 5) or a tile swap would find no cell under a press (and the catalogue has
 // no skip), a pairs memory that tried a pair would find no pair, and the
-// similar tiles, with no group open, would read as won.
+// similar tiles, with no group open, would read as won. A catalogue set out
+// that found nothing (its open count all its cells) reads with the states
+// its setting out makes, every cell open, and its clicks find the tiles.
 TEST(TilesSavedPlay, NoBoardReadsOnlyAsAGameNotYetDealt) {
     kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
-        Catalogue(), [](MiniGameDriver& game) { game.As<CGCatalogLevelObject>()->m_arrCellStates.Reset(); }, {1, 7});
+        Catalogue(), [](MiniGameDriver& game) { game.As<CGCatalogLevelObject>()->m_arrCellStates.Reset(); }, {1, 7},
+        {0});
     kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
         TileSwap(), [](MiniGameDriver& game) { game.As<CGGameSimple15LevelObject>()->m_arrBoard.Reset(); }, {1, 8});
     kv3test::ExpectNoBoardReadOnlyBeforeTheDeal(
