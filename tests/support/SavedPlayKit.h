@@ -192,35 +192,29 @@ inline void ExpectNoBoardReadOnlyBeforeTheDeal(const SavedPlay& play, const Play
         savedplay::PlayFrom(play, read, 0);
         EXPECT_TRUE(savedplay::Won(play, read)) << "a new game on the one read was not won by the moves";
     }
-    auto lost = [&](size_t moves) {
-        MiniGameDriver game = savedplay::PlayedTo(play, moves, -1.0f);
-        lose(game);
-        return game;
+    struct Loss {
+        size_t moves;
+        bool told;
     };
-    for (const size_t moves : playedMoves) {
-        SCOPED_TRACE(testing::Message() << "the board lost after " << moves << " moves");
-        MiniGameDriver game = lost(moves);
+    std::vector<Loss> losses;
+    for (const size_t moves : playedMoves) losses.push_back({moves, false});
+    for (const size_t moves : restoredMoves) losses.push_back({moves, true});
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(testing::Message() << "the board lost after " << loss.moves << " moves"
+                                        << (loss.told ? ", told by the rest" : ""));
+        MiniGameDriver game = savedplay::PlayedTo(play, loss.moves, -1.0f);
         const savedplay::CleanedAtEnd cleaned(play, game);
-        MiniGameDriver read = MiniGameDriver::FromRecord(game.Record(), play.renderer);
-        const savedplay::CleanedAtEnd cleanedRead(play, read);
-        EXPECT_FALSE(read) << "the level record was read";
-        MiniGameDriver fromState = savedplay::FromSavedState(play, game);
-        const savedplay::CleanedAtEnd cleanedState(play, fromState);
-        EXPECT_FALSE(fromState) << "the saved state was read";
-    }
-    for (const size_t moves : restoredMoves) {
-        SCOPED_TRACE(testing::Message() << "the board lost after " << moves << " moves, told by the rest");
-        MiniGameDriver game = lost(moves);
-        const savedplay::CleanedAtEnd cleaned(play, game);
+        lose(game);
         MiniGameDriver read = MiniGameDriver::FromRecord(game.Record(), play.renderer);
         const savedplay::CleanedAtEnd cleanedRead(play, read);
         MiniGameDriver fromState = savedplay::FromSavedState(play, game);
         const savedplay::CleanedAtEnd cleanedState(play, fromState);
         for (MiniGameDriver* copy : {&read, &fromState}) {
-            ASSERT_TRUE(*copy) << (copy == &read ? "the level record" : "the saved state") << " was refused";
-            savedplay::PlayFrom(play, *copy, moves);
-            EXPECT_TRUE(savedplay::Won(play, *copy))
-                << (copy == &read ? "the level record" : "the saved state") << " read was not won by the moves left";
+            const char* what = copy == &read ? "the level record" : "the saved state";
+            EXPECT_EQ(static_cast<bool>(*copy), loss.told) << what << (loss.told ? " was refused" : " was read");
+            if (!*copy) continue;
+            savedplay::PlayFrom(play, *copy, loss.moves);
+            EXPECT_TRUE(savedplay::Won(play, *copy)) << what << " read was not won by the moves left";
         }
     }
 }
