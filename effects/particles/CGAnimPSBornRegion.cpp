@@ -97,8 +97,8 @@ void CGAnimPSBornRegion::WeighFrame(CGSpriteAnimFrame& frame) {
     float most = -std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < layers; ++i) {
         SLayerWeight& weight = m_arrLayerWeights[i];
-        const CGSpriteAnimFrameLayer& layer = *frame.PeekLayer(static_cast<int32_t>(i));
         weight.pLayer.Assign(frame.PeekLayer(static_cast<int32_t>(i)));
+        const CGSpriteAnimFrameLayer& layer = *weight.pLayer.Peek();
         weight.pTable = TableOfLayer(layer);
         const float w = weight.pTable ? weight.pTable->fTotalArea * layer.m_vScale.x * layer.m_vScale.y *
                                             frame.m_vScale.x * frame.m_vScale.y
